@@ -1,0 +1,63 @@
+// How a key reaches a slot: the page hands every message to PreTranslate before dispatching it,
+// and calls CaptureTick on every tick. Hover, click to arm, press a key or mouse button, take its
+// code away from the other slots of the profile, assign and commit, or give up after a time-out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "editing/EditorView.h"
+#include "editing/ExtraButtonSampler.h"
+#include "editing/ProfileEditor.h"
+
+namespace quenvar {
+
+enum class CaptureKind {
+  MouseMove,
+  LeftButtonDown,
+  LeftDoubleClick,  // the second press of a quick double click, in place of a left button down
+  RightButtonDown,
+  MiddleButtonDown,
+  KeyDown,
+  SystemKeyDown,    // Alt, F10 and keys pressed with Alt
+  Other,            // any other message, the page tick included
+};
+
+struct CaptureMessage {
+  CaptureKind kind = CaptureKind::Other;
+  ScreenPoint cursor{};       // screen coordinates
+  std::uint8_t virtualKey = 0;  // virtual-key value of a key message
+};
+
+// Stands in for the platform's left/right modifier state.
+class KeyStateProbe {
+ public:
+  virtual ~KeyStateProbe() = default;
+  virtual bool LeftShiftDown() const = 0;
+  virtual bool LeftControlDown() const = 0;
+  virtual bool LeftAltDown() const = 0;
+};
+
+inline constexpr std::uint16_t kDoubleClickGuardTicks = 20;  // a click on the armed button counts
+                                                              // only after more ticks than this
+inline constexpr std::uint16_t kArmTimeoutTicks = 200;        // disarm after more ticks than this
+
+inline constexpr std::string_view kArmF1Text = "F1の設定内容は変更できません。";
+inline constexpr std::string_view kArmF1Caption = "エラー";
+
+class KeyCapture {
+ public:
+  // All three must outlive the capture.
+  KeyCapture(ProfileEditor& editor, ExtraButtonSampler& sampler, const KeyStateProbe& keys);
+
+  // Returns true when the message is consumed and must not be dispatched.
+  bool PreTranslate(const CaptureMessage& message);
+  void CaptureTick();
+
+ private:
+  ProfileEditor& m_editor;
+  ExtraButtonSampler& m_sampler;
+  const KeyStateProbe& m_keys;
+};
+
+}  // namespace quenvar

@@ -1,0 +1,51 @@
+// The .hsp file at byte level: the whole 4096-byte set, no header. The window layer decides when
+// to load and save; these functions only move bytes and say exactly what went wrong.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "profile/ProfileSet.h"
+
+namespace quenvar {
+
+enum class FileStatus {
+  Ok,
+  CannotOpen,    // the file is missing, a folder, or the system refused to open it
+  CannotCreate,  // save-as could not create its file
+  ReadError,
+  WriteError,    // a write, flush, sync, close or rename failed
+  WrongFormat,   // fewer than 4096 bytes, or a first byte of 0..3
+};
+
+struct FileResult {
+  FileStatus status = FileStatus::Ok;
+  std::string reason;  // the system's words for the failure (strerror), empty on success
+  bool ok() const { return status == FileStatus::Ok; }
+};
+
+// A file is valid when at least this many bytes can be read and the first is at least 4.
+inline constexpr Byte kMinFirstByte = 4;
+
+// Opens `path` for reading and update (it must exist and is not truncated), reads until the end
+// or the first error and keeps the first 4096 bytes. On success `out` holds them; on any failure
+// `out` is left exactly as it was.
+FileResult LoadProfileFile(const std::filesystem::path& path, ProfileSet& out);
+
+// Save onto a remembered file: rewrites bytes 0..4095 of an existing file in place; bytes after
+// them are left as they are. The file must exist.
+FileResult SaveProfileFileInPlace(const std::filesystem::path& path, const ProfileSet& set);
+
+// Save-as: the name the user chose with ".hsp" appended, always (x gives x.hsp, x.hsp gives
+// x.hsp.hsp).
+std::filesystem::path SaveAsPath(const std::filesystem::path& chosen);
+
+// Writes a file of exactly 4096 bytes at `path`, replacing an existing one. The bytes go to a
+// temporary file in the same folder, which is flushed to disk and renamed over `path`; on any
+// failure the temporary file is removed and an existing file at `path` is left as it was.
+FileResult WriteProfileFileAtomically(const std::filesystem::path& path, const ProfileSet& set);
+
+// English words for a status, for messages ("cannot open", "wrong format", ...).
+std::string_view Describe(FileStatus status);
+
+}  // namespace quenvar
