@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the .deb package, installs it, checks that the programs run and that every file is where
+# a desktop expects it, removes it again and checks that nothing is left behind.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+rm -f build/release/quenvar-editor_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+deb=$(ls build/release/quenvar-editor_*.deb)
+echo "package-check: built $deb"
+dpkg-deb --info "$deb" | sed -n 's/^ *\(Depends\|Recommends\):/  &/p'
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+"${as_root[@]}" dpkg -i "$deb" >/dev/null
+
+fail() { echo "package-check: $*" >&2; exit 1; }
+udevdir=$(pkg-config --variable=udevdir udev 2>/dev/null || echo /lib/udev)
+expected=(
+  /usr/bin/quenvar-editor
+  /usr/bin/quenvar-editor-demo
+  /usr/bin/quenvar-cli
+  "$udevdir/rules.d/70-quenvar.rules"
+  /usr/share/applications/org.quenvar.Editor.desktop
+  /usr/share/metainfo/org.quenvar.Editor.metainfo.xml
+  /usr/share/icons/hicolor/128x128/apps/org.quenvar.Editor.png
+  /usr/share/icons/hicolor/32x32/apps/org.quenvar.Editor.png
+)
+for f in "${expected[@]}"; do
+  [ -f "$f" ] || fail "missing after install: $f"
+done
+grep -q 'TAG+="uaccess"' "$udevdir/rules.d/70-quenvar.rules" || fail "the udev rule lost its uaccess tag"
+if grep -Eq 'MODE="?0?6' "$udevdir/rules.d/70-quenvar.rules"; then fail "the udev rule is world-writable"; fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+quenvar-cli --help >/dev/null || fail "quenvar-cli --help failed"
+quenvar-cli new "$tmp/factory.hsp" || fail "quenvar-cli new failed"
+[ "$(stat -c %s "$tmp/factory.hsp")" -eq 4096 ] || fail "the factory file is not 4096 bytes"
+quenvar-cli show "$tmp/factory.hsp" >"$tmp/show.txt" || fail "quenvar-cli show failed"
+grep -q "スペース" "$tmp/show.txt" || fail "quenvar-cli show printed no key names"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate /usr/share/applications/org.quenvar.Editor.desktop
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net /usr/share/metainfo/org.quenvar.Editor.metainfo.xml >/dev/null
+fi
+# The editor starts and keeps running on the offscreen platform until it is stopped.
+rc=0
+QT_QPA_PLATFORM=offscreen timeout 5 quenvar-editor-demo >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 124 ] || fail "quenvar-editor-demo did not stay up (exit $rc)"
+
+mapfile -t owned < <(dpkg -L quenvar-editor | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+"${as_root[@]}" dpkg -r quenvar-editor >/dev/null
+for f in "${owned[@]}"; do
+  [ ! -e "$f" ] || fail "left behind after removal: $f"
+done
+dpkg-query -W -f='${Status}' quenvar-editor 2>/dev/null | grep -q "install ok installed" &&
+  fail "still installed after dpkg -r"
+echo "package-check: installed, ran, removed cleanly (${#owned[@]} files)"
