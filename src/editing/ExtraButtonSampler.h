@@ -21,6 +21,7 @@ inline constexpr std::uint8_t kButtonMask = 0x1F;
 struct ButtonEvent {
   int button = 0;
   bool down = false;
+  friend bool operator==(const ButtonEvent&, const ButtonEvent&) = default;
 };
 
 // Where button changes come from. Sources are buffered: every change since the last Drain is

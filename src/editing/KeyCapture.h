@@ -8,6 +8,7 @@
 
 #include "editing/EditorView.h"
 #include "editing/ExtraButtonSampler.h"
+#include "editing/KeyTranslation.h"
 #include "editing/ProfileEditor.h"
 
 namespace quenvar {
@@ -19,13 +20,13 @@ enum class CaptureKind {
   RightButtonDown,
   MiddleButtonDown,
   KeyDown,
-  SystemKeyDown,    // Alt, F10 and keys pressed with Alt
-  Other,            // any other message, the page tick included
+  SystemKeyDown,  // Alt, F10 and keys pressed with Alt
+  Other,          // any other message, the page tick included
 };
 
 struct CaptureMessage {
   CaptureKind kind = CaptureKind::Other;
-  ScreenPoint cursor{};       // screen coordinates
+  ScreenPoint cursor{};         // screen coordinates
   std::uint8_t virtualKey = 0;  // virtual-key value of a key message
 };
 
@@ -38,9 +39,28 @@ class KeyStateProbe {
   virtual bool LeftAltDown() const = 0;
 };
 
+// A KeyStateProbe kept by the window layer: it reports each press and release of a modifier key
+// (ModifierFromXkbKeycode gives the side) before it hands the key message to PreTranslate.
+// Presses made while another window had the focus are not seen, and their releases arrive
+// without a press, which leaves the side up.
+class ModifierKeyState final : public KeyStateProbe {
+ public:
+  void Update(ModifierSide side, bool down);
+  // Everything up, e.g. when the window loses the focus and the releases will go elsewhere.
+  void ReleaseAll() { m_down = 0; }
+  bool IsDown(ModifierSide side) const;
+
+  bool LeftShiftDown() const override { return IsDown(ModifierSide::LeftShift); }
+  bool LeftControlDown() const override { return IsDown(ModifierSide::LeftControl); }
+  bool LeftAltDown() const override { return IsDown(ModifierSide::LeftAlt); }
+
+ private:
+  std::uint8_t m_down = 0;  // bit n set while the side with enum value n is down
+};
+
 inline constexpr std::uint16_t kDoubleClickGuardTicks = 20;  // a click on the armed button counts
-                                                              // only after more ticks than this
-inline constexpr std::uint16_t kArmTimeoutTicks = 200;        // disarm after more ticks than this
+                                                             // only after more ticks than this
+inline constexpr std::uint16_t kArmTimeoutTicks = 200;       // disarm after more ticks than this
 
 inline constexpr std::string_view kArmF1Text = "F1の設定内容は変更できません。";
 inline constexpr std::string_view kArmF1Caption = "エラー";

@@ -10,13 +10,29 @@ namespace quenvar {
 // A value that no key-table row carries: a key without a mapping is ignored by the capture.
 inline constexpr std::uint8_t kUnmappedKey = 0xFF;
 
-// Linux (X11 / Wayland): native scan code = evdev code + 8.
+// Linux (X11 / Wayland): native scan code = evdev code + 8. Codes below 8 give kUnmappedKey.
+// On Windows the window layer passes the native virtual key as it is and needs no translation.
 std::uint8_t VirtualKeyFromXkbKeycode(std::uint32_t nativeScanCode);
-// evdev key code (linux/input-event-codes.h numbering).
+// evdev key code (linux/input-event-codes.h numbering). Letters, digits and punctuation by their
+// US position; both Enter keys 0x0D; Shift, Ctrl and Alt as the generic 0x10, 0x11, 0x12 (the
+// capture asks its KeyStateProbe which side is down); Esc, F1..F24 and Num Lock as their own
+// virtual keys, which no key-table row carries. Keys without a virtual key here give
+// kUnmappedKey, among them the ISO key left of Z (KEY_102ND) and the Japanese keys (KEY_YEN,
+// KEY_RO, the conversion and kana keys).
 std::uint8_t VirtualKeyFromEvdevCode(std::uint32_t evdevCode);
 
 // Which side a modifier evdev code belongs to, for the key-state probe.
-enum class ModifierSide { None, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt };
+enum class ModifierSide {
+  None,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt
+};
 ModifierSide ModifierFromEvdevCode(std::uint32_t evdevCode);
+// The same from a native scan code (evdev code + 8).
+ModifierSide ModifierFromXkbKeycode(std::uint32_t nativeScanCode);
 
 }  // namespace quenvar

@@ -36,7 +36,9 @@ void ProfileEditor::SelectMode(int mode) {
   Commit();
 }
 
-void ProfileEditor::ReloadWorking() { m_working = m_set.Block(m_nMode); }
+void ProfileEditor::ReloadWorking() {
+  m_working = m_set.Block(m_nMode);
+}
 
 void ProfileEditor::ClearProfile() {
   if (m_nTab == 0) {
@@ -44,7 +46,8 @@ void ProfileEditor::ClearProfile() {
     return;
   }
   const ProfileRecord record = CurrentRecord();
-  for (int slot = 0; slot < kSlotCount; ++slot) record.setSlot(slot, {kNoKey, 0});
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    record.setSlot(slot, {kNoKey, 0});
   Commit();
 }
 

@@ -15,7 +15,7 @@ namespace quenvar {
 inline constexpr int kNoSlot = -1;
 inline constexpr std::uint16_t kArmTicksStopped = 0xFFFF;
 
-// The two refusals on F1 (profile F1's key assignments are locked).
+// Clear refuses profile F1, whose key assignments are locked.
 inline constexpr std::string_view kClearF1Text = "F1 Mode can't be cleared to black";
 inline constexpr std::string_view kClearF1Caption = "ERROR";
 
@@ -48,14 +48,14 @@ class ProfileEditor {
 
   // Read by the page, the file flows, the capture and the device operations; m_working and m_set
   // are also written by the file load, the capture and the device operations, which then Commit.
-  int m_nTab = 0;                              // 0 = F1 .. 11 = F12
-  int m_nMode = 0;                             // 0..3
-  ModeBlock m_working{};                       // the current mode's block, edited in place
-  ProfileSet m_set{};                          // all four blocks
-  bool m_bRedrawPending = false;               // the page redraws at its next tick
+  int m_nTab = 0;                                // 0 = F1 .. 11 = F12
+  int m_nMode = 0;                               // 0..3
+  ModeBlock m_working{};                         // the current mode's block, edited in place
+  ProfileSet m_set{};                            // all four blocks
+  bool m_bRedrawPending = false;                 // the page redraws at its next tick
   std::uint16_t m_nArmTicks = kArmTicksStopped;  // page ticks since arming; 0xFFFF stopped
-  int m_nHoveredSlot = kNoSlot;                // slot whose button is under the cursor
-  int m_nArmedSlot = kNoSlot;                  // slot waiting for a key
+  int m_nHoveredSlot = kNoSlot;                  // slot whose button is under the cursor
+  int m_nArmedSlot = kNoSlot;                    // slot waiting for a key
 
  private:
   EditorView& m_view;

@@ -20,7 +20,7 @@ inline constexpr std::array<Byte, kRecordSize> kFactoryRecord = {
 // Mode 1 ("PS4") differs in two slots: slot 5 holds "U" instead of "T", and slot 11 (the touch
 // pad, labelled only in mode 1) holds "T" instead of no key.
 inline constexpr int kMode1ChangedSlot5 = 5;
-inline constexpr Byte kMode1Slot5Key = 0x18;   // "U"
+inline constexpr Byte kMode1Slot5Key = 0x18;  // "U"
 inline constexpr int kMode1ChangedSlot11 = 11;
 inline constexpr Byte kMode1Slot11Key = 0x17;  // "T"
 
@@ -29,7 +29,8 @@ constexpr ProfileSet MakeDefaultProfileSet() {
   for (int mode = 0; mode < kModeCount; ++mode) {
     for (int tab = 0; tab < kProfileCount; ++tab) {
       const ProfileRecord record = set.Record(mode, tab);
-      for (std::size_t i = 0; i < kRecordSize; ++i) record.bytes()[i] = kFactoryRecord[i];
+      for (std::size_t i = 0; i < kRecordSize; ++i)
+        record.bytes()[i] = kFactoryRecord[i];
       if (mode == 1) {
         record.setKeyCode(kMode1ChangedSlot5, kMode1Slot5Key);
         record.setKeyCode(kMode1ChangedSlot11, kMode1Slot11Key);
@@ -43,8 +44,12 @@ constexpr ProfileSet MakeDefaultProfileSet() {
 inline constexpr ProfileSet kDefaultProfileSet = MakeDefaultProfileSet();
 
 // The factory image as a whole set, and the factory block of one mode.
-inline const ProfileSet& DefaultProfileSet() { return kDefaultProfileSet; }
-inline ModeBlock DefaultModeBlock(int mode) { return kDefaultProfileSet.Block(mode); }
+inline const ProfileSet& DefaultProfileSet() {
+  return kDefaultProfileSet;
+}
+inline ModeBlock DefaultModeBlock(int mode) {
+  return kDefaultProfileSet.Block(mode);
+}
 
 static_assert(kDefaultProfileSet.bytes[0] == 0x1F, "the file's validity mark");
 static_assert(kDefaultProfileSet.bytes[1034] == 0x18 && kDefaultProfileSet.bytes[1046] == 0x17);

@@ -13,10 +13,10 @@
 namespace quenvar {
 
 struct KeyCodeRow {
-  std::uint32_t keyCode;       // the key code stored in a slot; lookups compare the low 8 bits
-  const char16_t* displayName; // button text, or nullptr for a row without a name (0x32)
-  std::uint32_t captureCode;   // Windows-style virtual key; 0x01/0x02/0x04 left/right/middle
-                               // button, 0xFD/0xFE buttons 4/5, 0 for keys that cannot be captured
+  std::uint32_t keyCode;        // the key code stored in a slot; lookups compare the low 8 bits
+  const char16_t* displayName;  // button text, or nullptr for a row without a name (0x32)
+  std::uint32_t captureCode;    // Windows-style virtual key; 0x01/0x02/0x04 left/right/middle
+                                // button, 0xFD/0xFE buttons 4/5, 0 for keys that cannot be captured
 };
 
 inline constexpr std::size_t kKeyCodeRowCount = 112;

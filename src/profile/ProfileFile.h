@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "profile/ProfileSet.h"
 
@@ -14,13 +15,14 @@ enum class FileStatus {
   CannotOpen,    // the file is missing, a folder, or the system refused to open it
   CannotCreate,  // save-as could not create its file
   ReadError,
-  WriteError,    // a write, flush, sync, close or rename failed
-  WrongFormat,   // fewer than 4096 bytes, or a first byte of 0..3
+  WriteError,   // a write, flush, sync, close or rename failed
+  WrongFormat,  // fewer than 4096 bytes, or a first byte of 0..3
 };
 
 struct FileResult {
   FileStatus status = FileStatus::Ok;
-  std::string reason;  // the system's words for the failure (strerror), empty on success
+  std::string reason;  // why: the system's words (strerror), or what is wrong with the bytes;
+                       // empty on success
   bool ok() const { return status == FileStatus::Ok; }
 };
 

@@ -21,13 +21,15 @@ inline constexpr int kSlotCount = 37;     // controller inputs of one profile
 
 inline constexpr std::size_t kSlotAssignmentSize = 2;  // key code, turbo
 inline constexpr std::size_t kRecordSize = 76;         // 37 slot pairs, dead zone, options
-inline constexpr std::size_t kRecordsSize = kRecordSize * kProfileCount;  // 912: the checksummed part
-inline constexpr std::size_t kBlockSize = 1024;        // twelve records and 112 opaque bytes
+inline constexpr std::size_t kRecordsSize =
+    kRecordSize * kProfileCount;                 // 912: the checksummed part
+inline constexpr std::size_t kBlockSize = 1024;  // twelve records and 112 opaque bytes
 inline constexpr std::size_t kSetSize = kBlockSize * kModeCount;  // 4096: a whole profile file
 
 // Offsets inside a record.
 inline constexpr std::size_t kDeadZoneByte = 74;  // 5 x level for levels 1..9
-inline constexpr std::size_t kOptionsByte = 75;   // bit 7 right stick, bit 6 invert Y, bits 0-3 sensitivity
+inline constexpr std::size_t kOptionsByte =
+    75;  // bit 7 right stick, bit 6 invert Y, bits 0-3 sensitivity
 
 // Bits of the options byte. Bits 4 and 5 belong to nothing and are never changed.
 inline constexpr Byte kRightStickBit = 0x80;
@@ -43,12 +45,20 @@ static_assert(kRecordsSize <= kBlockSize);
 static_assert(kSetSize == 4096);
 
 // Offset of the record of profile `tab` inside a mode block.
-constexpr std::size_t RecordOffset(int tab) { return static_cast<std::size_t>(tab) * kRecordSize; }
+constexpr std::size_t RecordOffset(int tab) {
+  return static_cast<std::size_t>(tab) * kRecordSize;
+}
 // Offset of the mode block `mode` inside the set.
-constexpr std::size_t BlockOffset(int mode) { return static_cast<std::size_t>(mode) * kBlockSize; }
+constexpr std::size_t BlockOffset(int mode) {
+  return static_cast<std::size_t>(mode) * kBlockSize;
+}
 // Offsets of a slot's two bytes inside a record.
-constexpr std::size_t KeyCodeOffset(int slot) { return static_cast<std::size_t>(slot) * 2; }
-constexpr std::size_t TurboOffset(int slot) { return static_cast<std::size_t>(slot) * 2 + 1; }
+constexpr std::size_t KeyCodeOffset(int slot) {
+  return static_cast<std::size_t>(slot) * 2;
+}
+constexpr std::size_t TurboOffset(int slot) {
+  return static_cast<std::size_t>(slot) * 2 + 1;
+}
 
 // Rapid-fire setting of a slot. A file or the adaptor may bring values of 3 and more; they stay
 // in the byte as they are.
@@ -64,13 +74,15 @@ struct SlotAssignment {
 // A dead-zone byte reads as its whole fives, at most 9: 0..4 none, 5..9 level 1, 45.. level 9.
 constexpr std::optional<int> DeadZoneLevel(Byte deadZone) {
   const int level = deadZone / 5 > 9 ? 9 : deadZone / 5;
-  if (level == 0) return std::nullopt;
+  if (level == 0)
+    return std::nullopt;
   return level;
 }
 // Bits 0..3 of the options byte; 0 and 10..15 read as none.
 constexpr std::optional<int> SensitivityLevel(Byte options) {
   const int level = options & kSensitivityMask;
-  if (level < 1 || level > 9) return std::nullopt;
+  if (level < 1 || level > 9)
+    return std::nullopt;
   return level;
 }
 
@@ -148,12 +160,14 @@ struct ProfileSet {
   constexpr ModeBlock Block(int mode) const {
     ModeBlock block;
     const auto src = BlockBytes(mode);
-    for (std::size_t i = 0; i < kBlockSize; ++i) block.bytes[i] = src[i];
+    for (std::size_t i = 0; i < kBlockSize; ++i)
+      block.bytes[i] = src[i];
     return block;
   }
   constexpr void SetBlock(int mode, const ModeBlock& block) {
     const auto dst = BlockBytes(mode);
-    for (std::size_t i = 0; i < kBlockSize; ++i) dst[i] = block.bytes[i];
+    for (std::size_t i = 0; i < kBlockSize; ++i)
+      dst[i] = block.bytes[i];
   }
   constexpr ProfileRecord Record(int mode, int tab) {
     return ProfileRecord(BlockBytes(mode).subspan(RecordOffset(tab)).first<kRecordSize>());

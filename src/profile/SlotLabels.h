@@ -22,7 +22,7 @@ bool HasTurbo(int slot);
 
 // Texts of a turbo value (value AND 3; 3 gives an empty text), of the stick and Y-axis settings.
 std::string_view TurboText(Byte turbo);
-std::string_view StickText(bool rightStick);   // "左スティック" / "右スティック"
-std::string_view YAxisText(bool invertY);      // "通常" / "反転"
+std::string_view StickText(bool rightStick);  // "左スティック" / "右スティック"
+std::string_view YAxisText(bool invertY);     // "通常" / "反転"
 
 }  // namespace quenvar

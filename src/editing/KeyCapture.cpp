@@ -1,0 +1,151 @@
+#include "editing/KeyCapture.h"
+
+#include <optional>
+
+#include "editing/SlotControlTable.h"
+#include "profile/KeyCodeTable.h"
+
+namespace quenvar {
+namespace {
+
+// Capture values besides the virtual keys of keys.
+constexpr Byte kCaptureNoKey = 0x00;         // double click on the armed button: empty the slot
+constexpr Byte kCaptureLeftButton = 0x01;    // VK_LBUTTON
+constexpr Byte kCaptureRightButton = 0x02;   // VK_RBUTTON
+constexpr Byte kCaptureMiddleButton = 0x04;  // VK_MBUTTON
+constexpr Byte kCaptureButton4 = 0xFD;
+constexpr Byte kCaptureButton5 = 0xFE;
+constexpr Byte kCaptureIgnore = 0xFF;  // no key-table row carries it
+
+// Generic modifier virtual keys and their left and right variants.
+constexpr Byte kVkShift = 0x10;
+constexpr Byte kVkControl = 0x11;
+constexpr Byte kVkMenu = 0x12;  // Alt
+constexpr Byte kVkLeftShift = 0xA0;
+constexpr Byte kVkRightShift = 0xA1;
+constexpr Byte kVkLeftControl = 0xA2;
+constexpr Byte kVkRightControl = 0xA3;
+constexpr Byte kVkLeftMenu = 0xA4;
+constexpr Byte kVkRightMenu = 0xA5;
+
+// The fourth and fifth buttons, the only ones the capture takes from the sampler.
+constexpr std::uint8_t kExtraButtons = kButton4 | kButton5;
+
+bool PassesFilter(CaptureKind kind) {
+  switch (kind) {
+    case CaptureKind::KeyDown:
+    case CaptureKind::SystemKeyDown:
+    case CaptureKind::LeftButtonDown:
+    case CaptureKind::RightButtonDown:
+    case CaptureKind::MiddleButtonDown:
+    case CaptureKind::LeftDoubleClick:
+      return true;
+    case CaptureKind::MouseMove:
+    case CaptureKind::Other:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ModifierKeyState::Update(ModifierSide side, bool down) {
+  if (side == ModifierSide::None)
+    return;
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(side));
+  m_down = static_cast<std::uint8_t>(down ? (m_down | bit) : (m_down & ~bit));
+}
+
+bool ModifierKeyState::IsDown(ModifierSide side) const {
+  if (side == ModifierSide::None)
+    return false;
+  return (m_down & (1u << static_cast<unsigned>(side))) != 0;
+}
+
+KeyCapture::KeyCapture(ProfileEditor& editor, ExtraButtonSampler& sampler,
+                       const KeyStateProbe& keys)
+    : m_editor(editor), m_sampler(sampler), m_keys(keys) {}
+
+bool KeyCapture::PreTranslate(const CaptureMessage& message) {
+  bool consumed = false;
+  // The record of the tab that was current when the message arrived.
+  const ProfileRecord record = m_editor.CurrentRecord();
+  EditorView& view = m_editor.View();
+
+  if (message.kind == CaptureKind::MouseMove) {
+    // Buttons may overlap; the later row of the table wins, so slot 11 beats every other.
+    m_editor.m_nHoveredSlot = kNoSlot;
+    for (const SlotControlRow& row : kSlotControlTable) {
+      if (view.ButtonScreenRect(row.slot).Contains(message.cursor))
+        m_editor.m_nHoveredSlot = row.slot;
+    }
+    consumed = true;
+  }
+
+  if (message.kind == CaptureKind::LeftButtonDown && m_editor.m_nHoveredSlot != kNoSlot &&
+      m_editor.m_nArmedSlot == kNoSlot) {
+    if (m_editor.m_nTab == 0) {
+      view.ShowMessage(kArmF1Text, kArmF1Caption);
+    } else {
+      m_editor.m_bRedrawPending = true;
+      m_editor.m_nArmTicks = 0;
+      m_editor.m_nArmedSlot = m_editor.m_nHoveredSlot;
+      // Falls through as a left button down with 0 ticks, which captures nothing.
+    }
+  }
+
+  const int armed = m_editor.m_nArmedSlot;
+  if (armed != kNoSlot &&
+      (PassesFilter(message.kind) || m_sampler.NewlyPressed(kExtraButtons) != 0)) {
+    const bool onArmedButton = armed == m_editor.m_nHoveredSlot;
+    Byte value = kCaptureIgnore;
+    if (message.kind == CaptureKind::LeftDoubleClick) {
+      value = onArmedButton ? kCaptureNoKey : kCaptureIgnore;
+    } else if (message.kind == CaptureKind::LeftButtonDown) {
+      value = onArmedButton && m_editor.m_nArmTicks > kDoubleClickGuardTicks ? kCaptureLeftButton
+                                                                             : kCaptureIgnore;
+    } else if (message.kind == CaptureKind::RightButtonDown) {
+      value = kCaptureRightButton;
+    } else if (message.kind == CaptureKind::MiddleButtonDown) {
+      value = kCaptureMiddleButton;
+    } else if (m_sampler.NewlyPressed(kButton4) != 0) {
+      value = kCaptureButton4;
+    } else if (m_sampler.NewlyPressed(kButton5) != 0) {
+      value = kCaptureButton5;
+    } else {
+      value = message.virtualKey;
+      if (value == kVkShift) {
+        value = m_keys.LeftShiftDown() ? kVkLeftShift : kVkRightShift;
+      } else if (value == kVkControl) {
+        value = m_keys.LeftControlDown() ? kVkLeftControl : kVkRightControl;
+      } else if (value == kVkMenu) {
+        // Alt would otherwise go on to the window's menu handling.
+        consumed = true;
+        value = m_keys.LeftAltDown() ? kVkLeftMenu : kVkRightMenu;
+      }
+    }
+
+    if (const std::optional<Byte> code = CodeForCapture(value)) {
+      // The key leaves every other slot of this profile; other profiles and modes keep it.
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (record.keyCode(slot) == *code)
+          record.setKeyCode(slot, kNoKey);
+      }
+      record.setKeyCode(armed, *code);
+      m_editor.Commit();
+    }
+  }
+
+  m_sampler.RememberState();
+  return consumed;
+}
+
+void KeyCapture::CaptureTick() {
+  if (m_editor.m_nArmTicks == kArmTicksStopped)
+    return;
+  ++m_editor.m_nArmTicks;
+  if (m_editor.m_nArmTicks > kArmTimeoutTicks)
+    m_editor.Commit();
+}
+
+}  // namespace quenvar

@@ -1,0 +1,125 @@
+#include "profile/SlotLabels.h"
+
+#include <array>
+
+namespace quenvar {
+namespace {
+
+struct SlotLabelRow {
+  SlotGroup group;
+  std::array<std::string_view, kModeCount> labels;  // modes 0, 1, 2, 3; empty: no label
+  bool turbo;                                       // the slot has a turbo selector
+};
+
+constexpr SlotLabelRow Same(SlotGroup group, std::string_view label, bool turbo = false) {
+  return {group, {label, label, label, label}, turbo};
+}
+
+// One row per slot, in slot order (the record order, which is not the page order).
+constexpr std::array<SlotLabelRow, kSlotCount> kSlotLabels = {{
+    Same(SlotGroup::DPad, "上↑"),                                             // 0
+    Same(SlotGroup::DPad, "下↓"),                                             // 1
+    Same(SlotGroup::DPad, "左←"),                                             // 2
+    Same(SlotGroup::DPad, "右→"),                                             // 3
+    {SlotGroup::CentreButtons, {"Start", "OPTION", "Start", "Menu"}, false},  // 4
+    {SlotGroup::CentreButtons, {"Select", "SHARE", "Back", "Share"}, false},  // 5
+    Same(SlotGroup::TurboButtons, "L3", true),                                // 6
+    Same(SlotGroup::TurboButtons, "R3", true),                                // 7
+    {SlotGroup::TurboButtons, {"L2", "L1", "LB", "LB"}, true},                // 8
+    {SlotGroup::TurboButtons, {"R2", "R1", "RB", "RB"}, true},                // 9
+    Same(SlotGroup::CentreButtons, "PS"),                                     // 10
+    {SlotGroup::CentreButtons, {"", "タッチパッド", "", ""}, false},          // 11
+    {SlotGroup::TurboButtons, {"×", "×", "A", "A"}, true},                    // 12
+    {SlotGroup::TurboButtons, {"○-1", "○-1", "B", "B"}, true},                // 13
+    {SlotGroup::TurboButtons, {"□", "□", "X", "X"}, true},                    // 14
+    {SlotGroup::TurboButtons, {"△", "△", "Y", "Y"}, true},                    // 15
+    {SlotGroup::TurboButtons, {"L1", "L2", "LT", "LT"}, true},                // 16
+    {SlotGroup::TurboButtons, {"R1", "R2", "RT", "RT"}, true},                // 17
+    Same(SlotGroup::LeftStick, "上↑"),                                        // 18
+    Same(SlotGroup::LeftStick, "下↓"),                                        // 19
+    Same(SlotGroup::LeftStick, "左←"),                                        // 20
+    Same(SlotGroup::LeftStick, "右→"),                                        // 21
+    Same(SlotGroup::DPad, "左上↖"),                                           // 22
+    Same(SlotGroup::DPad, "右上➚"),                                           // 23
+    Same(SlotGroup::DPad, "左下↙"),                                           // 24
+    Same(SlotGroup::DPad, "右下↘"),                                           // 25
+    {SlotGroup::TurboButtons, {"○-2", "○-2", "B2", "B2"}, true},              // 26
+    Same(SlotGroup::DPadOrLeftStick, "上↑"),                                  // 27
+    Same(SlotGroup::DPadOrLeftStick, "下↓"),                                  // 28
+    Same(SlotGroup::DPadOrLeftStick, "左←"),                                  // 29
+    Same(SlotGroup::DPadOrLeftStick, "右→"),                                  // 30
+    Same(SlotGroup::LeftStick, "左上↖"),                                      // 31
+    Same(SlotGroup::LeftStick, "右上➚"),                                      // 32
+    Same(SlotGroup::Special, "特殊動作②"),                                    // 33
+    Same(SlotGroup::Special, "特殊動作①"),                                    // 34
+    Same(SlotGroup::Special, "特殊動作④"),                                    // 35
+    Same(SlotGroup::Special, "特殊動作③"),                                    // 36
+}};
+
+constexpr int kTurboSlotCount = 11;
+
+constexpr int CountTurboSlots() {
+  int n = 0;
+  for (const auto& row : kSlotLabels)
+    n += row.turbo ? 1 : 0;
+  return n;
+}
+static_assert(CountTurboSlots() == kTurboSlotCount);
+
+constexpr bool InSlotRange(int slot) {
+  return slot >= 0 && slot < kSlotCount;
+}
+
+}  // namespace
+
+std::string_view SlotLabel(int slot, int mode) {
+  if (!InSlotRange(slot))
+    return {};
+  const int column = (mode == 1 || mode == 2 || mode == 3) ? mode : 0;
+  return kSlotLabels[static_cast<std::size_t>(slot)].labels[static_cast<std::size_t>(column)];
+}
+
+SlotGroup GroupOf(int slot) {
+  if (!InSlotRange(slot))
+    return SlotGroup::Special;
+  return kSlotLabels[static_cast<std::size_t>(slot)].group;
+}
+
+std::string_view GroupCaption(SlotGroup group) {
+  switch (group) {
+    case SlotGroup::DPad:
+      return "十字キー";
+    case SlotGroup::TurboButtons:
+      // The second word stands above the turbo column on the page.
+      return "ボタン                   連射/連射ホールド";
+    case SlotGroup::CentreButtons:
+      return "ボタン";
+    case SlotGroup::LeftStick:
+      return "左スティック";
+    case SlotGroup::DPadOrLeftStick:
+      return "十字キー/左スティック";
+    case SlotGroup::Special:
+      return "特殊動作";
+  }
+  return {};
+}
+
+bool HasTurbo(int slot) {
+  return InSlotRange(slot) && kSlotLabels[static_cast<std::size_t>(slot)].turbo;
+}
+
+std::string_view TurboText(Byte turbo) {
+  // A value of 3 or more can only come from a file or the adaptor; its low two bits pick the text.
+  constexpr std::array<std::string_view, 4> kTexts = {" ", "連射ホールド", "連射", ""};
+  return kTexts[turbo & 3];
+}
+
+std::string_view StickText(bool rightStick) {
+  return rightStick ? "右スティック" : "左スティック";
+}
+
+std::string_view YAxisText(bool invertY) {
+  return invertY ? "反転" : "通常";
+}
+
+}  // namespace quenvar

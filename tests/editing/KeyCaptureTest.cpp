@@ -1,0 +1,367 @@
+#include "editing/KeyCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "editing/CaptureFixture.h"
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar::test {
+namespace {
+
+constexpr int kArmed = 5;   // holds "T" (0x17) in the factory record of mode 0
+constexpr int kOther = 20;  // another button on the page
+
+using KeyCaptureTest = CaptureFixture;
+
+// The events that can end an armed capture.
+bool DoubleClickOn(CaptureFixture& f, int slot) {
+  f.MoveTo(slot);
+  return f.Send(CaptureKind::LeftDoubleClick);
+}
+bool LeftClickOn(CaptureFixture& f, int slot) {
+  f.MoveTo(slot);
+  return f.Send(CaptureKind::LeftButtonDown);
+}
+bool LeftClickOnNoButton(CaptureFixture& f) {
+  f.MoveTo(kOnNoButton);
+  return f.Send(CaptureKind::LeftButtonDown);
+}
+bool RightClickOnNoButton(CaptureFixture& f) {
+  f.MoveTo(kOnNoButton);
+  return f.Send(CaptureKind::RightButtonDown);
+}
+bool MiddleClickOn(CaptureFixture& f, int slot) {
+  f.MoveTo(slot);
+  return f.Send(CaptureKind::MiddleButtonDown);
+}
+// A press is sampled at a tick; the next message to reach the capture sees it.
+bool ExtraButton(CaptureFixture& f, int button) {
+  f.buttons.Push(button, true);
+  f.Tick();
+  return f.Send(CaptureKind::Other);
+}
+bool Modifier(CaptureFixture& f, std::uint8_t vk, ModifierSide left, bool leftDown,
+              ModifierSide right, bool rightDown, CaptureKind kind = CaptureKind::KeyDown) {
+  f.keys.Update(left, leftDown);
+  f.keys.Update(right, rightDown);
+  return f.Send(kind, vk);
+}
+bool Shift(CaptureFixture& f, bool left, bool right) {
+  return Modifier(f, 0x10, ModifierSide::LeftShift, left, ModifierSide::RightShift, right);
+}
+bool Ctrl(CaptureFixture& f, bool left, bool right) {
+  return Modifier(f, 0x11, ModifierSide::LeftControl, left, ModifierSide::RightControl, right);
+}
+bool Alt(CaptureFixture& f, bool left, bool right) {
+  return Modifier(f, 0x12, ModifierSide::LeftAlt, left, ModifierSide::RightAlt, right,
+                  CaptureKind::SystemKeyDown);
+}
+
+// One case per kind of event that can end an armed capture, run on a slot armed `ticks` ticks
+// before. `keyCode` is what the armed slot then holds; none means the event was ignored and the
+// slot is still armed.
+struct CaptureCase {
+  const char* what;
+  int ticks;
+  bool (*event)(CaptureFixture&);
+  std::optional<Byte> keyCode;
+  bool consumed;
+};
+
+using F = CaptureFixture&;
+const CaptureCase kCaptureCases[] = {
+    {"double click on the armed button", 0, [](F f) { return DoubleClickOn(f, kArmed); }, 0x03,
+     false},
+    {"left click on the armed button after 21 ticks", 21,
+     [](F f) { return LeftClickOn(f, kArmed); }, 0xE8, false},
+    {"right button over no button", 0, RightClickOnNoButton, 0xE9, false},
+    {"middle button over another button", 0, [](F f) { return MiddleClickOn(f, kOther); }, 0xEA,
+     false},
+    {"fourth button newly pressed", 0, [](F f) { return ExtraButton(f, 3); }, 0xEB, false},
+    {"fifth button newly pressed", 0, [](F f) { return ExtraButton(f, 4); }, 0xEC, false},
+    {"left Shift", 0, [](F f) { return Shift(f, true, false); }, 0xE1, false},
+    {"right Shift", 0, [](F f) { return Shift(f, false, true); }, 0xE5, false},
+    {"both Shifts", 0, [](F f) { return Shift(f, true, true); }, 0xE1, false},
+    {"left Ctrl", 0, [](F f) { return Ctrl(f, true, false); }, 0xE0, false},
+    {"right Ctrl", 0, [](F f) { return Ctrl(f, false, true); }, 0xE4, false},
+    {"both Ctrls", 0, [](F f) { return Ctrl(f, true, true); }, 0xE0, false},
+    {"left Alt", 0, [](F f) { return Alt(f, true, false); }, 0xE2, true},
+    {"right Alt", 0, [](F f) { return Alt(f, false, true); }, 0xE6, true},
+    {"both Alts", 0, [](F f) { return Alt(f, true, true); }, 0xE2, true},
+    {"Q", 0, [](F f) { return f.Key(0x51); }, 0x14, false},
+    {"the equals key", 0, [](F f) { return f.Key(0xBB); }, 0x2E, false},
+    {"keypad 0", 0, [](F f) { return f.Key(0x60); }, 0x62, false},
+    {"left click on another button", 30, [](F f) { return LeftClickOn(f, kOther); }, std::nullopt,
+     false},
+    {"left click on no button", 30, LeftClickOnNoButton, std::nullopt, false},
+    {"double click on another button", 30, [](F f) { return DoubleClickOn(f, kOther); },
+     std::nullopt, false},
+    {"left click on the armed button after 20 ticks", 20,
+     [](F f) { return LeftClickOn(f, kArmed); }, std::nullopt, false},
+};
+
+using CaptureValueTest = CaptureFixture;
+
+TEST_F(CaptureValueTest, EachEventFindsItsRowOrIsIgnored) {
+  for (const CaptureCase& c : kCaptureCases) {
+    SCOPED_TRACE(c.what);
+    editor.RestoreDefaultProfile();  // a fresh start for every case: disarmed, nothing held
+    keys.ReleaseAll();
+    buttons.Push(3, false);
+    buttons.Push(4, false);
+    Tick();
+    Arm(kArmed);
+    ASSERT_EQ(editor.m_nArmedSlot, kArmed);
+    Tick(c.ticks);
+    const auto before = RecordBytes();
+
+    EXPECT_EQ(c.event(*this), c.consumed);
+
+    if (c.keyCode) {
+      EXPECT_EQ(Record().keyCode(kArmed), *c.keyCode);
+      EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+      EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
+      EXPECT_EQ(editor.m_set.Block(0), editor.m_working) << "committed into the set";
+    } else {
+      EXPECT_EQ(RecordBytes(), before);
+      EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+    }
+  }
+}
+
+TEST_F(KeyCaptureTest, ArmingOnF1IsRefusedAlsoOverItsDisabledButtons) {
+  editor.SelectTab(0);
+  ASSERT_FALSE(view.enabled);
+  editor.m_bRedrawPending = false;
+  const ModeBlock working = editor.m_working;
+
+  MoveTo(kArmed);
+  EXPECT_EQ(editor.m_nHoveredSlot, kArmed);
+  Send(CaptureKind::LeftButtonDown);
+
+  const std::vector<ShownMessage> expected = {{"F1の設定内容は変更できません。", "エラー"}};
+  EXPECT_EQ(view.messages, expected);
+  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
+  EXPECT_FALSE(editor.m_bRedrawPending);
+  EXPECT_EQ(editor.m_working, working);
+  Tick(kArmTimeoutTicks + 1);
+  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped) << "idle ticks do not count";
+}
+
+TEST_F(KeyCaptureTest, ClickArmsTheHoveredSlotAndAssignsNothing) {
+  Send(CaptureKind::LeftButtonDown, kOnNoButton);
+  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot) << "a click over no button arms nothing";
+
+  const auto before = RecordBytes();
+  Arm(kArmed);
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.m_nArmTicks, 0);
+  EXPECT_TRUE(editor.m_bRedrawPending);
+  EXPECT_EQ(RecordBytes(), before);
+  EXPECT_TRUE(view.messages.empty());
+
+  Tick(3);
+  EXPECT_EQ(editor.m_nArmTicks, 3);
+}
+
+TEST_F(KeyCaptureTest, HoverTakesTheLastRowOfTheTableWhoseButtonHoldsTheCursor) {
+  // Slot 12's button over slot 10's, and slot 11's over both: slot 11 is the table's last row.
+  const ScreenRect under = view.rects[10];
+  view.rects[12] = under;
+  const ScreenPoint inside{under.left, under.top};
+  MoveTo(inside);
+  EXPECT_EQ(editor.m_nHoveredSlot, 12);
+  view.rects[11] = under;
+  MoveTo(inside);
+  EXPECT_EQ(editor.m_nHoveredSlot, 11);
+
+  // Right and bottom edges are outside.
+  MoveTo(ScreenPoint{view.rects[0].right, view.rects[0].top});
+  EXPECT_EQ(editor.m_nHoveredSlot, kNoSlot);
+  MoveTo(ScreenPoint{view.rects[0].left, view.rects[0].bottom});
+  EXPECT_EQ(editor.m_nHoveredSlot, kNoSlot);
+}
+
+TEST_F(KeyCaptureTest, DoubleClickOnAnIdleButtonArmsThenEmptiesTheSlot) {
+  Record().setTurbo(6, 2);
+  MoveTo(6);
+  // What a double click is made of: press, release, double click, release.
+  Send(CaptureKind::LeftButtonDown);
+  Send(CaptureKind::Other);
+  EXPECT_EQ(editor.m_nArmedSlot, 6);
+  Send(CaptureKind::LeftDoubleClick);
+  Send(CaptureKind::Other);
+
+  EXPECT_EQ(Record().keyCode(6), kNoKey);
+  EXPECT_EQ(Record().turbo(6), 2);
+  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+}
+
+TEST_F(KeyCaptureTest, ClickOnAnotherButtonWhileArmedDoesNotMoveTheArming) {
+  Arm(kArmed);
+  Tick(30);
+  MoveTo(kOther);
+  Send(CaptureKind::LeftButtonDown);
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+
+  Key(0x51);  // Q
+  EXPECT_EQ(Record().keyCode(kArmed), 0x14);
+  EXPECT_NE(Record().keyCode(kOther), 0x14);
+}
+
+TEST_F(KeyCaptureTest, TheKeyLeavesTheOtherSlotsOfThisProfileOnly) {
+  constexpr Byte kQ = 0x14;
+  constexpr int kHolderA = 0;
+  constexpr int kHolderB = 31;  // holds Q in the factory record
+  constexpr int kTarget = 7;
+  Record().setSlot(kHolderA, {kQ, 2});
+  ASSERT_EQ(Record().keyCode(kHolderB), kQ);
+  Record().setTurbo(kHolderB, 1);
+  Record().setTurbo(kTarget, 1);
+  editor.m_working.Record(3).setKeyCode(kHolderA, kQ);  // F4 of the same mode
+  editor.m_set.Record(1, 2).setKeyCode(kHolderA, kQ);   // F3 of mode 1
+  editor.Commit();
+  const ModeBlock workingBefore = editor.m_working;
+  const ProfileSet setBefore = editor.m_set;
+
+  Arm(kTarget);
+  Key(0x51);
+
+  ModeBlock expected = workingBefore;
+  expected.Record(2).setSlot(kHolderA, {kNoKey, 2});
+  expected.Record(2).setSlot(kHolderB, {kNoKey, 1});
+  expected.Record(2).setSlot(kTarget, {kQ, 1});
+  EXPECT_EQ(editor.m_working, expected);
+  ProfileSet expectedSet = setBefore;
+  expectedSet.SetBlock(0, expected);
+  EXPECT_EQ(editor.m_set, expectedSet);
+}
+
+TEST_F(KeyCaptureTest, AssigningTheKeyTheSlotAlreadyHoldsStillCommits) {
+  ASSERT_EQ(Record().keyCode(kArmed), 0x17);  // T
+  const auto before = RecordBytes();
+  Arm(kArmed);
+  editor.m_bRedrawPending = false;
+
+  Key(0x54);
+
+  EXPECT_EQ(RecordBytes(), before);
+  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
+  EXPECT_TRUE(editor.m_bRedrawPending);
+}
+
+TEST_F(KeyCaptureTest, GivesUpAtThe201stTickAndKeepsTheRecord) {
+  const auto before = RecordBytes();
+  Arm(kArmed);
+  Tick(kArmTimeoutTicks);
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.m_nArmTicks, kArmTimeoutTicks);
+  editor.m_bRedrawPending = false;
+
+  Tick();
+  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
+  EXPECT_TRUE(editor.m_bRedrawPending);
+  EXPECT_EQ(RecordBytes(), before);
+}
+
+TEST_F(KeyCaptureTest, WhatIsConsumed) {
+  // Every mouse move, armed or not, over a button or not.
+  EXPECT_TRUE(MoveTo(kOnNoButton));
+  EXPECT_TRUE(MoveTo(kArmed));
+  // Alt only while armed; other keys never.
+  keys.Update(ModifierSide::LeftAlt, true);
+  EXPECT_FALSE(Send(CaptureKind::SystemKeyDown, 0x12));
+  EXPECT_FALSE(Key(0x51));
+  EXPECT_EQ(Record().keyCode(kArmed), 0x17) << "idle keys assign nothing";
+
+  Arm(kArmed);
+  EXPECT_TRUE(MoveTo(kOnNoButton));
+  EXPECT_TRUE(MoveTo(kArmed));
+  EXPECT_FALSE(Send(CaptureKind::Other));
+  EXPECT_TRUE(Send(CaptureKind::SystemKeyDown, 0x12));
+}
+
+TEST_F(KeyCaptureTest, FourthButtonHeldSinceBeforeArmingIsNotANewPress) {
+  buttons.Push(3, true);
+  Tick();
+  Send(CaptureKind::Other);  // the held button is remembered here
+  Arm(kArmed);
+  Tick(5);
+  Key(0x51);
+  EXPECT_EQ(Record().keyCode(kArmed), 0x14) << "the key, not the held button";
+
+  Arm(kArmed);
+  buttons.Push(3, false);
+  buttons.Push(3, true);  // released and pressed again within one tick: no change seen
+  Tick();
+  Send(CaptureKind::Other);
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  buttons.Push(3, false);
+  Tick();
+  buttons.Push(3, true);
+  Tick();
+  Send(CaptureKind::Other);
+  EXPECT_EQ(Record().keyCode(kArmed), 0xEB);
+}
+
+TEST_F(KeyCaptureTest, ExtraButtonsAgainstEachOtherAndAgainstKeys) {
+  Arm(kArmed);
+  buttons.Push(3, true);
+  buttons.Push(4, true);
+  Tick();
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed) << "sampled after the tick's own message";
+  Tick();
+  EXPECT_EQ(Record().keyCode(kArmed), 0xEB) << "the fourth beats the fifth";
+
+  buttons.Push(3, false);
+  buttons.Push(4, false);
+  Tick(2);
+  Arm(kArmed);
+  buttons.Push(4, true);
+  Tick();  // sampled after this tick's message went through
+  Key(0x51);
+  EXPECT_EQ(Record().keyCode(kArmed), 0xEC) << "the new fifth button beats the key";
+
+  buttons.Push(4, false);
+  Arm(kArmed);
+  buttons.Push(3, true);
+  buttons.Push(3, false);
+  Tick(2);
+  EXPECT_EQ(sampler.m_current, 0);
+  EXPECT_EQ(editor.m_nArmedSlot, kArmed) << "press and release within one tick are unseen";
+}
+
+TEST_F(KeyCaptureTest, OtherCommitsDisarmWithoutAssigning) {
+  struct Case {
+    const char* what;
+    void (*commit)(ProfileEditor&);
+  };
+  const Case cases[] = {
+      {"tab", [](ProfileEditor& e) { e.SelectTab(3); }},
+      {"mode", [](ProfileEditor& e) { e.SelectMode(1); }},
+      {"turbo selector", [](ProfileEditor& e) { e.SetTurbo(6, 2); }},
+      {"dead-zone selector", [](ProfileEditor& e) { e.SetDeadZone(4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.SelectMode(0);
+    editor.SelectTab(2);
+    Arm(kArmed);
+    c.commit(editor);
+    EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+    EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
+    const ModeBlock working = editor.m_working;
+    Key(0x51);
+    EXPECT_EQ(editor.m_working, working) << "a key after the disarm assigns nothing";
+    EXPECT_EQ(editor.m_set.Record(0, 2).keyCode(kArmed), 0x17);
+  }
+}
+
+}  // namespace
+}  // namespace quenvar::test
