@@ -1,0 +1,205 @@
+#include "adaptor/AdaptorLink.h"
+
+#include <iterator>
+
+namespace quenvar {
+
+namespace {
+
+struct OutcomeText {
+  DeviceOutcome outcome;
+  std::string_view message;
+};
+
+constexpr OutcomeText kOutcomeTexts[] = {
+    {DeviceOutcome::Success, ""},
+    {DeviceOutcome::VersionNotSent, "Device version Read Error!"},
+    {DeviceOutcome::ReadNotSent, "Read Profile error!"},
+    {DeviceOutcome::ReadReplyMissing, "Read Profile error!"},
+    {DeviceOutcome::EraseNotSent, "Device Rom Erase error!"},
+    {DeviceOutcome::DataNotSent, "Device Rom Update error!"},
+    {DeviceOutcome::WriteNotSent, "Device Rom Write error!"},
+    {DeviceOutcome::ChecksumNotSent, "Device Checksum Read error!"},
+    {DeviceOutcome::VerifyFailed, "Verify error!"},
+    {DeviceOutcome::StillBusy, "Verify error!"},
+};
+static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(DeviceOutcome::StillBusy) + 1);
+
+struct ModeAddress {
+  int mode;
+  std::uint32_t address;
+};
+
+// Mode 0's block lies 2048 bytes below mode 1's; modes 1..3 follow each other.
+constexpr ModeAddress kModeAddresses[] = {
+    {0, 0x08007800},
+    {1, 0x08008000},
+    {2, 0x08008400},
+    {3, 0x08008800},
+};
+static_assert(std::size(kModeAddresses) == kModeCount);
+
+}  // namespace
+
+std::string_view DeviceOutcomeMessage(DeviceOutcome outcome) {
+  for (const OutcomeText& row : kOutcomeTexts) {
+    if (row.outcome == outcome)
+      return row.message;
+  }
+  return {};
+}
+
+AdaptorLink::AdaptorLink(HidTransport& transport, Clock& clock)
+    : m_transport(transport), m_clock(clock) {}
+
+bool AdaptorLink::FindAdaptor() {
+  if (m_hDevice)
+    return true;
+  m_lastOpenError.clear();
+  m_bLastFindDenied = false;
+  for (const std::string& path : m_transport.ListAdaptors()) {
+    if (m_transport.Open(path)) {
+      m_hDevice = true;
+      m_lastOpenError.clear();
+      m_bLastFindDenied = false;
+      return true;
+    }
+    // Passed over; keep the reason in case no other adaptor opens. A denial is kept in
+    // preference to a later, vaguer failure, since it is the one the user can put right.
+    if (!m_bLastFindDenied) {
+      m_lastOpenError = m_transport.LastOpenError();
+      m_bLastFindDenied = m_transport.LastOpenDeniedPermission();
+    }
+  }
+  return false;
+}
+
+bool AdaptorLink::SendReport() {
+  m_outReport[kReportIdByte] = kReportId;
+  if (!m_hDevice)
+    return false;
+  return m_transport.SendOutputReport(m_outReport);
+}
+
+bool AdaptorLink::FetchReport() {
+  m_inReport[kReportIdByte] = kReportId;
+  if (!m_hDevice)
+    return false;
+  return m_transport.GetInputReport(m_inReport);
+}
+
+void AdaptorLink::CloseAdaptor() {
+  if (m_hDevice)
+    m_transport.Close();
+  m_hDevice = false;
+}
+
+bool AdaptorLink::SendCommand(AdaptorCommand code) {
+  const auto value = static_cast<Byte>(code);
+  m_outReport[kFrameStartByte] = kFrameStart;
+  m_outReport[kCommandCodeByte] = value;
+  m_outReport[kFrameMarkByte] = kFrameMark;
+  m_outReport[kComplementByte] = static_cast<Byte>(0xFF - value);
+  return SendReport();
+}
+
+bool AdaptorLink::CheckVersion() {
+  if (!SendCommand(AdaptorCommand::CmdVersion))
+    return false;
+  if (!FetchReport())
+    return false;
+  return m_inReport[kVersionLowByte] == kVersionLow && m_inReport[kVersionHighByte] == kVersionHigh;
+}
+
+bool AdaptorLink::SendKeepAlive() {
+  return SendCommand(AdaptorCommand::CmdKeepAlive);
+}
+
+DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
+  // The version command only wakes the adaptor up; its reply is not fetched.
+  if (!SendCommand(AdaptorCommand::CmdVersion))
+    return DeviceOutcome::VersionNotSent;
+
+  // Pieces land in a scratch block so that a read that breaks off leaves `block` untouched.
+  ModeBlock scratch;
+  std::uint32_t address = ModeFlashAddress(mode);
+  for (std::size_t piece = 0; piece < kReadPieces; ++piece) {
+    PutParameterAddress(address);
+    if (!SendCommand(AdaptorCommand::CmdRead))
+      return DeviceOutcome::ReadNotSent;
+    // The reply is taken as it comes; the adaptor does not repeat the address in it.
+    if (!FetchReport())
+      return DeviceOutcome::ReadReplyMissing;
+    for (std::size_t i = 0; i < kReadPieceSize; ++i) {
+      scratch.bytes[piece * kReadPieceSize + i] = m_inReport[kReadReplyByte + i];
+    }
+    address += kReadPieceSize;
+  }
+  block = scratch;
+  return DeviceOutcome::Success;
+}
+
+DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
+  if (!SendCommand(AdaptorCommand::CmdVersion))
+    return DeviceOutcome::VersionNotSent;
+  if (!SendCommand(AdaptorCommand::CmdErase))
+    return DeviceOutcome::EraseNotSent;
+
+  // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
+  // block whose bytes look like a command frame still goes out as it is.
+  for (std::size_t k = 0; k < kDataReports; ++k) {
+    for (std::size_t i = 0; i < kDataSize; ++i) {
+      m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
+    }
+    if (!SendReport())
+      return DeviceOutcome::DataNotSent;
+  }
+
+  PutParameterAddress(ModeFlashAddress(mode));
+  if (!SendCommand(AdaptorCommand::CmdWrite))
+    return DeviceOutcome::WriteNotSent;
+
+  // The adaptor answers busy until its flash write is done. A reply that does not come leaves
+  // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.
+  m_inReport[kBusyByte] = 1;
+  for (int pass = 0; pass < kMaxBusyPolls; ++pass) {
+    m_clock.SleepFor(kBusyPollInterval);
+    // Only byte 5 is written: bytes 6..8 still carry bytes 1..3 of the write address.
+    m_outReport[kParameterByte] = static_cast<Byte>(tab);
+    if (!SendCommand(AdaptorCommand::CmdChecksum))
+      return DeviceOutcome::ChecksumNotSent;
+    FetchReport();
+    if (m_inReport[kBusyByte] != 0)
+      continue;
+
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < kParameterSize; ++i) {
+      sum |= static_cast<std::uint32_t>(m_inReport[kChecksumReplyByte + i]) << (8 * i);
+    }
+    return sum == BlockChecksum(block) ? DeviceOutcome::Success : DeviceOutcome::VerifyFailed;
+  }
+  return DeviceOutcome::StillBusy;
+}
+
+std::uint32_t AdaptorLink::BlockChecksum(const ModeBlock& block) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < kRecordsSize; ++i)
+    sum += block.bytes[i];
+  return sum;
+}
+
+std::uint32_t AdaptorLink::ModeFlashAddress(int mode) {
+  for (const ModeAddress& row : kModeAddresses) {
+    if (row.mode == mode)
+      return row.address;
+  }
+  return kModeAddresses[0].address;
+}
+
+void AdaptorLink::PutParameterAddress(std::uint32_t address) {
+  for (std::size_t i = 0; i < kParameterSize; ++i) {
+    m_outReport[kParameterByte + i] = static_cast<Byte>(address >> (8 * i));
+  }
+}
+
+}  // namespace quenvar

@@ -1,0 +1,41 @@
+// The one place the adaptor link waits: the write's busy poll sleeps between checksum commands.
+// Tests, the benchmark and the simulated adaptor's users pass a clock that does not sleep.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+namespace quenvar {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Returns after `duration` has passed (or, for a test clock, at once).
+  virtual void SleepFor(std::chrono::milliseconds duration) = 0;
+};
+
+// Real time: blocks the calling thread.
+class SystemClock final : public Clock {
+ public:
+  void SleepFor(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+  }
+};
+
+// Never sleeps; adds up what it was asked to wait, so a caller can tell how long the real
+// adaptor would have taken.
+class RecordingClock final : public Clock {
+ public:
+  void SleepFor(std::chrono::milliseconds duration) override {
+    m_elapsed += duration;
+    ++m_nSleeps;
+  }
+  std::chrono::milliseconds Elapsed() const { return m_elapsed; }
+  int Sleeps() const { return m_nSleeps; }
+
+ private:
+  std::chrono::milliseconds m_elapsed{0};
+  int m_nSleeps = 0;
+};
+
+}  // namespace quenvar

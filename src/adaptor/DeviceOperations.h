@@ -1,0 +1,106 @@
+// The main window's connection poll and its three device buttons, as plain logic: the window
+// layer forwards its timer and button clicks here and implements MainWindowPort; the editor is
+// reached through EditorPort.
+#pragma once
+
+#include <string_view>
+
+#include "adaptor/AdaptorLink.h"
+#include "profile/ProfileSet.h"
+
+namespace quenvar {
+
+// Controls of the main window touched here.
+inline constexpr int kProductBoxId = 1001;   // read-only edit beside "製品名: "
+inline constexpr int kWriteButtonId = 1005;  // "書き込み"
+inline constexpr int kResetButtonId = 1009;  // "リセット"
+inline constexpr int kReadButtonId = 1006;   // "読み込み"
+// The device buttons, in the order they are enabled and disabled.
+inline constexpr int kDeviceButtonIds[] = {kWriteButtonId, kResetButtonId, kReadButtonId};
+
+// Product name box texts.
+inline constexpr std::string_view kProductConnectedText = "Quenvar";
+inline constexpr std::string_view kProductUnknownText = "Unknow Device !";
+inline constexpr std::string_view kProductNoneText = "";
+
+// Result messages and their captions.
+inline constexpr std::string_view kReadDoneText = "Quenvar内の設定を読み込みました。";
+inline constexpr std::string_view kReadDoneCaption = "読み込み";
+inline constexpr std::string_view kWriteDoneText = "Quenvarに設定を保存しました。";
+inline constexpr std::string_view kWriteDoneCaption = "保存";
+inline constexpr std::string_view kResetDoneText = "Quenvar内の設定をリセットしました。";
+inline constexpr std::string_view kResetDoneCaption = "リセット";
+inline constexpr std::string_view kDeviceErrorCaption = "Error";
+
+// What the poll and the device operations need of the main window.
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  // Text of the product name box (kProductBoxId). UTF-8.
+  virtual void SetProductText(std::string_view text) = 0;
+  // Enables or disables one of kDeviceButtonIds.
+  virtual void SetDeviceButtonEnabled(int id, bool enabled) = 0;
+  // A modal box owned by the main window, OK only, no icon; returns once it was closed. UTF-8.
+  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+  // The poll timer (period kPollPeriod): stopped for the whole of a device operation.
+  virtual void StopPollTimer() = 0;
+  virtual void StartPollTimer() = 0;
+};
+
+// What the device operations need of the editor.
+class EditorPort {
+ public:
+  virtual ~EditorPort() = default;
+  virtual int Mode() const = 0;  // 0..3
+  virtual int Tab() const = 0;   // 0..11
+  // The current mode's working block, read and written in place.
+  virtual ModeBlock& Working() = 0;
+  // Copies the working block into the set (and cancels a capture, redraws, applies the F1 lock).
+  virtual void Commit() = 0;
+};
+
+// The connection as the user sees it.
+enum class ConnectionState {
+  Searching,   // nothing held; box empty, buttons disabled
+  Unverified,  // held, version check failed; "Unknow Device !", buttons disabled
+  Connected,   // held, version check passed; "Quenvar", buttons enabled
+};
+
+class DeviceOperations {
+ public:
+  // All three must outlive the operations. The link must hold nothing yet.
+  DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor);
+
+  // One poll tick: search and check the version while nothing is held, otherwise keep-alive;
+  // losing the adaptor closes it, empties the box and disables the buttons.
+  void OnTimer();
+  // Reads the current mode's block from the adaptor; only a complete read replaces the working
+  // block. Commits whatever the outcome, after the message.
+  void OnReadClicked();
+  // Writes the working block to the current mode's area; changes nothing in the editor.
+  void OnWriteClicked();
+  // Puts the factory block into the working block and commits (this stands whatever the adaptor
+  // does), then writes it.
+  void OnResetClicked();
+
+  ConnectionState State() const { return m_state; }
+
+  bool m_bPolling = false;  // true while a poll tick runs
+
+ private:
+  void SetDeviceButtonsEnabled(bool enabled);
+  // Shows the outcome: `doneText`/`doneCaption` on success, the failure's message otherwise.
+  void ShowOutcome(DeviceOutcome outcome, std::string_view doneText, std::string_view doneCaption);
+  // The frame of every operation: stop the poll timer, run `body`, start the timer again.
+  template <typename Body>
+  void RunOperation(Body body);
+
+  AdaptorLink& m_link;
+  MainWindowPort& m_window;
+  EditorPort& m_editor;
+  ConnectionState m_state = ConnectionState::Searching;
+};
+
+}  // namespace quenvar

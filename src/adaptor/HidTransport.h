@@ -1,0 +1,51 @@
+// What the adaptor link needs of the platform's HID layer: list the adaptors, open one, move
+// single reports, close. The real backend is hidapi (hidapi/HidapiTransport.h); tests and the
+// demo use the simulated adaptor (sim/SimulatedAdaptor.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quenvar {
+
+// The adaptor is known by these two ids alone; its version number is not looked at.
+inline constexpr std::uint16_t kAdaptorVendorId = 0x0079;
+inline constexpr std::uint16_t kAdaptorProductId = 0x1851;
+
+// Report lengths include the report-id byte (always 0): 8 payload bytes out, 27 in.
+inline constexpr std::size_t kOutReportSize = 9;
+inline constexpr std::size_t kInReportSize = 28;
+
+class HidTransport {
+ public:
+  virtual ~HidTransport() = default;
+
+  // Paths of the present HID interfaces with the adaptor's vendor and product id, each once, in
+  // the platform's enumeration order. Nothing is opened to find them.
+  virtual std::vector<std::string> ListAdaptors() = 0;
+
+  // Opens the interface at `path` for reading and writing; a device already open is closed
+  // first. False: nothing is open, and LastOpenError says why.
+  virtual bool Open(const std::string& path) = 0;
+
+  // Sends one output report, byte 0 being the report id. True only when all 9 bytes went.
+  virtual bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) = 0;
+
+  // Asks the device for one input report; report[0] holds the report id wanted. True only when
+  // all 28 bytes came; on false `report` is left exactly as it was.
+  virtual bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) = 0;
+
+  // Closes the open device, if any.
+  virtual void Close() = 0;
+
+  // Why the last Open failed, in the platform's words (e.g. "Permission denied"); empty when the
+  // last Open succeeded or none was tried.
+  virtual std::string LastOpenError() const = 0;
+  // True when the last Open failed for want of permission on the device node.
+  virtual bool LastOpenDeniedPermission() const = 0;
+};
+
+}  // namespace quenvar

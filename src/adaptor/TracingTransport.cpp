@@ -1,0 +1,37 @@
+#include "adaptor/TracingTransport.h"
+
+namespace quenvar {
+
+std::string HexBytes(std::span<const std::uint8_t> bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 3);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0)
+      text += ' ';
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+TracingTransport::TracingTransport(HidTransport& inner, std::ostream& trace)
+    : m_inner(inner), m_trace(trace) {}
+
+bool TracingTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
+  const bool ok = m_inner.SendOutputReport(report);
+  WriteLine('>', report, ok);
+  return ok;
+}
+
+bool TracingTransport::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {
+  const bool ok = m_inner.GetInputReport(report);
+  WriteLine('<', report, ok);
+  return ok;
+}
+
+void TracingTransport::WriteLine(char direction, std::span<const std::uint8_t> bytes, bool ok) {
+  m_trace << direction << ' ' << HexBytes(bytes) << (ok ? "" : " !") << '\n';
+}
+
+}  // namespace quenvar

@@ -1,0 +1,262 @@
+#include "adaptor/sim/SimulatedAdaptor.h"
+
+#include <iterator>
+
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar {
+
+namespace {
+
+// The device's own map of its flash: where each mode's area starts.
+struct FlashArea {
+  int mode;
+  std::uint32_t base;
+};
+constexpr FlashArea kFlashAreas[] = {
+    {0, 0x08007800},
+    {1, 0x08008000},
+    {2, 0x08008400},
+    {3, 0x08008800},
+};
+static_assert(std::size(kFlashAreas) == kModeCount);
+
+// Frame and fields as the device sees them.
+constexpr std::size_t kFrameStartAt = 1;
+constexpr std::size_t kCodeAt = 2;
+constexpr std::size_t kMarkAt = 3;
+constexpr std::size_t kComplementAt = 4;
+constexpr std::size_t kParameterAt = 5;  // bytes 5..8
+constexpr std::size_t kDataAt = 1;       // bytes 1..8 of a data report
+constexpr std::size_t kDataBytes = 8;
+constexpr std::size_t kBlockReports = kBlockSize / kDataBytes;
+constexpr std::size_t kSumAt = 5;       // checksum reply bytes 5..8
+constexpr std::size_t kBusyAt = 9;      // checksum reply busy flag
+constexpr std::size_t kVersionAt = 7;   // version reply bytes 7, 8
+constexpr std::size_t kReadDataAt = 5;  // read reply bytes 5..20
+constexpr std::size_t kReadBytes = 16;
+constexpr Byte kVersion[2] = {0x00, 0x0E};
+
+constexpr Byte kCmdVersion = 0xE1;
+constexpr Byte kCmdKeepAlive = 0xE2;
+constexpr Byte kCmdErase = 0xE3;
+constexpr Byte kCmdWrite = 0xE4;
+constexpr Byte kCmdChecksum = 0xE5;
+constexpr Byte kCmdRead = 0xE6;
+
+constexpr char kDeniedText[] = "Permission denied";
+constexpr char kAbsentText[] = "No such device";
+constexpr char kDeniedPathPrefix[] = "sim:denied-";
+
+std::uint32_t Parameter(std::span<const Byte, kOutReportSize> report) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |= static_cast<std::uint32_t>(report[kParameterAt + i]) << (8 * i);
+  }
+  return value;
+}
+
+std::optional<int> AreaAt(std::uint32_t address) {
+  for (const FlashArea& area : kFlashAreas) {
+    if (address == area.base)
+      return area.mode;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SimulatedAdaptor::SimulatedAdaptor() : m_flash(DefaultProfileSet()) {}
+
+std::vector<std::string> SimulatedAdaptor::ListAdaptors() {
+  std::vector<std::string> paths;
+  for (int i = 0; i < m_nDeniedAhead; ++i)
+    paths.push_back(kDeniedPathPrefix + std::to_string(i));
+  if (m_bPresent)
+    paths.emplace_back(kSimulatedAdaptorPath);
+  return paths;
+}
+
+bool SimulatedAdaptor::Open(const std::string& path) {
+  Close();
+  m_lastOpenError.clear();
+  m_bLastOpenDenied = false;
+  if (path.starts_with(kDeniedPathPrefix) ||
+      (path == kSimulatedAdaptorPath && m_faults.openDenied)) {
+    m_lastOpenError = kDeniedText;
+    m_bLastOpenDenied = true;
+    return false;
+  }
+  if (path != kSimulatedAdaptorPath || !m_bPresent) {
+    m_lastOpenError = kAbsentText;
+    return false;
+  }
+  m_bOpen = true;
+  m_nOpenGeneration = m_nGeneration;
+  return true;
+}
+
+void SimulatedAdaptor::Close() {
+  m_bOpen = false;
+}
+
+void SimulatedAdaptor::Plug() {
+  m_bPresent = true;
+}
+
+void SimulatedAdaptor::Unplug() {
+  if (!m_bPresent)
+    return;
+  m_bPresent = false;
+  ++m_nGeneration;  // the open handle, if any, is dead from now on
+  ForgetTransfer();
+  m_reply.fill(0);
+}
+
+void SimulatedAdaptor::SetFlashImage(std::span<const Byte, kFlashImageSize> image) {
+  for (std::size_t i = 0; i < kFlashImageSize; ++i)
+    m_flash.bytes[i] = image[i];
+}
+
+void SimulatedAdaptor::ResetTranscript() {
+  m_transcript.clear();
+  m_nReports = 0;
+  m_nSends = 0;
+  m_nFetches = 0;
+}
+
+bool SimulatedAdaptor::CountReport() {
+  ++m_nReports;
+  if (m_faults.unplugAtReport == m_nReports) {
+    Unplug();
+    return true;
+  }
+  return false;
+}
+
+bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
+  CountReport();
+  ++m_nSends;
+  bool ok = HandleAlive();
+  if (ok && m_faults.failSend == m_nSends) {
+    ForgetTransfer();  // refused: the adaptor starts over
+    ok = false;
+  }
+  if (ok)
+    Receive(report);
+  Note(ReportDirection::Out, report, ok);
+  return ok;
+}
+
+bool SimulatedAdaptor::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {
+  CountReport();
+  ++m_nFetches;
+  bool ok = HandleAlive() && report[0] == 0;
+  if (ok && m_faults.failFetch == m_nFetches)
+    ok = false;
+  if (ok) {
+    for (std::size_t i = 0; i < kInReportSize; ++i)
+      report[i] = m_reply[i];
+  }
+  Note(ReportDirection::In, report, ok);
+  return ok;
+}
+
+void SimulatedAdaptor::ForgetTransfer() {
+  m_intake = Intake::Idle;
+  m_nStaged = 0;
+  m_nBusyLeft = 0;
+}
+
+void SimulatedAdaptor::Receive(std::span<const Byte, kOutReportSize> report) {
+  if (m_intake == Intake::TakingBlock) {
+    for (std::size_t i = 0; i < kDataBytes; ++i) {
+      m_staging.bytes[m_nStaged * kDataBytes + i] = report[kDataAt + i];
+    }
+    if (++m_nStaged == kBlockReports)
+      m_intake = Intake::BlockTaken;
+    return;
+  }
+  const Byte code = report[kCodeAt];
+  const bool framed = report[kFrameStartAt] == 0xA5 && report[kMarkAt] == 0x5A &&
+                      report[kComplementAt] == static_cast<Byte>(0xFF - code);
+  if (framed)
+    RunCommand(code, report);
+  // Anything else is a data report outside an erase -> write sequence: dropped.
+}
+
+void SimulatedAdaptor::RunCommand(Byte code, std::span<const Byte, kOutReportSize> report) {
+  switch (code) {
+    case kCmdVersion:
+      m_reply.fill(0);
+      m_reply[kVersionAt] = m_faults.wrongVersion ? kVersion[1] : kVersion[0];
+      m_reply[kVersionAt + 1] = m_faults.wrongVersion ? kVersion[0] : kVersion[1];
+      break;
+    case kCmdKeepAlive:
+      break;
+    case kCmdErase:
+      m_staging.bytes.fill(kErasedByte);
+      m_nStaged = 0;
+      m_intake = Intake::TakingBlock;
+      break;
+    case kCmdWrite: {
+      m_writtenArea = AreaAt(Parameter(report));
+      if (m_writtenArea && m_intake == Intake::BlockTaken)
+        m_flash.SetBlock(*m_writtenArea, m_staging);
+      m_intake = Intake::Idle;
+      m_nBusyLeft = m_nBusyPasses;
+      break;
+    }
+    case kCmdChecksum: {
+      // Byte 5 (the tab) and bytes 6..8 are not looked at by the device.
+      m_reply.fill(0);
+      if (m_faults.busyForever || m_nBusyLeft > 0) {
+        if (m_nBusyLeft > 0)
+          --m_nBusyLeft;
+        m_reply[kBusyAt] = 1;
+        break;
+      }
+      std::uint32_t sum = 0;
+      if (m_writtenArea) {
+        const auto area = m_flash.BlockBytes(*m_writtenArea);
+        for (std::size_t i = 0; i < kRecordsSize; ++i)
+          sum += area[i];
+      }
+      if (m_faults.wrongChecksum)
+        ++sum;
+      for (std::size_t i = 0; i < 4; ++i)
+        m_reply[kSumAt + i] = static_cast<Byte>(sum >> (8 * i));
+      break;
+    }
+    case kCmdRead: {
+      m_reply.fill(0);
+      const std::uint32_t address = Parameter(report);
+      for (std::size_t i = 0; i < kReadBytes; ++i) {
+        m_reply[kReadDataAt + i] = FlashByte(address + static_cast<std::uint32_t>(i));
+      }
+      break;
+    }
+    default:
+      break;  // unknown codes are ignored
+  }
+}
+
+Byte SimulatedAdaptor::FlashByte(std::uint32_t address) const {
+  for (const FlashArea& area : kFlashAreas) {
+    if (address >= area.base && address - area.base < kBlockSize) {
+      return m_flash.BlockBytes(area.mode)[address - area.base];
+    }
+  }
+  return kErasedByte;
+}
+
+void SimulatedAdaptor::Note(ReportDirection direction, std::span<const Byte> bytes, bool ok) {
+  SimReport entry;
+  entry.direction = direction;
+  entry.ok = ok;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    entry.bytes[i] = bytes[i];
+  m_transcript.push_back(entry);
+}
+
+}  // namespace quenvar

@@ -1,0 +1,169 @@
+// A model of the adaptor behind the HidTransport interface, for tests, the benchmark and the demo.
+//
+// It keeps what the device keeps: four 1024-byte flash areas (loaded with the factory blocks),
+// a staging buffer for a block being written, the busy count of a flash write and the reply it
+// would give to the next input-report request. It answers the six commands like the device, and
+// fails on command through a FaultSchedule. Every report is noted in a transcript.
+//
+// How the model takes the reports it is sent:
+// - A report framed as A5, code, 5A, 0xFF - code is a command; any other report is data.
+// - After an erase the next 128 reports are data whatever they hold (a block may contain bytes
+//   that look like a frame); they fill the staging buffer 8 bytes at a time.
+// - A data report outside an erase -> write sequence (before any erase, or after the 128th) is
+//   dropped: it reaches neither the staging buffer nor the flash.
+// - The write command copies the staging buffer to the addressed area only when an erase and all
+//   128 data reports came before it; otherwise it stores nothing. Either way the adaptor then
+//   answers busy to the configured number of checksum commands, then reports the sum of bytes
+//   0..911 of the addressed area.
+// - A send that fails is a report the adaptor refused: it drops a block it was taking and any
+//   busy count, and waits for a new command. Unplugging loses the same state, and the handle
+//   that was open stays dead after the adaptor is plugged in again.
+// - Reads of addresses outside the four areas answer 0xFF, as erased flash does.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "adaptor/HidTransport.h"
+#include "profile/ProfileSet.h"
+
+namespace quenvar {
+
+inline constexpr char kSimulatedAdaptorPath[] = "sim:quenvar";
+// Checksum commands answered busy after a write, unless set otherwise.
+inline constexpr int kDefaultBusyPasses = 2;
+inline constexpr std::size_t kFlashImageSize = kSetSize;  // the four areas, mode 0 first
+inline constexpr Byte kErasedByte = 0xFF;
+
+// Faults to play. Report numbers count from 1 since the last ResetTranscript (or construction);
+// sends and fetches are numbered on their own and together. kNoFault: no such fault.
+inline constexpr std::size_t kNoFault = 0;
+struct FaultSchedule {
+  std::size_t failSend = kNoFault;        // this send fails (once); the adaptor stays
+  std::size_t failFetch = kNoFault;       // this fetch fails (once); the adaptor stays
+  std::size_t unplugAtReport = kNoFault;  // the adaptor is pulled out at this report
+  bool wrongVersion = false;              // the version reply has bytes 7 and 8 swapped (0E 00)
+  bool wrongChecksum = false;             // the checksum reply is one more than the area's sum
+  bool busyForever = false;               // every checksum reply says busy
+  bool openDenied = false;                // listed, but Open fails with "Permission denied"
+
+  // Chainable copies with one fault more: FaultSchedule().SendFails(3).WrongChecksum().
+  FaultSchedule SendFails(std::size_t send) const { return With(&FaultSchedule::failSend, send); }
+  FaultSchedule FetchFails(std::size_t fetch) const {
+    return With(&FaultSchedule::failFetch, fetch);
+  }
+  FaultSchedule UnplugAt(std::size_t report) const {
+    return With(&FaultSchedule::unplugAtReport, report);
+  }
+  FaultSchedule WrongVersion() const { return With(&FaultSchedule::wrongVersion, true); }
+  FaultSchedule WrongChecksum() const { return With(&FaultSchedule::wrongChecksum, true); }
+  FaultSchedule BusyForever() const { return With(&FaultSchedule::busyForever, true); }
+  FaultSchedule OpenDenied() const { return With(&FaultSchedule::openDenied, true); }
+
+ private:
+  template <typename Field, typename Value>
+  FaultSchedule With(Field FaultSchedule::*field, Value value) const {
+    FaultSchedule copy = *this;
+    copy.*field = value;
+    return copy;
+  }
+};
+
+enum class ReportDirection { Out, In };
+
+// One report as it went over the wire. A failed fetch shows the host's buffer as it was left.
+struct SimReport {
+  ReportDirection direction = ReportDirection::Out;
+  std::array<Byte, kInReportSize> bytes{};  // an output report uses the first 9
+  bool ok = false;
+
+  std::span<const Byte> Bytes() const {
+    return std::span<const Byte>(bytes).first(direction == ReportDirection::Out ? kOutReportSize
+                                                                                : kInReportSize);
+  }
+};
+
+class SimulatedAdaptor final : public HidTransport {
+ public:
+  // Plugged in, flash at the factory blocks, no faults.
+  SimulatedAdaptor();
+
+  // HidTransport.
+  std::vector<std::string> ListAdaptors() override;
+  bool Open(const std::string& path) override;
+  bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) override;
+  bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) override;
+  void Close() override;
+  std::string LastOpenError() const override { return m_lastOpenError; }
+  bool LastOpenDeniedPermission() const override { return m_bLastOpenDenied; }
+
+  // Plugging in and out at run time.
+  void Plug();
+  void Unplug();
+  bool IsPresent() const { return m_bPresent; }
+  // True while the host holds a handle on the adaptor (a dead one after an unplug included).
+  bool IsOpen() const { return m_bOpen; }
+  // Interfaces with the adaptor's ids listed ahead of it that refuse to open (another adaptor
+  // whose node is not ours); FindAdaptor must pass them over.
+  void SetDeniedInterfacesAhead(int count) { m_nDeniedAhead = count; }
+
+  void SetFaults(const FaultSchedule& faults) { m_faults = faults; }
+  const FaultSchedule& Faults() const { return m_faults; }
+  void SetBusyPasses(int passes) { m_nBusyPasses = passes; }
+
+  // The four flash areas as one 4096-byte image, mode 0's area first (the layout of a profile
+  // file), so that a caller can keep the flash between runs.
+  std::array<Byte, kFlashImageSize> FlashImage() const { return m_flash.bytes; }
+  void SetFlashImage(std::span<const Byte, kFlashImageSize> image);
+  ModeBlock Area(int mode) const { return m_flash.Block(mode); }
+  void SetArea(int mode, const ModeBlock& block) { m_flash.SetBlock(mode, block); }
+
+  const std::vector<SimReport>& Transcript() const { return m_transcript; }
+  // Empties the transcript and restarts report numbering (of the transcript and of the faults).
+  void ResetTranscript();
+  std::size_t ReportCount() const { return m_nReports; }
+
+ private:
+  enum class Intake { Idle, TakingBlock, BlockTaken };
+
+  bool HandleAlive() const { return m_bOpen && m_bPresent && m_nOpenGeneration == m_nGeneration; }
+  // Counts a report; true when the unplug fault strikes at it.
+  bool CountReport();
+  void ForgetTransfer();
+  void Receive(std::span<const Byte, kOutReportSize> report);
+  void RunCommand(Byte code, std::span<const Byte, kOutReportSize> report);
+  Byte FlashByte(std::uint32_t address) const;
+  void Note(ReportDirection direction, std::span<const Byte> bytes, bool ok);
+
+  ProfileSet m_flash;  // same layout as a profile file: area of mode m at m x 1024
+  FaultSchedule m_faults;
+  int m_nBusyPasses = kDefaultBusyPasses;
+  int m_nDeniedAhead = 0;
+
+  bool m_bPresent = true;
+  bool m_bOpen = false;
+  unsigned m_nGeneration = 0;      // counts plug-ins: a handle lives only in its own
+  unsigned m_nOpenGeneration = 0;  // generation of the open handle
+  std::string m_lastOpenError;
+  bool m_bLastOpenDenied = false;
+
+  // Device RAM, lost on unplug.
+  Intake m_intake = Intake::Idle;
+  ModeBlock m_staging;
+  std::size_t m_nStaged = 0;
+  std::optional<int> m_writtenArea;  // area of the last write command, for the checksum
+  int m_nBusyLeft = 0;
+  std::array<Byte, kInReportSize> m_reply{};
+
+  std::vector<SimReport> m_transcript;
+  std::size_t m_nReports = 0;
+  std::size_t m_nSends = 0;
+  std::size_t m_nFetches = 0;
+};
+
+}  // namespace quenvar

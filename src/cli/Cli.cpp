@@ -1,0 +1,268 @@
+#include "cli/Cli.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/DeviceCommands.h"
+#include "cli/ProfileJson.h"
+#include "cli/ProfileText.h"
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar {
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: quenvar-cli COMMAND [ARGUMENTS] [OPTIONS]
+
+Profile files (.hsp: the 4096-byte profile set of all four modes):
+  new OUT.hsp                      write the factory profiles
+  show FILE [--mode M] [--profile Fn]
+                                   print the profiles as tables; every mode and
+                                   profile unless --mode or --profile picks one
+  diff A B                         list what differs, by mode, profile and slot;
+                                   exit status 0 when identical, 1 when not
+  export FILE OUT.json             write the whole set as readable JSON
+  import IN.json OUT.hsp           make a profile file from such JSON
+
+The adaptor:
+  device status                    find the adaptor and check its version
+  device read OUT.hsp [--mode M]   read the mode's profiles into OUT.hsp; the other
+                                   modes come from an existing OUT.hsp, or else
+                                   from the factory profiles
+  device write FILE [--mode M] [--tab N]
+                                   write the mode's profiles of FILE
+  device reset [--mode M] [--tab N]
+                                   put the mode back to the factory profiles
+  --simulated                      use a simulated adaptor instead of a real one
+  --simulated=FLASH                ... keeping its flash in the file FLASH between
+                                   runs (made from the factory profiles if missing)
+  --trace FILE                     write every report sent and fetched to FILE
+
+  M: 0..3, PS3 or PS4 (default 0). Fn: F1..F12.
+  N: profile index 0..11 that the checksum commands carry (default 0).
+
+Exit status: 0 done, 1 diff found differences, 2 wrong command line,
+3 file or JSON error, 4 adaptor error.
+)";
+
+// Which options a command accepts.
+enum OptionFlag : unsigned {
+  kOptMode = 1u << 0,
+  kOptProfile = 1u << 1,
+  kOptTab = 1u << 2,
+  kOptDevice = 1u << 3,  // --simulated[=FLASH] and --trace FILE
+};
+
+// Splits the arguments into positional ones and options, and checks the options against
+// `allowed`. On a mistake prints it and returns false.
+bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, CommandLine& line,
+                      std::ostream& err) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      line.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos)
+      value = arg.substr(equals + 1);
+
+    if (name == "--simulated" && (allowed & kOptDevice) != 0) {
+      line.simulated = true;
+      if (value) {
+        if (value->empty()) {
+          UsageError(err, "--simulated= needs a file name");
+          return false;
+        }
+        line.flash = value;
+      }
+      continue;
+    }
+    struct ValueOption {
+      std::string_view name;
+      unsigned flag;
+      std::optional<std::string_view> CommandLine::*member;
+    };
+    constexpr std::array<ValueOption, 4> kValueOptions = {{
+        {"--mode", kOptMode, &CommandLine::mode},
+        {"--profile", kOptProfile, &CommandLine::profile},
+        {"--tab", kOptTab, &CommandLine::tab},
+        {"--trace", kOptDevice, &CommandLine::trace},
+    }};
+    bool matched = false;
+    for (const ValueOption& option : kValueOptions) {
+      if (name != option.name || (allowed & option.flag) == 0)
+        continue;
+      if (!value) {
+        if (i + 1 >= args.size()) {
+          UsageError(err, std::string(name) + " needs a value");
+          return false;
+        }
+        value = args[++i];
+      }
+      line.*option.member = value;
+      matched = true;
+    }
+    if (!matched) {
+      UsageError(err, "unknown option '" + std::string(name) + "' for this command");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path PathArg(std::string_view text) {
+  return std::string(text);
+}
+
+int RunNew(const CommandLine& line, std::ostream& err) {
+  if (line.positional.size() != 1)
+    return UsageError(err, "new takes one file: new OUT.hsp");
+  return WriteSetFile(PathArg(line.positional[0]), DefaultProfileSet(), err) ? kExitOk
+                                                                             : kExitFileError;
+}
+
+int RunShow(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.positional.size() != 1)
+    return UsageError(err, "show takes one file: show FILE");
+  std::vector<int> modes;
+  std::vector<int> tabs;
+  if (line.mode) {
+    const std::optional<int> mode = ParseMode(*line.mode);
+    if (!mode)
+      return UsageError(err, "--mode must be 0..3, PS3 or PS4");
+    modes.push_back(*mode);
+  } else {
+    for (int mode = 0; mode < kModeCount; ++mode)
+      modes.push_back(mode);
+  }
+  if (line.profile) {
+    const std::optional<int> tab = ParseProfile(*line.profile);
+    if (!tab)
+      return UsageError(err, "--profile must be F1..F12");
+    tabs.push_back(*tab);
+  } else {
+    for (int tab = 0; tab < kProfileCount; ++tab)
+      tabs.push_back(tab);
+  }
+  ProfileSet set;
+  if (!ReadSetFile(PathArg(line.positional[0]), set, err))
+    return kExitFileError;
+  ShowProfiles(set, modes, tabs, out);
+  return kExitOk;
+}
+
+int RunDiff(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.positional.size() != 2)
+    return UsageError(err, "diff takes two files: diff A B");
+  ProfileSet a;
+  ProfileSet b;
+  if (!ReadSetFile(PathArg(line.positional[0]), a, err) ||
+      !ReadSetFile(PathArg(line.positional[1]), b, err)) {
+    return kExitFileError;
+  }
+  return DiffProfiles(a, b, out) ? kExitDifferent : kExitOk;
+}
+
+int RunExport(const CommandLine& line, std::ostream& err) {
+  if (line.positional.size() != 2) {
+    return UsageError(err, "export takes two files: export FILE OUT.json");
+  }
+  ProfileSet set;
+  if (!ReadSetFile(PathArg(line.positional[0]), set, err))
+    return kExitFileError;
+  const std::filesystem::path target = PathArg(line.positional[1]);
+  std::string reason;
+  if (!WriteTextFileAtomically(target, ExportProfileJson(set), reason)) {
+    Complain(err, PathText(target) + ": " + reason);
+    return kExitFileError;
+  }
+  return kExitOk;
+}
+
+int RunImport(const CommandLine& line, std::ostream& err) {
+  if (line.positional.size() != 2) {
+    return UsageError(err, "import takes two files: import IN.json OUT.hsp");
+  }
+  const std::filesystem::path source = PathArg(line.positional[0]);
+  std::string text;
+  std::string reason;
+  if (!ReadTextFile(source, text, reason)) {
+    Complain(err, PathText(source) + ": " + reason);
+    return kExitFileError;
+  }
+  ProfileSet set;
+  const JsonImportResult result = ImportProfileJson(text, set);
+  if (!result.ok) {
+    Complain(err, PathText(source) + ": " + result.field + " " + result.problem);
+    return kExitFileError;
+  }
+  return WriteSetFile(PathArg(line.positional[1]), set, err) ? kExitOk : kExitFileError;
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+           const CliHooks& hooks) {
+  if (args.empty())
+    return UsageError(err, "no command given");
+  const std::string_view command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << kUsage;
+    return kExitOk;
+  }
+  struct CommandRow {
+    std::string_view name;
+    unsigned options;
+  };
+  constexpr std::array<CommandRow, 6> kCommands = {{
+      {"new", 0},
+      {"show", kOptMode | kOptProfile},
+      {"diff", 0},
+      {"export", 0},
+      {"import", 0},
+      {"device", kOptMode | kOptTab | kOptDevice},
+  }};
+  const CommandRow* row = nullptr;
+  for (const CommandRow& candidate : kCommands) {
+    if (candidate.name == command)
+      row = &candidate;
+  }
+  if (row == nullptr)
+    return UsageError(err, "unknown command '" + std::string(command) + "'");
+
+  CommandLine line;
+  if (!ParseCommandLine(args.subspan(1), row->options, line, err))
+    return kExitUsage;
+  if (line.help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (command == "new")
+    return RunNew(line, err);
+  if (command == "show")
+    return RunShow(line, out, err);
+  if (command == "diff")
+    return RunDiff(line, out, err);
+  if (command == "export")
+    return RunExport(line, err);
+  if (command == "import")
+    return RunImport(line, err);
+  return RunDeviceCommand(line, out, err, hooks);
+}
+
+}  // namespace quenvar

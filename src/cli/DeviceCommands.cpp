@@ -1,0 +1,264 @@
+#include "cli/DeviceCommands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "adaptor/AdaptorLink.h"
+#include "adaptor/Clock.h"
+#include "adaptor/DeviceOperations.h"
+#include "adaptor/TracingTransport.h"
+#include "adaptor/hidapi/HidapiTransport.h"
+#include "adaptor/sim/SimulatedAdaptor.h"
+#include "cli/ProfileText.h"
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar {
+namespace {
+
+constexpr int kDefaultMode = 0;
+constexpr int kDefaultTab = 0;
+
+enum class DeviceVerb { Status, Read, Write, Reset };
+
+struct VerbRow {
+  std::string_view name;
+  DeviceVerb verb;
+  std::size_t files;  // positional arguments after the verb
+  bool takesMode;
+  bool takesTab;
+  std::string_view usage;
+};
+
+constexpr VerbRow kVerbs[] = {
+    {"status", DeviceVerb::Status, 0, false, false, "device status"},
+    {"read", DeviceVerb::Read, 1, true, false, "device read OUT.hsp [--mode M]"},
+    {"write", DeviceVerb::Write, 1, true, true, "device write FILE [--mode M] [--tab N]"},
+    {"reset", DeviceVerb::Reset, 0, true, true, "device reset [--mode M] [--tab N]"},
+};
+
+// The simulated adaptor's flash, kept in a file between runs: the four areas, mode 0's first,
+// exactly kFlashImageSize bytes. A missing file means a fresh adaptor (the factory blocks).
+class FlashFile {
+ public:
+  explicit FlashFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+  // Loads the image into `sim`. False (with the reason on `err`) when the file is there but is
+  // not an image.
+  bool Load(SimulatedAdaptor& sim, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_path, ec))
+      return true;
+    std::string text;
+    std::string reason;
+    if (!ReadTextFile(m_path, text, reason)) {
+      Complain(err, PathText(m_path) + ": " + reason);
+      return false;
+    }
+    if (text.size() != kFlashImageSize) {
+      Complain(err, PathText(m_path) + ": not a simulated adaptor's flash (" +
+                        std::to_string(kFlashImageSize) + " bytes)");
+      return false;
+    }
+    for (std::size_t i = 0; i < kFlashImageSize; ++i) {
+      m_loaded.bytes[i] = static_cast<Byte>(text[i]);
+    }
+    m_bExisted = true;
+    sim.SetFlashImage(m_loaded.bytes);
+    return true;
+  }
+
+  // Keeps the adaptor's flash when the file is new or the flash changed.
+  bool Store(const SimulatedAdaptor& sim, std::ostream& err) {
+    ProfileSet image;
+    image.bytes = sim.FlashImage();
+    if (m_bExisted && image == m_loaded)
+      return true;
+    return WriteSetFile(m_path, image, err);
+  }
+
+ private:
+  std::filesystem::path m_path;
+  ProfileSet m_loaded;
+  bool m_bExisted = false;
+};
+
+// The transport chain of one run: the real or simulated adaptor, and the tracer in front of it.
+struct Transports {
+  std::unique_ptr<SimulatedAdaptor> simulated;
+  std::unique_ptr<HidapiTransport> hidapi;
+  std::ofstream traceFile;
+  std::unique_ptr<TracingTransport> tracer;
+
+  HidTransport& Top() {
+    if (tracer)
+      return *tracer;
+    if (simulated)
+      return *simulated;
+    return *hidapi;
+  }
+};
+
+// Finds the adaptor and checks its version, as the window program's poll does before it lets
+// any device operation run. False: the reason is on `err`.
+bool Connect(AdaptorLink& link, std::ostream& err) {
+  if (!link.FindAdaptor()) {
+    if (link.LastFindDeniedPermission()) {
+      Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
+                        " (install the udev rule 70-quenvar.rules, then plug the adaptor in "
+                        "again)");
+    } else if (!link.LastOpenError().empty()) {
+      Complain(err, "the adaptor could not be opened: " + link.LastOpenError());
+    } else {
+      Complain(err, "no adaptor found (USB vendor id 0079, product id 1851)");
+    }
+    return false;
+  }
+  if (!link.CheckVersion()) {
+    Complain(err, kProductUnknownText);
+    return false;
+  }
+  return true;
+}
+
+int Outcome(DeviceOutcome outcome, std::string_view doneText, std::ostream& out,
+            std::ostream& err) {
+  if (outcome != DeviceOutcome::Success) {
+    Complain(err, DeviceOutcomeMessage(outcome));
+    return kExitDeviceError;
+  }
+  out << doneText << '\n';
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
+                     const CliHooks& hooks) {
+  if (line.positional.empty())
+    return UsageError(err, "device needs status, read, write or reset");
+  const VerbRow* row = nullptr;
+  for (const VerbRow& candidate : kVerbs) {
+    if (candidate.name == line.positional[0])
+      row = &candidate;
+  }
+  if (row == nullptr) {
+    return UsageError(err, "unknown device command '" + std::string(line.positional[0]) + "'");
+  }
+  if (line.positional.size() != row->files + 1) {
+    return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
+  }
+  if ((line.mode && !row->takesMode) || (line.tab && !row->takesTab)) {
+    return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
+  }
+  int mode = kDefaultMode;
+  int tab = kDefaultTab;
+  if (line.mode) {
+    const std::optional<int> parsed = ParseMode(*line.mode);
+    if (!parsed)
+      return UsageError(err, "--mode must be 0..3, PS3 or PS4");
+    mode = *parsed;
+  }
+  if (line.tab) {
+    const std::optional<int> parsed = ParseTab(*line.tab);
+    if (!parsed)
+      return UsageError(err, "--tab must be 0..11");
+    tab = *parsed;
+  }
+
+  // Everything that can fail on this side is checked before the adaptor is touched.
+  ProfileSet set = DefaultProfileSet();
+  std::filesystem::path file;
+  if (row->files == 1)
+    file = std::string(line.positional[1]);
+  std::error_code ec;
+  if (row->verb == DeviceVerb::Write ||
+      (row->verb == DeviceVerb::Read && std::filesystem::exists(file, ec))) {
+    if (!ReadSetFile(file, set, err))
+      return kExitFileError;
+  }
+
+  Transports transports;
+  std::optional<FlashFile> flash;
+  if (line.simulated) {
+    transports.simulated = std::make_unique<SimulatedAdaptor>();
+    if (hooks.simulatedFaults != nullptr)
+      transports.simulated->SetFaults(*hooks.simulatedFaults);
+    if (line.flash) {
+      flash.emplace(std::filesystem::path(std::string(*line.flash)));
+      if (!flash->Load(*transports.simulated, err))
+        return kExitFileError;
+    }
+  } else {
+    transports.hidapi = std::make_unique<HidapiTransport>();
+  }
+  if (line.trace) {
+    // The trace is written as the reports go, and kept when the command fails: that is when it
+    // is wanted.
+    const std::filesystem::path tracePath = std::string(*line.trace);
+    transports.traceFile.open(tracePath, std::ios::binary | std::ios::trunc);
+    if (!transports.traceFile) {
+      Complain(err, PathText(tracePath) + ": cannot create the trace file");
+      return kExitFileError;
+    }
+    HidTransport& inner = transports.simulated ? static_cast<HidTransport&>(*transports.simulated)
+                                               : static_cast<HidTransport&>(*transports.hidapi);
+    transports.tracer = std::make_unique<TracingTransport>(inner, transports.traceFile);
+  }
+
+  SystemClock systemClock;
+  Clock& clock = hooks.clock != nullptr ? *hooks.clock : systemClock;
+  AdaptorLink link(transports.Top(), clock);
+
+  int status = kExitDeviceError;
+  if (Connect(link, err)) {
+    switch (row->verb) {
+      case DeviceVerb::Status:
+        out << kProductConnectedText << '\n';
+        status = kExitOk;
+        break;
+      case DeviceVerb::Read: {
+        // The window program commits whatever pieces arrived; here the file gets the block only
+        // when all of it came.
+        ModeBlock block = set.Block(mode);
+        const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
+        if (outcome == DeviceOutcome::Success) {
+          set.SetBlock(mode, block);
+          if (!WriteSetFile(file, set, err)) {
+            status = kExitFileError;
+            break;
+          }
+        }
+        status = Outcome(outcome, kReadDoneText, out, err);
+        break;
+      }
+      case DeviceVerb::Write:
+        status = Outcome(link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, out, err);
+        break;
+      case DeviceVerb::Reset:
+        status = Outcome(link.WriteModeBlock(mode, tab, DefaultModeBlock(mode)), kResetDoneText,
+                         out, err);
+        break;
+    }
+  }
+  if (link.HasAdaptor())
+    link.CloseAdaptor();
+
+  transports.traceFile.flush();
+  if (transports.tracer && !transports.traceFile) {
+    Complain(err, PathText(std::string(*line.trace)) + ": the trace could not be written");
+    if (status == kExitOk)
+      status = kExitFileError;
+  }
+  // The simulated adaptor keeps what it holds, as a real one would, whether the command
+  // succeeded or not.
+  if (flash && !flash->Store(*transports.simulated, err) && status == kExitOk) {
+    status = kExitFileError;
+  }
+  return status;
+}
+
+}  // namespace quenvar

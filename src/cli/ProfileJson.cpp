@@ -1,0 +1,411 @@
+#include "cli/ProfileJson.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/ProfileText.h"
+#include "profile/KeyCodeTable.h"
+#include "profile/ProfileFile.h"
+#include "profile/SlotLabels.h"
+
+namespace quenvar {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kExtraSize = kBlockSize - kRecordsSize;  // 112 bytes after the records
+constexpr int kByteMax = 0xFF;
+constexpr int kSensitivityMax = 0x0F;  // bits 0..3
+constexpr int kOtherBitsMax = 3;       // bits 5 and 4 as a number 0..3
+constexpr int kOtherBitsShift = 4;
+constexpr Byte kOtherBitsMask = 0x30;
+constexpr std::size_t kShownValueLimit = 40;  // characters of an offending value quoted back
+
+std::string Quoted(std::string_view text) {
+  return Json(std::string(text)).dump();
+}
+
+// The key code table's names in UTF-8, both ways, made once: an export or import looks up
+// 1776 slots.
+struct KeyNameIndex {
+  std::array<std::string, 256> exportName;          // the name an export writes; empty: write hex
+  std::map<std::string, Byte, std::less<>> codeOf;  // the first row with that name
+};
+
+const KeyNameIndex& KeyNames() {
+  static const KeyNameIndex index = [] {
+    KeyNameIndex built;
+    for (const KeyCodeRow& row : KeyCodeTable()) {
+      if (row.displayName == nullptr)
+        continue;
+      built.codeOf.emplace(ToUtf8(row.displayName), static_cast<Byte>(row.keyCode & 0xFF));
+    }
+    for (const auto& [name, code] : built.codeOf) {
+      // A name that is only blanks would read as nothing; and a name is written only where it
+      // leads back to the same code.
+      const std::optional<std::u16string_view> tableName = NameOf(code);
+      if (name.find_first_not_of(' ') != std::string::npos && tableName &&
+          ToUtf8(*tableName) == name) {
+        built.exportName[code] = name;
+      }
+    }
+    return built;
+  }();
+  return index;
+}
+
+std::optional<Byte> CodeForName(std::string_view name) {
+  const auto& codes = KeyNames().codeOf;
+  const auto it = codes.find(name);
+  if (it == codes.end())
+    return std::nullopt;
+  return it->second;
+}
+
+std::string KeyJson(Byte code) {
+  if (code == kNoKey)
+    return "null";
+  const std::string& name = KeyNames().exportName[code];
+  return Quoted(name.empty() ? HexByte(code) : name);
+}
+
+char HexDigit(unsigned value) {
+  return "0123456789ABCDEF"[value & 0x0F];
+}
+
+std::optional<unsigned> HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'F')
+    return static_cast<unsigned>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f')
+    return static_cast<unsigned>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+const char* Bool(bool value) {
+  return value ? "true" : "false";
+}
+
+// Reads the document into a scratch set; the first problem ends the reading.
+class Importer {
+ public:
+  JsonImportResult Run(const Json& doc, ProfileSet& set) {
+    if (!Object(doc, "(document)", {"format", "version", "modes"}))
+      return m_result;
+    const Json* format = Member(doc, "format", "format");
+    if (format == nullptr)
+      return m_result;
+    if (!format->is_string() || format->get_ref<const std::string&>() != kJsonFormatName) {
+      Fail("format", "must be " + Quoted(kJsonFormatName) + ", not " + Shown(*format));
+      return m_result;
+    }
+    int version = 0;
+    if (!Integer(doc, "version", "version", kJsonFormatVersion, kJsonFormatVersion, version)) {
+      return m_result;
+    }
+    const Json* modes = Array(doc, "modes", "modes", kModeCount);
+    if (modes == nullptr)
+      return m_result;
+    for (int mode = 0; mode < kModeCount; ++mode) {
+      if (!ReadMode((*modes)[mode], "modes[" + std::to_string(mode) + "]", mode, set)) {
+        return m_result;
+      }
+    }
+    // A profile file whose first byte is 0..3 is refused when it is loaded; do not make one.
+    if (set.bytes[0] < kMinFirstByte) {
+      Fail("modes[0].profiles[0].slots[0].key",
+           "must be a key code of " + HexByte(kMinFirstByte) +
+               " or more: a profile file that starts with a smaller code cannot be loaded");
+      return m_result;
+    }
+    m_result.ok = true;
+    return m_result;
+  }
+
+ private:
+  bool ReadMode(const Json& j, const std::string& path, int mode, ProfileSet& set) {
+    if (!Object(j, path, {"mode", "name", "profiles", "extra"}))
+      return false;
+    int number = 0;
+    if (!Integer(j, "mode", path + ".mode", mode, mode, number))
+      return false;
+    if (const auto name = j.find("name"); name != j.end() && !name->is_string()) {
+      return Fail(path + ".name", "must be a string, not " + Shown(*name));
+    }
+    const Json* profiles = Array(j, "profiles", path + ".profiles", kProfileCount);
+    if (profiles == nullptr)
+      return false;
+    for (int tab = 0; tab < kProfileCount; ++tab) {
+      const std::string where = path + ".profiles[" + std::to_string(tab) + "]";
+      if (!ReadProfile((*profiles)[tab], where, tab, set.Record(mode, tab)))
+        return false;
+    }
+    const Json* extra = Member(j, "extra", path + ".extra");
+    if (extra == nullptr)
+      return false;
+    const std::string problem = "must be " + std::to_string(kExtraSize * 2) +
+                                " hexadecimal digits (bytes 912..1023 of the block)";
+    if (!extra->is_string())
+      return Fail(path + ".extra", problem);
+    const std::string& hex = extra->get_ref<const std::string&>();
+    if (hex.size() != kExtraSize * 2)
+      return Fail(path + ".extra", problem);
+    const std::span<Byte, kBlockSize> block = set.BlockBytes(mode);
+    for (std::size_t i = 0; i < kExtraSize; ++i) {
+      const std::optional<unsigned> high = HexValue(hex[2 * i]);
+      const std::optional<unsigned> low = HexValue(hex[2 * i + 1]);
+      if (!high || !low)
+        return Fail(path + ".extra", problem);
+      block[kRecordsSize + i] = static_cast<Byte>(*high << 4 | *low);
+    }
+    return true;
+  }
+
+  bool ReadProfile(const Json& j, const std::string& path, int tab, ProfileRecord record) {
+    if (!Object(j, path, {"profile", "slots", "deadZone", "options"}))
+      return false;
+    const Json* profile = Member(j, "profile", path + ".profile");
+    if (profile == nullptr)
+      return false;
+    if (!profile->is_string() || profile->get_ref<const std::string&>() != ProfileName(tab)) {
+      return Fail(path + ".profile", "must be " + Quoted(ProfileName(tab)) +
+                                         " (profiles are listed in order F1..F12), not " +
+                                         Shown(*profile));
+    }
+    const Json* slots = Array(j, "slots", path + ".slots", kSlotCount);
+    if (slots == nullptr)
+      return false;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const std::string where = path + ".slots[" + std::to_string(slot) + "]";
+      if (!ReadSlot((*slots)[slot], where, slot, record))
+        return false;
+    }
+    int deadZone = 0;
+    if (!Integer(j, "deadZone", path + ".deadZone", 0, kByteMax, deadZone))
+      return false;
+    record.setDeadZone(static_cast<Byte>(deadZone));
+
+    const std::string where = path + ".options";
+    const Json* options = Member(j, "options", where);
+    if (options == nullptr)
+      return false;
+    if (!Object(*options, where, {"rightStick", "invertY", "sensitivity", "bits4and5"})) {
+      return false;
+    }
+    bool rightStick = false;
+    bool invertY = false;
+    int sensitivity = 0;
+    int otherBits = 0;
+    if (!Boolean(*options, "rightStick", where + ".rightStick", rightStick) ||
+        !Boolean(*options, "invertY", where + ".invertY", invertY) ||
+        !Integer(*options, "sensitivity", where + ".sensitivity", 0, kSensitivityMax,
+                 sensitivity) ||
+        !Integer(*options, "bits4and5", where + ".bits4and5", 0, kOtherBitsMax, otherBits)) {
+      return false;
+    }
+    record.setOptions(static_cast<Byte>((otherBits << kOtherBitsShift) & kOtherBitsMask));
+    record.setRightStick(rightStick);
+    record.setInvertY(invertY);
+    record.setSensitivity(static_cast<Byte>(sensitivity));
+    return true;
+  }
+
+  bool ReadSlot(const Json& j, const std::string& path, int slot, ProfileRecord record) {
+    if (!Object(j, path, {"slot", "label", "key", "turbo"}))
+      return false;
+    int number = 0;
+    if (!Integer(j, "slot", path + ".slot", slot, slot, number))
+      return false;
+    if (const auto label = j.find("label"); label != j.end() && !label->is_string()) {
+      return Fail(path + ".label", "must be a string, not " + Shown(*label));
+    }
+    const Json* key = Member(j, "key", path + ".key");
+    if (key == nullptr)
+      return false;
+    std::optional<Byte> code;
+    if (key->is_null()) {
+      code = kNoKey;
+    } else if (key->is_string()) {
+      code = ParseKey(key->get_ref<const std::string&>());
+    }
+    if (!code) {
+      return Fail(path + ".key",
+                  "must be a key name, \"0x\" and two hexadecimal digits, or "
+                  "null for no key, not " +
+                      Shown(*key));
+    }
+    int turbo = 0;
+    if (!Integer(j, "turbo", path + ".turbo", 0, kByteMax, turbo))
+      return false;
+    record.setKeyCode(slot, *code);
+    record.setTurbo(slot, static_cast<Byte>(turbo));
+    return true;
+  }
+
+  static std::optional<Byte> ParseKey(const std::string& text) {
+    if (text.size() == 4 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+      const std::optional<unsigned> high = HexValue(text[2]);
+      const std::optional<unsigned> low = HexValue(text[3]);
+      if (high && low)
+        return static_cast<Byte>(*high << 4 | *low);
+    }
+    return CodeForName(text);
+  }
+
+  // The value as the user wrote it, cut short when long.
+  static std::string Shown(const Json& j) {
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kShownValueLimit)
+      text = text.substr(0, kShownValueLimit) + "...";
+    return text;
+  }
+
+  bool Fail(std::string field, std::string problem) {
+    m_result.ok = false;
+    m_result.field = std::move(field);
+    m_result.problem = std::move(problem);
+    return false;
+  }
+
+  bool Object(const Json& j, const std::string& path,
+              std::initializer_list<std::string_view> keys) {
+    if (!j.is_object())
+      return Fail(path, "must be an object, not " + Shown(j));
+    for (const auto& [name, value] : j.items()) {
+      bool known = false;
+      for (const std::string_view key : keys)
+        known = known || key == name;
+      if (!known) {
+        return Fail(path == "(document)" ? name : path + "." + name, "is not a known field");
+      }
+    }
+    return true;
+  }
+
+  const Json* Member(const Json& j, const char* key, const std::string& path) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+      Fail(path, "is missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  const Json* Array(const Json& j, const char* key, const std::string& path, int count) {
+    const Json* member = Member(j, key, path);
+    if (member == nullptr)
+      return nullptr;
+    if (!member->is_array() || member->size() != static_cast<std::size_t>(count)) {
+      Fail(path, "must be an array of " + std::to_string(count) + " entries");
+      return nullptr;
+    }
+    return member;
+  }
+
+  bool Integer(const Json& j, const char* key, const std::string& path, int min, int max,
+               int& out) {
+    const Json* member = Member(j, key, path);
+    if (member == nullptr)
+      return false;
+    const std::string range = min == max ? "must be " + std::to_string(min)
+                                         : "must be a whole number from " + std::to_string(min) +
+                                               " to " + std::to_string(max);
+    if (member->is_number_unsigned()) {
+      const std::uint64_t value = member->get<std::uint64_t>();
+      if (value <= static_cast<std::uint64_t>(max) && static_cast<std::int64_t>(value) >= min) {
+        out = static_cast<int>(value);
+        return true;
+      }
+    } else if (member->is_number_integer()) {
+      const std::int64_t value = member->get<std::int64_t>();
+      if (value >= min && value <= max) {
+        out = static_cast<int>(value);
+        return true;
+      }
+    }
+    return Fail(path, range + ", not " + Shown(*member));
+  }
+
+  bool Boolean(const Json& j, const char* key, const std::string& path, bool& out) {
+    const Json* member = Member(j, key, path);
+    if (member == nullptr)
+      return false;
+    if (!member->is_boolean())
+      return Fail(path, "must be true or false, not " + Shown(*member));
+    out = member->get<bool>();
+    return true;
+  }
+
+  JsonImportResult m_result;
+};
+
+}  // namespace
+
+std::string ExportProfileJson(const ProfileSet& set) {
+  std::string out;
+  out += "{\n  \"format\": " + Quoted(kJsonFormatName) + ",\n";
+  out += "  \"version\": " + std::to_string(kJsonFormatVersion) + ",\n";
+  out += "  \"modes\": [\n";
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    out += "    {\n      \"mode\": " + std::to_string(mode) + ",\n";
+    out += "      \"name\": " + Quoted(ModeName(mode)) + ",\n";
+    out += "      \"profiles\": [\n";
+    for (int tab = 0; tab < kProfileCount; ++tab) {
+      const ConstProfileRecord record = set.Record(mode, tab);
+      out += "        {\n          \"profile\": " + Quoted(ProfileName(tab)) + ",\n";
+      out += "          \"slots\": [\n";
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        out += "            {\"slot\": " + std::to_string(slot) +
+               ", \"label\": " + Quoted(SlotLabel(slot, mode)) +
+               ", \"key\": " + KeyJson(record.keyCode(slot)) +
+               ", \"turbo\": " + std::to_string(record.turbo(slot)) + "}";
+        out += slot + 1 < kSlotCount ? ",\n" : "\n";
+      }
+      out += "          ],\n";
+      out += "          \"deadZone\": " + std::to_string(record.deadZone()) + ",\n";
+      out += std::string("          \"options\": {\"rightStick\": ") + Bool(record.rightStick()) +
+             ", \"invertY\": " + Bool(record.invertY()) +
+             ", \"sensitivity\": " + std::to_string(record.sensitivity()) + ", \"bits4and5\": " +
+             std::to_string((record.options() & kOtherBitsMask) >> kOtherBitsShift) + "}\n";
+      out += tab + 1 < kProfileCount ? "        },\n" : "        }\n";
+    }
+    out += "      ],\n      \"extra\": \"";
+    const std::span<const Byte> block = set.BlockBytes(mode);
+    for (std::size_t i = kRecordsSize; i < kBlockSize; ++i) {
+      out += HexDigit(block[i] >> 4);
+      out += HexDigit(block[i]);
+    }
+    out += "\"\n";
+    out += mode + 1 < kModeCount ? "    },\n" : "    }\n";
+  }
+  out += "  ]\n}\n";
+  return out;
+}
+
+JsonImportResult ImportProfileJson(std::string_view text, ProfileSet& out) {
+  Json doc;
+  try {
+    doc = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    // The library's message begins with its own tag in brackets; the rest is for the user.
+    std::string problem = e.what();
+    if (const std::size_t end = problem.find("] "); end != std::string::npos) {
+      problem.erase(0, end + 2);
+    }
+    return {false, "(document)", "is not valid JSON: " + problem};
+  }
+  ProfileSet scratch = out;
+  JsonImportResult result = Importer().Run(doc, scratch);
+  if (result.ok)
+    out = scratch;
+  return result;
+}
+
+}  // namespace quenvar

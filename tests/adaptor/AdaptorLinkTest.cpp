@@ -1,0 +1,345 @@
+// The command protocol on the wire, against the simulated adaptor's transcript.
+#include "adaptor/AdaptorLink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "adaptor/AdaptorTestSupport.h"
+#include "adaptor/sim/SimulatedAdaptor.h"
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar {
+namespace {
+
+using adaptortest::MarkingClock;
+using adaptortest::PatternBlock;
+using Bytes = std::vector<Byte>;
+
+Bytes BytesOf(const SimReport& report) {
+  return Bytes(report.Bytes().begin(), report.Bytes().end());
+}
+Bytes Slice(const SimReport& report, std::size_t first, std::size_t count) {
+  return Bytes(report.bytes.begin() + first, report.bytes.begin() + first + count);
+}
+
+std::vector<SimReport> Sent(const SimulatedAdaptor& sim) {
+  std::vector<SimReport> sent;
+  for (const SimReport& r : sim.Transcript()) {
+    if (r.direction == ReportDirection::Out)
+      sent.push_back(r);
+  }
+  return sent;
+}
+
+// A link that has found the simulated adaptor; report numbering starts after the search.
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_link.FindAdaptor());
+    m_sim.ResetTranscript();
+  }
+  void Faults(const FaultSchedule& faults) { m_sim.SetFaults(faults); }
+
+  SimulatedAdaptor m_sim;
+  MarkingClock m_clock{m_sim};
+  AdaptorLink m_link{m_sim, m_clock};
+};
+
+TEST_F(LinkTest, EveryCommandWritesItsFrameAndLeavesTheParametersAsTheyWere) {
+  struct Case {
+    AdaptorCommand command;
+    Bytes frame;
+  };
+  const Case cases[] = {
+      {AdaptorCommand::CmdVersion, {0xA5, 0xE1, 0x5A, 0x1E}},
+      {AdaptorCommand::CmdKeepAlive, {0xA5, 0xE2, 0x5A, 0x1D}},
+      {AdaptorCommand::CmdErase, {0xA5, 0xE3, 0x5A, 0x1C}},
+      {AdaptorCommand::CmdWrite, {0xA5, 0xE4, 0x5A, 0x1B}},
+      {AdaptorCommand::CmdChecksum, {0xA5, 0xE5, 0x5A, 0x1A}},
+      {AdaptorCommand::CmdRead, {0xA5, 0xE6, 0x5A, 0x19}},
+  };
+  for (const auto& [command, frame] : cases) {
+    SCOPED_TRACE(static_cast<int>(command));
+    m_link.m_outReport = {0xFF, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};  // report id must become 0
+    ASSERT_TRUE(m_link.SendCommand(command));
+    const SimReport& sent = m_sim.Transcript().back();
+    EXPECT_EQ(sent.bytes[0], 0x00);
+    EXPECT_EQ(Slice(sent, 1, 4), frame);
+    EXPECT_EQ(Slice(sent, 5, 4), (Bytes{0x11, 0x22, 0x33, 0x44}));
+  }
+}
+
+TEST_F(LinkTest, ReadOfModeZeroAsksSixtyFourAddressesAndLeavesTheLastOneBehind) {
+  ModeBlock block;
+  ASSERT_EQ(m_link.ReadModeBlock(0, block), DeviceOutcome::Success);
+  EXPECT_EQ(block, DefaultModeBlock(0));
+
+  // Version (no reply fetched), then each read command at once followed by its fetch.
+  const auto& transcript = m_sim.Transcript();
+  ASSERT_EQ(transcript.size(), 1 + 2 * kReadPieces);
+  EXPECT_EQ(Slice(transcript[0], 1, 4), (Bytes{0xA5, 0xE1, 0x5A, 0x1E}));
+  for (std::size_t r = 0; r < kReadPieces; ++r) {
+    SCOPED_TRACE(r);
+    const SimReport& command = transcript[1 + 2 * r];
+    const std::uint32_t address = 0x08007800 + 16 * static_cast<std::uint32_t>(r);
+    ASSERT_EQ(command.direction, ReportDirection::Out);
+    EXPECT_EQ(Slice(command, 1, 4), (Bytes{0xA5, 0xE6, 0x5A, 0x19}));
+    EXPECT_EQ(Slice(command, 5, 4),
+              (Bytes{static_cast<Byte>(address), static_cast<Byte>(address >> 8), 0x00, 0x08}));
+    EXPECT_EQ(transcript[2 + 2 * r].direction, ReportDirection::In);
+  }
+  EXPECT_EQ(Slice(transcript[1], 5, 4), (Bytes{0x00, 0x78, 0x00, 0x08}));
+  EXPECT_EQ(Slice(transcript[127], 5, 4), (Bytes{0xF0, 0x7B, 0x00, 0x08}));
+
+  // The keep-alive carries whatever the read left in bytes 5..8.
+  ASSERT_TRUE(m_link.SendKeepAlive());
+  EXPECT_EQ(BytesOf(m_sim.Transcript().back()),
+            (Bytes{0x00, 0xA5, 0xE2, 0x5A, 0x1D, 0xF0, 0x7B, 0x00, 0x08}));
+}
+
+TEST_F(LinkTest, WriteCommandCarriesTheModeFlashAddress) {
+  struct Case {
+    int mode;
+    std::uint32_t address;
+    Bytes wire;
+  };
+  const Case cases[] = {
+      {0, 0x08007800, {0x00, 0x78, 0x00, 0x08}},  {1, 0x08008000, {0x00, 0x80, 0x00, 0x08}},
+      {2, 0x08008400, {0x00, 0x84, 0x00, 0x08}},  {3, 0x08008800, {0x00, 0x88, 0x00, 0x08}},
+      {-1, 0x08007800, {0x00, 0x78, 0x00, 0x08}}, {4, 0x08007800, {0x00, 0x78, 0x00, 0x08}},
+  };
+  for (const auto& [mode, address, wire] : cases) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(AdaptorLink::ModeFlashAddress(mode), address);
+    m_sim.ResetTranscript();
+    EXPECT_EQ(m_link.WriteModeBlock(mode, 0, DefaultModeBlock(0)), DeviceOutcome::Success);
+    const SimReport& write = m_sim.Transcript().at(130);
+    EXPECT_EQ(Slice(write, 1, 4), (Bytes{0xA5, 0xE4, 0x5A, 0x1B}));
+    EXPECT_EQ(Slice(write, 5, 4), wire);
+  }
+}
+
+TEST_F(LinkTest, BlockThatLooksLikeCommandsGoesOutAsDataAndIsStored) {
+  // Frames of the erase, version, write and read commands, 8-byte aligned as data reports are.
+  const Bytes frames = {0xA5, 0xE3, 0x5A, 0x1C, 0x00, 0x00, 0x00, 0x00, 0xA5, 0xE1, 0x5A,
+                        0x1E, 0x00, 0x00, 0x00, 0x00, 0xA5, 0xE4, 0x5A, 0x1B, 0x00, 0x80,
+                        0x00, 0x08, 0xA5, 0xE6, 0x5A, 0x19, 0x00, 0x78, 0x00, 0x08};
+  ModeBlock block;
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    block.bytes[i] = frames[i % frames.size()];
+
+  ASSERT_EQ(m_link.WriteModeBlock(0, 0, block), DeviceOutcome::Success);
+  const auto& transcript = m_sim.Transcript();
+  for (std::size_t k = 0; k < kDataReports; ++k) {
+    SCOPED_TRACE(k);
+    const SimReport& data = transcript.at(2 + k);
+    EXPECT_EQ(data.bytes[0], 0x00);
+    EXPECT_EQ(Slice(data, 1, 8),
+              Bytes(block.bytes.begin() + 8 * k, block.bytes.begin() + 8 * k + 8));
+  }
+  EXPECT_EQ(m_sim.Area(0), block);
+  EXPECT_EQ(m_sim.Area(1), DefaultModeBlock(1));
+}
+
+TEST(BlockChecksum, SumsTheTwelveRecordsOnly) {
+  ModeBlock allFF;
+  allFF.bytes.fill(0xFF);
+  ModeBlock recordsFF;
+  std::fill(recordsFF.bytes.begin(), recordsFF.bytes.begin() + kRecordsSize, 0xFF);
+  ModeBlock tailOnly;
+  std::fill(tailOnly.bytes.begin() + kRecordsSize, tailOnly.bytes.end(), 0xFF);
+  struct Case {
+    const char* name;
+    ModeBlock block;
+    std::uint32_t sum;
+  };
+  const Case cases[] = {
+      {"factory mode 0", DefaultModeBlock(0), 25'908},
+      {"factory mode 1", DefaultModeBlock(1), 26'160},
+      {"all FF", allFF, 232'560},
+      {"records FF, tail 0", recordsFF, 232'560},
+      {"tail FF only", tailOnly, 0},
+  };
+  for (const auto& [name, block, sum] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(AdaptorLink::BlockChecksum(block), sum);
+  }
+}
+
+TEST_F(LinkTest, VersionCheckWantsZeroThenFourteen) {
+  struct Case {
+    const char* name;
+    FaultSchedule faults;
+    bool passes;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {"right reply", {}, true, 2},
+      {"bytes 7 and 8 swapped", FaultSchedule().WrongVersion(), false, 2},
+      {"reply does not come", FaultSchedule().FetchFails(1), false, 2},
+      {"command not sent", FaultSchedule().SendFails(1), false, 1},
+  };
+  for (const auto& [name, faults, passes, reports] : cases) {
+    SCOPED_TRACE(name);
+    m_sim.ResetTranscript();
+    Faults(faults);
+    // A stale right answer in the buffer must not pass a check whose reply did not come.
+    m_link.m_inReport[7] = 0x00;
+    m_link.m_inReport[8] = 0x0E;
+    EXPECT_EQ(m_link.CheckVersion(), passes);
+    EXPECT_EQ(m_sim.Transcript().size(), reports);
+  }
+}
+
+TEST_F(LinkTest, FetchAsksForReportZeroAndAFailedOneKeepsTheLastReply) {
+  ASSERT_TRUE(m_link.CheckVersion());
+  const auto reply = m_link.m_inReport;
+  Faults(FaultSchedule().FetchFails(2));
+  m_link.m_inReport[0] = 0x77;
+  EXPECT_FALSE(m_link.FetchReport());
+  EXPECT_EQ(m_link.m_inReport, reply);
+}
+
+TEST_F(LinkTest, ChecksumCommandsCarryTheTabAndTheLeftoverAddressAfterEachWait) {
+  struct Case {
+    int mode;
+    int tab;
+    Bytes parameters;
+  };
+  const Case cases[] = {{1, 2, {0x02, 0x80, 0x00, 0x08}}, {3, 11, {0x0B, 0x88, 0x00, 0x08}}};
+  for (const auto& [mode, tab, parameters] : cases) {
+    SCOPED_TRACE(mode);
+    m_sim.ResetTranscript();
+    m_clock.m_reportsAtSleep.clear();
+    m_clock.m_total = {};
+    ASSERT_EQ(m_link.WriteModeBlock(mode, tab, PatternBlock(mode)), DeviceOutcome::Success);
+
+    const auto& transcript = m_sim.Transcript();
+    ASSERT_EQ(transcript.size(), 131 + 2 * (kDefaultBusyPasses + 1));
+    for (std::size_t i = 131; i < transcript.size(); i += 2) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Slice(transcript[i], 1, 4), (Bytes{0xA5, 0xE5, 0x5A, 0x1A}));
+      EXPECT_EQ(Slice(transcript[i], 5, 4), parameters);
+      EXPECT_EQ(transcript[i + 1].direction, ReportDirection::In);
+    }
+    // Each checksum command follows a 200 ms wait; the first comes after the write command.
+    EXPECT_EQ(m_clock.m_reportsAtSleep, (std::vector<std::size_t>{131, 133, 135}));
+    EXPECT_EQ(m_clock.m_total, 3 * kBusyPollInterval);
+  }
+}
+
+TEST_F(LinkTest, BusyPollEndsOnTheFirstIdleReplyOrAtItsBound) {
+  struct Case {
+    const char* name;
+    int busyPasses;
+    FaultSchedule faults;
+    DeviceOutcome outcome;
+    int checksumCommands;
+  };
+  const Case cases[] = {
+      {"idle at once", 0, {}, DeviceOutcome::Success, 1},
+      {"first reply compared", 0, FaultSchedule().WrongChecksum(), DeviceOutcome::VerifyFailed, 1},
+      {"missing reply counts as busy", 0, FaultSchedule().FetchFails(1), DeviceOutcome::Success, 2},
+      {"idle on the last pass", kMaxBusyPolls - 1, {}, DeviceOutcome::Success, kMaxBusyPolls},
+      {"busy one pass too long", kMaxBusyPolls, {}, DeviceOutcome::StillBusy, kMaxBusyPolls},
+      {"busy forever", 0, FaultSchedule().BusyForever(), DeviceOutcome::StillBusy, kMaxBusyPolls},
+  };
+  for (const auto& [name, busyPasses, faults, outcome, checksumCommands] : cases) {
+    SCOPED_TRACE(name);
+    m_sim.ResetTranscript();
+    m_sim.SetBusyPasses(busyPasses);
+    Faults(faults);
+    m_clock.m_reportsAtSleep.clear();
+    EXPECT_EQ(m_link.WriteModeBlock(0, 0, DefaultModeBlock(0)), outcome);
+    EXPECT_EQ(static_cast<int>(Sent(m_sim).size()), 131 + checksumCommands);
+    EXPECT_EQ(static_cast<int>(m_clock.m_reportsAtSleep.size()), checksumCommands);
+  }
+  EXPECT_EQ(DeviceOutcomeMessage(DeviceOutcome::StillBusy), "Verify error!");
+  EXPECT_EQ(DeviceOutcomeMessage(DeviceOutcome::VerifyFailed), "Verify error!");
+}
+
+TEST_F(LinkTest, ReadThatBreaksOffStopsThereAndLeavesTheBlockAlone) {
+  struct Case {
+    const char* name;
+    FaultSchedule faults;
+    DeviceOutcome outcome;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      // Sends: 1 version, then read r is send r + 2; fetch r + 1 is the reply of read r.
+      {"reply of piece 5 missing", FaultSchedule().FetchFails(6), DeviceOutcome::ReadReplyMissing,
+       1 + 5 * 2 + 2},
+      {"eleventh read not sent", FaultSchedule().SendFails(12), DeviceOutcome::ReadNotSent,
+       1 + 10 * 2 + 1},
+      {"version not sent", FaultSchedule().SendFails(1), DeviceOutcome::VersionNotSent, 1},
+  };
+  for (const auto& [name, faults, outcome, reports] : cases) {
+    SCOPED_TRACE(name);
+    m_sim.ResetTranscript();
+    Faults(faults);
+    ModeBlock block = PatternBlock(9);
+    EXPECT_EQ(m_link.ReadModeBlock(0, block), outcome);
+    EXPECT_EQ(block, PatternBlock(9));
+    EXPECT_EQ(m_sim.Transcript().size(), reports);
+    EXPECT_FALSE(m_sim.Transcript().back().ok);
+  }
+  EXPECT_EQ(DeviceOutcomeMessage(DeviceOutcome::ReadReplyMissing), "Read Profile error!");
+}
+
+TEST(AdaptorSearch, TakesTheFirstAdaptorThatOpensAndTellsWhyNoneDid) {
+  struct Case {
+    const char* name;
+    bool present;
+    bool openDenied;
+    int deniedAhead;
+    bool found;
+    std::string error;
+    bool denied;
+  };
+  const Case cases[] = {
+      {"nothing plugged in", false, false, 0, false, "", false},
+      {"adaptor not ours to open", true, true, 0, false, "Permission denied", true},
+      {"locked adaptors ahead are passed over", true, false, 2, true, "", false},
+      {"only locked adaptors", false, false, 2, false, "Permission denied", true},
+  };
+  for (const auto& [name, present, openDenied, deniedAhead, found, error, denied] : cases) {
+    SCOPED_TRACE(name);
+    SimulatedAdaptor sim;
+    if (!present)
+      sim.Unplug();
+    sim.SetFaults(openDenied ? FaultSchedule().OpenDenied() : FaultSchedule());
+    sim.SetDeniedInterfacesAhead(deniedAhead);
+    RecordingClock clock;
+    AdaptorLink link(sim, clock);
+    EXPECT_EQ(link.FindAdaptor(), found);
+    EXPECT_EQ(link.HasAdaptor(), found);
+    EXPECT_EQ(sim.IsOpen(), found);
+    EXPECT_EQ(link.LastOpenError(), error);
+    EXPECT_EQ(link.LastFindDeniedPermission(), denied);
+    if (found) {
+      EXPECT_TRUE(link.CheckVersion());
+    }
+  }
+}
+
+TEST(AdaptorSearch, NoReportGoesOutWithoutAHeldAdaptorAndCloseLetsItGo) {
+  SimulatedAdaptor sim;
+  RecordingClock clock;
+  AdaptorLink link(sim, clock);
+  EXPECT_FALSE(link.SendKeepAlive());
+  EXPECT_FALSE(link.FetchReport());
+  EXPECT_TRUE(sim.Transcript().empty());
+
+  ASSERT_TRUE(link.FindAdaptor());
+  link.CloseAdaptor();
+  EXPECT_FALSE(link.HasAdaptor());
+  EXPECT_FALSE(sim.IsOpen());
+  EXPECT_FALSE(link.SendKeepAlive());
+  EXPECT_TRUE(sim.Transcript().empty());
+}
+
+}  // namespace
+}  // namespace quenvar

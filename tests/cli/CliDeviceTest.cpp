@@ -1,0 +1,239 @@
+// quenvar-cli device commands against the simulated adaptor, its flash kept in a file.
+#include <cstdio>
+
+#include "adaptor/AdaptorLink.h"
+#include "adaptor/Clock.h"
+#include "adaptor/DeviceOperations.h"
+#include "adaptor/sim/SimulatedAdaptor.h"
+#include "cli/CliTestSupport.h"
+#include "profile/DefaultProfileSet.h"
+
+namespace quenvar::testing {
+namespace {
+
+class CliDeviceTest : public CliTest {
+ protected:
+  CliDeviceTest() { m_hooks.clock = &m_clock; }
+
+  std::string Flash() const { return "--simulated=" + Path("flash.bin"); }
+
+  RecordingClock m_clock;  // the write's busy poll must not sleep in a test
+  CliHooks m_hooks;
+};
+
+// Sends and fetches of the fault schedule count from 1, the version check that opens every
+// device command included.
+ProfileSet Unusual() {
+  return ReadSet(TestData("cli-unusual.hsp"));
+}
+
+ProfileSet WithBlock(ProfileSet set, int mode, const ProfileSet& from) {
+  set.SetBlock(mode, from.Block(mode));
+  return set;
+}
+
+TEST_F(CliDeviceTest, StatusFindsTheSimulatedAdaptor) {
+  const CliRun run = Run({"device", "status", "--simulated"}, m_hooks);
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "Quenvar\n");
+}
+
+// A write in one run is read back in the next, through the flash file; reset puts the factory
+// block back; read replaces only its mode's block of an existing file.
+TEST_F(CliDeviceTest, WriteReadAndResetThroughTheFlashFile) {
+  const ProfileSet unusual = Unusual();
+  CliRun run =
+      Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "PS4", "--tab", "3", Flash()},
+          m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, std::string(kWriteDoneText) + "\n");
+  // The flash file was made from the factory blocks; only mode 1's area changed.
+  EXPECT_EQ(ReadSet(Path("flash.bin")), WithBlock(DefaultProfileSet(), 1, unusual));
+
+  run = Run({"device", "read", Path("read.hsp"), "--mode", "1", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, std::string(kReadDoneText) + "\n");
+  EXPECT_EQ(ReadSet(Path("read.hsp")), WithBlock(DefaultProfileSet(), 1, unusual));
+
+  run = Run({"device", "reset", "--mode", "1", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, std::string(kResetDoneText) + "\n");
+  EXPECT_EQ(ReadSet(Path("flash.bin")), DefaultProfileSet());
+
+  WriteSet(Path("mine.hsp"), unusual);
+  run = Run({"device", "read", Path("mine.hsp"), "--mode", "1", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadSet(Path("mine.hsp")), WithBlock(unusual, 1, DefaultProfileSet()));
+}
+
+// Every failure says why on standard error, exits with 2 or more, and leaves the profile files
+// as they were: a read fills its file only when the whole block came.
+TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;  // after "device"; OUT is the file "out.hsp"
+    FaultSchedule faults;
+    int status;
+    std::string err;
+  };
+  const std::string out = Path("out.hsp");
+  const std::string sim = "--simulated";
+  const Case kCases[] = {
+      {"a read reply missing",
+       {"read", out, sim},
+       FaultSchedule().FetchFails(5),
+       kExitDeviceError,
+       std::string(DeviceOutcomeMessage(DeviceOutcome::ReadReplyMissing))},
+      {"a read command not sent",
+       {"read", out, sim},
+       FaultSchedule().SendFails(12),
+       kExitDeviceError,
+       std::string(DeviceOutcomeMessage(DeviceOutcome::ReadNotSent))},
+      {"wrong version",
+       {"read", out, sim},
+       FaultSchedule().WrongVersion(),
+       kExitDeviceError,
+       std::string(kProductUnknownText)},
+      {"not ours to open",
+       {"status", sim},
+       FaultSchedule().OpenDenied(),
+       kExitDeviceError,
+       "70-quenvar.rules"},
+      {"verify",
+       {"write", TestData("cli-unusual.hsp"), sim},
+       FaultSchedule().WrongChecksum(),
+       kExitDeviceError,
+       "Verify error!"},
+      {"erase",
+       {"reset", "--mode", "2", sim},
+       FaultSchedule().SendFails(3),
+       kExitDeviceError,
+       "Device Rom Erase error!"},
+      {"a write file that is no profile file",
+       {"write", Path("missing.hsp"), sim},
+       {},
+       kExitFileError,
+       "missing.hsp"},
+      {"--tab on read", {"read", out, "--tab", "1", sim}, {}, kExitUsage, "usage:"},
+      {"--tab out of range",
+       {"write", TestData("cli-unusual.hsp"), "--tab", "12", sim},
+       {},
+       kExitUsage,
+       "--tab must be 0..11"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const bool existing : {false, true}) {
+      std::filesystem::remove(out);
+      if (existing)
+        WriteSet(out, Unusual());
+      std::vector<std::string> args = {"device"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      std::vector<std::string_view> views(args.begin(), args.end());
+      std::ostringstream stdOut;
+      std::ostringstream stdErr;
+      CliHooks hooks = m_hooks;
+      hooks.simulatedFaults = &c.faults;
+      EXPECT_EQ(RunCli(views, stdOut, stdErr, hooks), c.status);
+      EXPECT_NE(stdErr.str().find(c.err), std::string::npos) << stdErr.str();
+      EXPECT_EQ(stdOut.str(), "");
+      EXPECT_EQ(std::filesystem::exists(out), existing);
+      if (existing) {
+        EXPECT_EQ(ReadSet(out), Unusual());
+      }
+    }
+  }
+}
+
+// Checked before the adaptor is touched: nothing is read, and the flash file is not even made.
+TEST_F(CliDeviceTest, ReadIntoAFileThatIsNoProfileFileTouchesNothing) {
+  WriteAll(Path("out.hsp"), "not a profile file");
+  const CliRun run = Run({"device", "read", Path("out.hsp"), Flash()}, m_hooks);
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_NE(run.err.find("This file doesn't have a correct format..."), std::string::npos);
+  EXPECT_EQ(ReadAll(Path("out.hsp")), "not a profile file");
+  EXPECT_FALSE(std::filesystem::exists(Path("flash.bin")));
+}
+
+TEST_F(CliDeviceTest, AFlashFileOfTheWrongSizeIsRefused) {
+  WriteAll(Path("flash.bin"), std::string(kSetSize + 1, '\0'));
+  const CliRun run = Run({"device", "status", Flash()}, m_hooks);
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_NE(run.err.find("flash.bin"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadAll(Path("flash.bin")).size(), kSetSize + 1);
+}
+
+std::string Line(char direction, std::span<const Byte> bytes) {
+  std::string line(1, direction);
+  for (const Byte b : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(b));
+    line += hex;
+  }
+  return line + "\n";
+}
+
+std::string Out(std::initializer_list<Byte> payload) {
+  std::array<Byte, kOutReportSize> report{};
+  std::copy(payload.begin(), payload.end(), report.begin() + 1);
+  return Line('>', report);
+}
+
+std::string In(std::initializer_list<std::pair<std::size_t, Byte>> fields) {
+  std::array<Byte, kInReportSize> report{};
+  for (const auto& [index, value] : fields)
+    report[index] = value;
+  return Line('<', report);
+}
+
+// What goes over the wire for a write of mode 1 with tab index 2, byte for byte: the version
+// check that precedes every device operation, then the version command, the erase, 128 data
+// reports, the write command with mode 1's flash address, and the checksum commands until the
+// adaptor is no longer busy.
+TEST_F(CliDeviceTest, TraceOfAWrite) {
+  const ModeBlock block = Unusual().Block(1);
+  const CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "1", "--tab",
+                          "2", "--simulated", "--trace", Path("trace.txt")},
+                         m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+
+  std::string expected;
+  expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
+  expected += In({{8, 0x0E}});
+  expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
+  expected += Out({0xA5, 0xE3, 0x5A, 0x1C, 0, 0, 0, 0});
+  for (std::size_t k = 0; k < 128; ++k) {
+    std::array<Byte, kOutReportSize> report{};
+    for (std::size_t i = 0; i < 8; ++i)
+      report[1 + i] = block.bytes[8 * k + i];
+    expected += Line('>', report);
+  }
+  expected += Out({0xA5, 0xE4, 0x5A, 0x1B, 0x00, 0x80, 0x00, 0x08});
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < kRecordsSize; ++i)
+    sum += block.bytes[i];
+  for (int pass = 0; pass < kDefaultBusyPasses; ++pass) {
+    expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
+    expected += In({{9, 1}});
+  }
+  expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
+  expected += In({{5, Byte(sum)}, {6, Byte(sum >> 8)}, {7, Byte(sum >> 16)}, {8, Byte(sum >> 24)}});
+  EXPECT_EQ(ReadAll(Path("trace.txt")), expected);
+  EXPECT_EQ(m_clock.Elapsed(), (kDefaultBusyPasses + 1) * kBusyPollInterval);
+}
+
+// The trace is kept when the command fails, the failed report marked.
+TEST_F(CliDeviceTest, TraceOfAFailedReadEndsWithTheFailedReport) {
+  const FaultSchedule faults = FaultSchedule().SendFails(4);
+  CliHooks hooks = m_hooks;
+  hooks.simulatedFaults = &faults;
+  const CliRun run =
+      Run({"device", "read", Path("out.hsp"), "--simulated", "--trace", Path("trace.txt")}, hooks);
+  EXPECT_EQ(run.status, kExitDeviceError);
+  const std::string trace = ReadAll(Path("trace.txt"));
+  EXPECT_EQ(trace.substr(trace.rfind('>')), "> 00 A5 E6 5A 19 10 78 00 08 !\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+}
+
+}  // namespace
+}  // namespace quenvar::testing

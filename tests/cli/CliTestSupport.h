@@ -1,0 +1,87 @@
+// Runs quenvar-cli in-process on files in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "profile/ProfileSet.h"
+
+namespace quenvar::testing {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+inline ProfileSet ReadSet(const std::filesystem::path& path) {
+  const std::string bytes = ReadAll(path);
+  EXPECT_EQ(bytes.size(), kSetSize) << path;
+  ProfileSet set;
+  for (std::size_t i = 0; i < kSetSize && i < bytes.size(); ++i) {
+    set.bytes[i] = static_cast<Byte>(bytes[i]);
+  }
+  return set;
+}
+
+inline void WriteSet(const std::filesystem::path& path, const ProfileSet& set) {
+  WriteAll(path, std::string_view(reinterpret_cast<const char*>(set.bytes.data()), kSetSize));
+}
+
+// A fresh folder per test, removed afterwards.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("quenvar-cli-") + info->test_suite_name() + "-" + info->name();
+    for (char& c : name) {
+      if (c == '/')
+        c = '_';
+    }
+    m_dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string Path(std::string_view name) const { return (m_dir / name).string(); }
+
+  CliRun Run(std::initializer_list<std::string> args, const CliHooks& hooks = {}) const {
+    const std::vector<std::string> owned(args);
+    std::vector<std::string_view> views(owned.begin(), owned.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.status = RunCli(views, out, err, hooks);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+
+  std::filesystem::path m_dir;
+};
+
+inline std::string TestData(std::string_view name) {
+  return std::string(QUENVAR_TEST_DATA_DIR) + "/" + std::string(name);
+}
+
+}  // namespace quenvar::testing
