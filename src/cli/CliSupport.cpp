@@ -44,33 +44,13 @@ std::string PathText(const std::filesystem::path& path) {
 }
 
 bool ReadSetFile(const std::filesystem::path& path, ProfileSet& set, std::ostream& err) {
-  // Read-only, unlike the window program's load, which opens the file for update: the command
-  // line also reads files it may not write (a shared backup, a read-only folder). The rule is
-  // the same: at least 4096 bytes, the first of them kMinFirstByte or more.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    Complain(err, PathText(path) + ": " + std::string(Describe(FileStatus::CannotOpen)) +
-                      ": Is a directory");
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Complain(err, PathText(path) + ": " + std::string(Describe(FileStatus::CannotOpen)) + ": " +
-                      std::strerror(errno));
-    return false;
-  }
-  ProfileSet scratch;
-  in.read(reinterpret_cast<char*>(scratch.bytes.data()), static_cast<std::streamsize>(kSetSize));
-  if (in.bad()) {
-    Complain(err, PathText(path) + ": " + std::string(Describe(FileStatus::ReadError)));
-    return false;
-  }
-  if (static_cast<std::size_t>(in.gcount()) != kSetSize || scratch.bytes[0] < kMinFirstByte) {
-    Complain(err, PathText(path) + ": " + std::string(kWrongFormatText));
-    return false;
-  }
-  set = scratch;
-  return true;
+  // Read-only, unlike the window program's load: the command line also reads files it may not
+  // write (a shared backup, a read-only folder).
+  const FileResult result = LoadProfileFile(path, set, LoadAccess::ReadOnly);
+  if (result.ok())
+    return true;
+  Complain(err, PathText(path) + ": " + FileProblem(result));
+  return false;
 }
 
 bool WriteSetFile(const std::filesystem::path& path, const ProfileSet& set, std::ostream& err) {

@@ -34,5 +34,7 @@ std::optional<Byte> CodeForCapture(Byte value);
 
 // UTF-8 form of a UTF-16 name, for programs that print.
 std::string ToUtf8(std::u16string_view text);
+// Appends one code point (below 0x110000) to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace quenvar

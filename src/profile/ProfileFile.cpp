@@ -69,8 +69,9 @@ class NativeFile {
       (void)Close();
   }
 
-  // An existing regular file, for reading and writing, not truncated (stdio's "rb+").
-  int OpenExisting(const fs::path& path);
+  // An existing regular file, not truncated: for reading and writing (stdio's "rb+"), or for
+  // reading only ("rb").
+  int OpenExisting(const fs::path& path, bool writable = true);
   // A new file that must not exist yet (stdio's "wbx").
   int CreateNew(const fs::path& path);
   // Reads up to `size` bytes, stopping early at the end of the file or at the first error
@@ -97,8 +98,8 @@ class NativeFile {
 
 #if QUENVAR_POSIX_FILES
 
-int NativeFile::OpenExisting(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+int NativeFile::OpenExisting(const fs::path& path, bool writable) {
+  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0)
     return LastError();
   struct stat info {};
@@ -192,11 +193,11 @@ int OpenStdio(const fs::path& path, const char* mode, const wchar_t* wideMode, s
 #endif
 }
 
-int NativeFile::OpenExisting(const fs::path& path) {
+int NativeFile::OpenExisting(const fs::path& path, bool writable) {
   std::error_code ec;
   if (fs::is_directory(path, ec))
     return EISDIR;
-  return OpenStdio(path, "rb+", L"rb+", m_file);
+  return writable ? OpenStdio(path, "rb+", L"rb+", m_file) : OpenStdio(path, "rb", L"rb", m_file);
 }
 
 int NativeFile::CreateNew(const fs::path& path) {
@@ -242,10 +243,10 @@ void SyncFolder(const fs::path&) {}
 #endif
 
 // Each step first asks the test seam, then the system.
-int OpenStep(NativeFile& file, const fs::path& path) {
+int OpenStep(NativeFile& file, const fs::path& path, bool writable = true) {
   if (const int injected = InjectedError(FileStep::Open))
     return injected;
-  return file.OpenExisting(path);
+  return file.OpenExisting(path, writable);
 }
 
 int WriteStep(NativeFile& file, const ProfileSet& set) {
@@ -295,9 +296,9 @@ FileFaultHook SetFileFaultHook(FileFaultHook hook) {
   return previous;
 }
 
-FileResult LoadProfileFile(const fs::path& path, ProfileSet& out) {
+FileResult LoadProfileFile(const fs::path& path, ProfileSet& out, LoadAccess access) {
   NativeFile file;
-  if (const int error = OpenStep(file, path))
+  if (const int error = OpenStep(file, path, access == LoadAccess::ReadWrite))
     return Failure(FileStatus::CannotOpen, Reason(error));
 
   ProfileSet loaded;

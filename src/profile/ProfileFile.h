@@ -29,10 +29,15 @@ struct FileResult {
 // A file is valid when at least this many bytes can be read and the first is at least 4.
 inline constexpr Byte kMinFirstByte = 4;
 
-// Opens `path` for reading and update (it must exist and is not truncated), reads until the end
-// or the first error and keeps the first 4096 bytes. On success `out` holds them; on any failure
-// `out` is left exactly as it was.
-FileResult LoadProfileFile(const std::filesystem::path& path, ProfileSet& out);
+// How a load opens its file. The editor opens it for reading and update, as Save will, so a file
+// it could not save back is refused at once; tools that only read open it read-only.
+enum class LoadAccess { ReadWrite, ReadOnly };
+
+// Opens `path` (it must exist and is not truncated), reads until the end or the first error and
+// keeps the first 4096 bytes. On success `out` holds them; on any failure `out` is left exactly
+// as it was.
+FileResult LoadProfileFile(const std::filesystem::path& path, ProfileSet& out,
+                           LoadAccess access = LoadAccess::ReadWrite);
 
 // Save onto a remembered file: rewrites bytes 0..4095 of an existing file in place; bytes after
 // them are left as they are. The file must exist.
