@@ -1,7 +1,6 @@
 #include "cli/CliSupport.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,8 +13,6 @@
 namespace quenvar {
 namespace {
 
-// How many temporary names to try before giving up on a folder.
-constexpr int kTemporaryNameAttempts = 100;
 constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
 
 std::string FileProblem(const FileResult& result) {
@@ -84,36 +81,11 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::str
 
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view text,
                              std::string& reason) {
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::filesystem::path temporary;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && file == nullptr; ++attempt) {
-    temporary = folder / ("." + path.filename().string() + ".tmp" + std::to_string(attempt));
-    // "x": create the file, and fail if a file of that name is already there.
-    file = std::fopen(temporary.string().c_str(), "wbx");
-    if (file == nullptr && errno != EEXIST)
-      break;
-  }
-  if (file == nullptr) {
-    reason = std::string("cannot create a temporary file: ") + std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (!written)
-    reason = std::strerror(errno);
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    reason = std::strerror(errno);
-  }
-  std::error_code ec;
-  if (written) {
-    std::filesystem::rename(temporary, path, ec);
-    if (!ec)
-      return true;
-    reason = ec.message();
-  }
-  std::filesystem::remove(temporary, ec);
+  const FileResult result =
+      WriteFileAtomically(path, std::span(reinterpret_cast<const Byte*>(text.data()), text.size()));
+  if (result.ok())
+    return true;
+  reason = FileProblem(result);
   return false;
 }
 

@@ -261,6 +261,12 @@ class Importer {
 
   // The value as the user wrote it, cut short when long.
   static std::string Shown(const Json& j) {
+    // Containers are named, not printed: printing recurses once per level of nesting, and a
+    // hostile file can nest deep enough to overflow the stack.
+    if (j.is_array())
+      return "an array";
+    if (j.is_object())
+      return "an object";
     std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (text.size() > kShownValueLimit)
       text = text.substr(0, kShownValueLimit) + "...";

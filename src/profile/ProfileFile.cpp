@@ -99,12 +99,24 @@ class NativeFile {
 #if QUENVAR_POSIX_FILES
 
 int NativeFile::OpenExisting(const fs::path& path, bool writable) {
-  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Non-blocking until the file is known to be a regular one: opening a FIFO or a terminal
+  // for reading would otherwise wait for a writer before the check below could refuse it.
+  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return LastError();
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+  if (::fstat(fd, &info) != 0) {
+    const int error = LastError();
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = LastError();
     ::close(fd);
     return error;
   }
@@ -249,10 +261,10 @@ int OpenStep(NativeFile& file, const fs::path& path, bool writable = true) {
   return file.OpenExisting(path, writable);
 }
 
-int WriteStep(NativeFile& file, const ProfileSet& set) {
+int WriteStep(NativeFile& file, std::span<const Byte> bytes) {
   if (const int injected = InjectedError(FileStep::Write))
     return injected;
-  return file.WriteAtStart(set.bytes.data(), set.bytes.size());
+  return file.WriteAtStart(bytes.data(), bytes.size());
 }
 
 int SyncStep(NativeFile& file) {
@@ -326,7 +338,7 @@ FileResult SaveProfileFileInPlace(const fs::path& path, const ProfileSet& set) {
   NativeFile file;
   if (const int error = OpenStep(file, path))
     return Failure(FileStatus::CannotOpen, Reason(error));
-  if (const int error = WriteStep(file, set))
+  if (const int error = WriteStep(file, set.bytes))
     return Failure(FileStatus::WriteError, Reason(error));
   if (const int error = SyncStep(file))
     return Failure(FileStatus::WriteError, Reason(error));
@@ -342,6 +354,10 @@ fs::path SaveAsPath(const fs::path& chosen) {
 }
 
 FileResult WriteProfileFileAtomically(const fs::path& path, const ProfileSet& set) {
+  return WriteFileAtomically(path, set.bytes);
+}
+
+FileResult WriteFileAtomically(const fs::path& path, std::span<const Byte> bytes) {
   std::error_code ec;
   // A link stays a link: the new bytes replace the file it points to, as a rewrite would.
   fs::path target = path;
@@ -382,7 +398,7 @@ FileResult WriteProfileFileAtomically(const fs::path& path, const ProfileSet& se
   // Until the rename the target has not been touched: any failure removes the temporary file
   // (closed first, as some systems refuse to remove an open file) and leaves the target as it was.
   std::optional<std::string> failure;
-  if (const int write = WriteStep(file, set)) {
+  if (const int write = WriteStep(file, bytes)) {
     failure = Reason(write);
   } else if (const int sync = SyncStep(file)) {
     failure = Reason(sync);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,8 @@ std::filesystem::path SaveAsPath(const std::filesystem::path& chosen);
 // temporary file in the same folder, which is flushed to disk and renamed over `path`; on any
 // failure the temporary file is removed and an existing file at `path` is left as it was.
 FileResult WriteProfileFileAtomically(const std::filesystem::path& path, const ProfileSet& set);
+// The same for any bytes (the command-line tool's JSON exports).
+FileResult WriteFileAtomically(const std::filesystem::path& path, std::span<const Byte> bytes);
 
 // English words for a status, for messages ("cannot open", "wrong format", ...).
 std::string_view Describe(FileStatus status);

@@ -303,6 +303,17 @@ TEST_F(CliFileTest, MalformedJsonIsRefusedByFieldAndWritesNothing) {
   }
 }
 
+// A hostile file may nest far deeper than any real export; it is refused like any other mistake.
+TEST_F(CliFileTest, DeeplyNestedJsonIsRefusedWithoutCrashing) {
+  constexpr std::size_t kDepth = 100000;
+  WriteAll(Path("in.json"), R"({"format": "quenvar-profile-set", "version": )" +
+                                std::string(kDepth, '[') + std::string(kDepth, ']') + "}");
+  const CliRun run = Run({"import", Path("in.json"), Path("out.hsp")});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_NE(run.err.find("version must be 1, not an array"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+}
+
 TEST_F(CliFileTest, CommandLineMistakes) {
   ASSERT_EQ(Run({"new", Path("f.hsp")}).status, kExitOk);
   struct Case {

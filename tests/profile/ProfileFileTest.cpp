@@ -3,6 +3,10 @@
 // runs as root).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
@@ -158,6 +162,21 @@ TEST_F(ProfileFileTest, LoadRefusesWhatCannotBeOpenedOrRead) {
   }
   EXPECT_FALSE(fs::exists(m_dir / "missing.hsp")) << "a load never creates a file";
 }
+
+#ifndef _WIN32
+// Opening a FIFO for reading waits for a writer; the load must refuse it at once instead.
+TEST_F(ProfileFileTest, LoadRefusesAFifoWithoutWaitingForAWriter) {
+  const fs::path fifo = m_dir / "pipe.hsp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const LoadAccess access : {LoadAccess::ReadWrite, LoadAccess::ReadOnly}) {
+    ProfileSet out = DefaultProfileSet();
+    const FileResult result = LoadProfileFile(fifo, out, access);
+    EXPECT_EQ(result.status, FileStatus::CannotOpen);
+    EXPECT_EQ(result.reason, "Not a regular file");
+    EXPECT_EQ(out, DefaultProfileSet());
+  }
+}
+#endif
 
 TEST_F(ProfileFileTest, SaveRewritesTheFirst4096BytesAndKeepsTheRest) {
   const fs::path path = m_dir / "long.hsp";

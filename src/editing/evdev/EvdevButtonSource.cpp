@@ -114,18 +114,17 @@ void EvdevButtonSource::OpenNewMice() {
     const bool known = std::ranges::any_of(m_mice, [&](const Mouse& m) { return m.path == path; });
     if (known)
       continue;
+    // A node already found not to be a mouse (a keyboard, say) is not opened again.
+    struct stat status {};
+    const std::uint64_t inode = ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    const bool rejected = std::ranges::any_of(
+        m_rejected, [&](const Rejected& r) { return r.path == path && r.inode == inode; });
+    if (rejected)
+      continue;
     // Read-only, never grabbed: the desktop keeps receiving every event as well.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
       continue;  // most often EACCES: the user is not in the input group
-    struct stat status {};
-    const std::uint64_t inode = ::fstat(fd, &status) == 0 ? status.st_ino : 0;
-    const bool rejected = std::ranges::any_of(
-        m_rejected, [&](const Rejected& r) { return r.path == path && r.inode == inode; });
-    if (rejected) {
-      ::close(fd);
-      continue;
-    }
     libevdev* device = nullptr;
     // Not an evdev node after all, or a keyboard, a pad, a switch...
     if (libevdev_new_from_fd(fd, &device) < 0 ||
