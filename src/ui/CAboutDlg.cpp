@@ -1,0 +1,25 @@
+#include "ui/CAboutDlg.h"
+
+#include <QPushButton>
+
+#include "ui/DialogFont.h"
+
+namespace quenvar {
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setFont(DialogFont());
+  setWindowTitle(
+      QString::fromUtf8(kAboutTemplate.title.data(), qsizetype(kAboutTemplate.title.size())));
+  const DialogBaseUnits base = BaseUnitsOf(font());
+  m_controls = BuildControls(this, kAboutTemplate.controls, base);
+  // A modal frame: the box keeps its size.
+  setFixedSize(DluToPixelsX(kAboutTemplate.cx, base), DluToPixelsY(kAboutTemplate.cy, base));
+  if (auto* ok = m_controls.Get<QPushButton>(kIdOk)) {
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+  }
+}
+
+}  // namespace quenvar

@@ -1,0 +1,19 @@
+// The About box (dialog 100): the icon, the product notice and OK.
+#pragma once
+
+#include <QDialog>
+
+#include "ui/DialogBuilder.h"
+
+namespace quenvar {
+
+class CAboutDlg final : public QDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+  const BuiltDialog& Controls() const { return m_controls; }
+
+ private:
+  BuiltDialog m_controls;
+};
+
+}  // namespace quenvar

@@ -1,0 +1,106 @@
+#include "ui/CBrenvaleApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+#ifdef __linux__
+#include "editing/evdev/EvdevButtonSource.h"
+#endif
+#include "ui/CBrenvaleDlg.h"
+#include "ui/DialogFont.h"
+
+namespace quenvar {
+namespace {
+
+// Exit code when no window can be shown.
+constexpr int kNoDisplayExitCode = 2;
+
+// The style the layout's pixel sizes were checked in; desktop themes with larger margins would
+// clip the 13-unit-high buttons.
+constexpr const char* kStyleName = "Fusion";
+
+// Registry-style key name the program registers under; nothing is ever stored there.
+constexpr const char* kOrganisationName = "Local AppWizard-Generated Applications";
+
+// The installed desktop entry, without its ".desktop".
+constexpr const char* kDesktopFileName = "org.quenvar.Editor";
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// The page's mouse-button source: the kernel's input devices where they can be read, otherwise
+// the buttons the window receives.
+std::unique_ptr<ButtonEventSource> MakeButtonSource(QueuedButtonSource*& fallback) {
+#ifdef __linux__
+  return MakeMouseButtonSource(fallback);
+#else
+  auto queued = std::make_unique<QueuedButtonSource>();
+  fallback = queued.get();
+  return queued;
+#endif
+}
+
+}  // namespace
+
+CBrenvaleApp::CBrenvaleApp(EditorVariant variant) : m_variant(variant) {}
+
+CBrenvaleApp::~CBrenvaleApp() = default;
+
+void ApplyApplicationLook() {
+  // Replacing a style re-polishes everything: only when the platform chose another one.
+  if (QApplication::style()->name().compare(QLatin1String(kStyleName), Qt::CaseInsensitive) != 0)
+    QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(kStyleName)));
+  QApplication::setFont(DialogFont());
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+}
+
+int CBrenvaleApp::InitInstance() {
+  ApplyApplicationLook();
+
+  m_transport = m_variant.makeTransport();
+
+  QtMessagePresenter messages;
+  QtFileChooser files;
+  QueuedButtonSource* fallback = nullptr;
+  std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
+  const QString suffix = QString::fromUtf8(m_variant.titleSuffix);
+  {
+    CBrenvaleDlg dlg(
+        {*m_transport, m_clock, messages, files, std::move(buttons), fallback, suffix});
+    dlg.exec();
+  }
+  return 0;
+}
+
+bool DisplayAvailable() {
+#if defined(__unix__) && !defined(__APPLE__)
+  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") ||
+         EnvironmentSet("QT_QPA_PLATFORM");
+#else
+  return true;
+#endif
+}
+
+int EditorMain(int argc, char** argv, EditorVariant variant) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "%s: no display to show the editor on: neither DISPLAY nor WAYLAND_DISPLAY is "
+                 "set.\nStart it from a graphical desktop session, or under a virtual display "
+                 "(xvfb-run -a %s).\n",
+                 argv[0], argv[0]);
+    return kNoDisplayExitCode;
+  }
+  QApplication app(argc, argv);
+  CBrenvaleApp theApp(variant);
+  return theApp.InitInstance();
+}
+
+}  // namespace quenvar

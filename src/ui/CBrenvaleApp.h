@@ -1,0 +1,49 @@
+// The application: the start sequence that shows the main window modally and ends the program
+// when it closes. Nothing is saved at exit.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "adaptor/Clock.h"
+#include "adaptor/HidTransport.h"
+
+namespace quenvar {
+
+// Which adaptor the program talks to, and what its title adds.
+struct EditorVariant {
+  std::unique_ptr<HidTransport> (*makeTransport)();
+  const char* titleSuffix = "";  // UTF-8
+};
+
+inline constexpr const char* kDemoTitleSuffix = " (デモ / demo)";
+
+class CBrenvaleApp {
+ public:
+  explicit CBrenvaleApp(EditorVariant variant);
+  ~CBrenvaleApp();
+
+  // Needs the QApplication. Sets the style and font the layout was drawn for, runs the main
+  // window modally and returns once it has closed. The modal result is not looked at.
+  int InitInstance();
+
+ private:
+  EditorVariant m_variant;
+  std::unique_ptr<HidTransport> m_transport;
+  SystemClock m_clock;
+};
+
+// The style and font the layout was drawn for, and the application's names. Needs the
+// QApplication; InitInstance calls it first.
+void ApplyApplicationLook();
+
+// True when a window can be shown: a display is named (DISPLAY or WAYLAND_DISPLAY) or a Qt
+// platform is chosen explicitly (QT_QPA_PLATFORM). Only asked on Linux and other X11 systems.
+bool DisplayAvailable();
+
+// The whole program: says so plainly and returns 2 when there is no display, otherwise makes
+// the QApplication and runs CBrenvaleApp.
+int EditorMain(int argc, char** argv, EditorVariant variant);
+
+}  // namespace quenvar

@@ -1,0 +1,298 @@
+#include "ui/CBrenvaleDlg.h"
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "profile/ProfileFile.h"
+#include "ui/AppIcon.h"
+#include "ui/CAboutDlg.h"
+#include "ui/Cpagenormal.h"
+#include "ui/DialogFont.h"
+#include "ui/TabStrip.h"
+
+namespace quenvar {
+namespace {
+
+// The low four bits of a system command belong to the window system.
+constexpr int kSysCommandMask = 0xFFF0;
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Paths go to the file system in its own encoding: UTF-16 on Windows, Qt's file-name encoding
+// (UTF-8 on Linux) elsewhere.
+std::filesystem::path ToPath(const QString& name) {
+#ifdef _WIN32
+  return std::filesystem::path(name.toStdWString());
+#else
+  const QByteArray bytes = QFile::encodeName(name);
+  return std::filesystem::path(
+      std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+#endif
+}
+
+QString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.wstring());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+}  // namespace
+
+// The poll and the device operations reach the window through this.
+class CBrenvaleDlg::WindowPort final : public MainWindowPort {
+ public:
+  explicit WindowPort(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
+  void SetProductText(std::string_view text) override { m_dlg.m_productBox->setText(Utf8(text)); }
+  void SetDeviceButtonEnabled(int id, bool enabled) override {
+    if (QWidget* button = m_dlg.m_controls.Control(id))
+      button->setEnabled(enabled);
+  }
+  void ShowMessage(std::string_view text, std::string_view caption) override {
+    m_dlg.ShowMessage(Utf8(text), Utf8(caption));
+  }
+  void BeginWaitCursor() override { m_dlg.m_waitCursor.Begin(); }
+  void EndWaitCursor() override { m_dlg.m_waitCursor.End(); }
+  void StopPollTimer() override { m_dlg.StopPollTimer(); }
+  void StartPollTimer() override { m_dlg.StartPollTimer(); }
+
+ private:
+  CBrenvaleDlg& m_dlg;
+};
+
+// ... and the editor of the page through this.
+class CBrenvaleDlg::EditorAccess final : public EditorPort {
+ public:
+  explicit EditorAccess(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
+  int Mode() const override { return Editor().m_nMode; }
+  int Tab() const override { return Editor().m_nTab; }
+  ModeBlock& Working() override { return Editor().m_working; }
+  void Commit() override { Editor().Commit(); }
+
+ private:
+  ProfileEditor& Editor() const { return m_dlg.m_page->Editor(); }
+  CBrenvaleDlg& m_dlg;
+};
+
+CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_link(deps.transport, deps.clock),
+      m_messages(deps.messages),
+      m_files(deps.files),
+      m_buttonSource(std::move(deps.buttonSource)),
+      m_fallbackSource(deps.fallbackSource),
+      m_bManualTimers(deps.manualTimers),
+      m_windowPort(std::make_unique<WindowPort>(*this)),
+      m_editorAccess(std::make_unique<EditorAccess>(*this)),
+      m_operations(m_link, *m_windowPort, *m_editorAccess) {
+  OnInitDialog(deps.titleSuffix);
+}
+
+CBrenvaleDlg::~CBrenvaleDlg() {
+  StopPollTimer();
+}
+
+void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
+  // 1. The controls; the file box shows the empty file name.
+  setFont(DialogFont());
+  const DialogBaseUnits base = BaseUnitsOf(font());
+  m_controls = BuildControls(this, kMainTemplate.controls, base);
+  resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
+  setWindowTitle(Utf8(kMainTemplate.title) + titleSuffix);
+  m_tabStrip = m_controls.Get<CTabStrip>(kIdTabStrip);
+  m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
+  m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
+  m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
+  m_fileBox->setText(m_strFileName);
+
+  // 2. The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
+  // give a program no system menu of its own to add to.
+  // 3. The icon.
+  setWindowIcon(AppIcon());
+
+  // 4. The mode selector, on "PS3".
+  for (std::string_view item : kModeItems)
+    m_modeSelector->addItem(Utf8(item));
+  m_modeSelector->setCurrentIndex(0);
+
+  // 5. Tabs "F1" .. "F12".
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    for (int i = 0; i < kProfileCount; ++i)
+      m_tabStrip->InsertItem(i, QStringLiteral("F%1").arg(i + 1));
+  }
+
+  // 6. The page, a child of the tab strip; it sets itself up.
+  m_page = new Cpagenormal(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
+                           !m_bManualTimers);
+
+  // 7. Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
+  const QRect client = m_tabStrip->rect();
+  const int left = client.x();
+  const int top = client.y();
+  const int right = client.x() + client.width();
+  const int bottom = client.y() + client.height();
+  m_page->setGeometry(left + kPageInsetLeft, top + kPageInsetTop,
+                      (right - kPageInsetRight) - (left + kPageInsetLeft),
+                      (bottom - kPageInsetBottom) - (top + kPageInsetTop));
+  m_page->show();
+
+  // 8. Tab 0, without a change notification.
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    m_tabStrip->Bar()->setCurrentIndex(0);
+  }
+
+  // The wiring of the controls to the editor, the file flows and the device operations.
+  connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab >= 0)
+      m_page->Editor().SelectTab(tab);
+  });
+  connect(m_modeSelector, &QComboBox::activated, this, [this](int mode) { OnModeChanged(mode); });
+  const auto onClick = [this](int id, auto handler) {
+    connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this, handler);
+  };
+  onClick(kIdOpen, [this] { OpenProfileFile(); });
+  onClick(kIdSave, [this] { SaveProfileFile(); });
+  onClick(kIdReset, [this] { m_operations.OnResetClicked(); });
+  onClick(kIdWrite, [this] { m_operations.OnWriteClicked(); });
+  onClick(kIdRead, [this] { m_operations.OnReadClicked(); });
+
+  // 9. No adaptor held yet; the poll starts.
+  StartPollTimer();
+}
+
+void CBrenvaleDlg::OnModeChanged(int mode) {
+  m_page->Editor().SelectMode(mode);
+  m_page->ApplyModeLabels(mode);
+}
+
+void CBrenvaleDlg::OpenProfileFile() {
+  const std::optional<QString> chosen = m_files.ChooseOpenPath(this);
+  if (!chosen)
+    return;
+  m_strFileName = *chosen;
+
+  ProfileEditor& editor = m_page->Editor();
+  ProfileSet loaded = editor.m_set;
+  const FileResult result = LoadProfileFile(ToPath(m_strFileName), loaded);
+  if (result.ok()) {
+    editor.m_set = loaded;
+    editor.ReloadWorking();
+    editor.Commit();
+    m_fileBox->setText(m_strFileName);
+    return;
+  }
+  // Refused: the next Save asks for a name; the box keeps the last file that did load.
+  const QString path = m_strFileName;
+  m_strFileName.clear();
+  if (result.status == FileStatus::WrongFormat)
+    ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
+  else
+    ShowFileError(path, Describe(result.status), result.reason);
+}
+
+void CBrenvaleDlg::SaveProfileFile() {
+  const ProfileSet& set = m_page->Editor().m_set;
+  if (!m_strFileName.isEmpty()) {
+    const FileResult result = SaveProfileFileInPlace(ToPath(m_strFileName), set);
+    if (result.ok()) {
+      ShowMessage(Utf8(kSaveDoneText), Utf8(kSaveDoneCaption));
+      return;
+    }
+    // A remembered file that is gone or refuses writing would block every later Save: the next
+    // one asks for a name instead.
+    const QString path = m_strFileName;
+    m_strFileName.clear();
+    ShowFileError(path, Describe(result.status), result.reason);
+    return;
+  }
+  const std::optional<QString> chosen = m_files.ChooseSavePath(this);
+  if (!chosen)
+    return;
+  const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
+  const FileResult result = WriteProfileFileAtomically(target, set);
+  if (result.ok()) {
+    m_strFileName = FromPath(target);
+    return;
+  }
+  ShowFileError(FromPath(target), Describe(result.status), result.reason);
+}
+
+void CBrenvaleDlg::ShowMessage(const QString& text, const QString& caption) {
+  m_messages.Show(this, text, caption);
+}
+
+void CBrenvaleDlg::ShowFileError(const QString& path, std::string_view what,
+                                 const std::string& reason) {
+  QString text = Utf8(what);
+  if (!text.isEmpty())
+    text[0] = text[0].toUpper();
+  text += QStringLiteral(":\n") + path;
+  if (!reason.empty())
+    text += QStringLiteral("\n") + QString::fromStdString(reason);
+  ShowMessage(text, Utf8(kFileErrorCaption));
+}
+
+void CBrenvaleDlg::OnTimer() {
+  m_operations.OnTimer();
+}
+
+void CBrenvaleDlg::OnSysCommand(int id) {
+  if ((id & kSysCommandMask) != kIdmAboutBox)
+    return;
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CBrenvaleDlg::StartPollTimer() {
+  if (m_bPollTimerRunning)
+    return;
+  m_bPollTimerRunning = true;
+  if (!m_bManualTimers)
+    m_nPollTimer = startTimer(kPollPeriod);
+}
+
+void CBrenvaleDlg::StopPollTimer() {
+  m_bPollTimerRunning = false;
+  if (m_nPollTimer == 0)
+    return;
+  killTimer(m_nPollTimer);
+  m_nPollTimer = 0;
+}
+
+void CBrenvaleDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();  // the OK command does nothing
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Esc: reject(), the program ends
+}
+
+void CBrenvaleDlg::timerEvent(QTimerEvent* event) {
+  if (m_nPollTimer != 0 && event->timerId() == m_nPollTimer) {
+    OnTimer();
+    return;
+  }
+  QDialog::timerEvent(event);
+}
+
+void CBrenvaleDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const QAction* about = menu.addAction(Utf8(kAboutMenuText));
+  if (menu.exec(event->globalPos()) == about)
+    OnSysCommand(kIdmAboutBox);
+}
+
+}  // namespace quenvar

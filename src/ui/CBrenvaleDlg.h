@@ -1,0 +1,114 @@
+// The main window (dialog 102): product, mode and file groups along the top, the tab strip with
+// the mapping page, and the device buttons at the bottom. It owns the adaptor link and the
+// page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+#include <QString>
+
+#include "adaptor/AdaptorLink.h"
+#include "adaptor/DeviceOperations.h"
+#include "editing/QueuedButtonSource.h"
+#include "ui/DialogBuilder.h"
+#include "ui/UiServices.h"
+#include "ui/WaitCursor.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quenvar {
+
+class CTabStrip;
+class Cpagenormal;
+
+// The system-menu command of the About box and its menu text.
+inline constexpr int kIdmAboutBox = 16;
+inline constexpr std::string_view kAboutMenuText = "&コピーライト";  // string 101
+
+// File flow messages.
+inline constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
+inline constexpr std::string_view kFileErrorCaption = "Error";
+inline constexpr std::string_view kSaveDoneText = "Profile save OK";
+inline constexpr std::string_view kSaveDoneCaption = "OK";
+
+// What the window is built with: the HID layer, the clock the write's busy poll waits on, the
+// dialogs it asks the user through, and the mouse-button source of the page. All references
+// must outlive the window.
+struct MainWindowDeps {
+  HidTransport& transport;
+  Clock& clock;
+  MessagePresenter& messages;
+  FileChooser& files;
+  std::unique_ptr<ButtonEventSource> buttonSource;  // null: no fourth and fifth buttons
+  QueuedButtonSource* fallbackSource = nullptr;     // set when buttonSource is the fallback
+  QString titleSuffix;                              // after the title, e.g. for the demo
+  // Tests drive both timers by hand (OnTimer, Cpagenormal::OnPageTick): the timers are then
+  // started and stopped as usual but never fire.
+  bool manualTimers = false;
+};
+
+class CBrenvaleDlg final : public QDialog {
+ public:
+  explicit CBrenvaleDlg(MainWindowDeps deps, QWidget* parent = nullptr);
+  ~CBrenvaleDlg() override;
+
+  // The file buttons "開く" and "保存".
+  void OpenProfileFile();
+  void SaveProfileFile();
+  // The poll tick (timer 2).
+  void OnTimer();
+  // A system-menu command; kIdmAboutBox (low four bits ignored) opens the About box.
+  void OnSysCommand(int id);
+
+  Cpagenormal* Page() const { return m_page; }
+  CTabStrip* TabStrip() const { return m_tabStrip; }
+  const BuiltDialog& Controls() const { return m_controls; }
+  DeviceOperations& Operations() { return m_operations; }
+  bool IsPollTimerRunning() const { return m_bPollTimerRunning; }
+
+  AdaptorLink m_link;
+  QString m_strFileName;  // the file Save writes without asking; empty until a load or save-as
+
+ protected:
+  // Enter never closes the window (the OK command does nothing); Esc, the close box and Alt+F4
+  // end it through reject().
+  void accept() override {}
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  class WindowPort;
+  class EditorAccess;
+
+  void OnInitDialog(const QString& titleSuffix);
+  void OnModeChanged(int mode);
+  void ShowMessage(const QString& text, const QString& caption);
+  void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
+  void StartPollTimer();
+  void StopPollTimer();
+
+  MessagePresenter& m_messages;
+  FileChooser& m_files;
+  std::unique_ptr<ButtonEventSource> m_buttonSource;  // handed to the page at set-up
+  QueuedButtonSource* m_fallbackSource;
+  bool m_bManualTimers;
+  std::unique_ptr<WindowPort> m_windowPort;
+  std::unique_ptr<EditorAccess> m_editorAccess;
+  DeviceOperations m_operations;
+  WaitCursor m_waitCursor;
+
+  BuiltDialog m_controls;
+  CTabStrip* m_tabStrip = nullptr;
+  Cpagenormal* m_page = nullptr;
+  QLineEdit* m_productBox = nullptr;
+  QLineEdit* m_fileBox = nullptr;
+  QComboBox* m_modeSelector = nullptr;
+  bool m_bPollTimerRunning = false;
+  int m_nPollTimer = 0;  // the Qt timer behind it, 0 with manual timers
+};
+
+}  // namespace quenvar

@@ -1,0 +1,377 @@
+#include "ui/Cpagenormal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "editing/KeyTranslation.h"
+#include "editing/SlotControlTable.h"
+#include "profile/KeyCodeTable.h"
+#include "ui/DialogFont.h"
+#include "ui/ModeLabelTable.h"
+
+namespace quenvar {
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <std::size_t N>
+void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
+  for (std::string_view item : items)
+    list->addItem(Utf8(item));
+}
+
+// Selects `index`, or nothing when it is outside the list.
+void SelectIndex(QComboBox* list, int index) {
+  list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// The buttons a press or release changes in the sampler's set: left, right, middle, back,
+// forward are buttons 0..4; others are not tracked.
+int SamplerButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return 0;
+    case Qt::RightButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    case Qt::BackButton:
+      return 3;
+    case Qt::ForwardButton:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+ScreenPoint ToScreenPoint(QPointF global) {
+  const QPoint p = global.toPoint();
+  return {p.x(), p.y()};
+}
+
+// The virtual key of a key event: Windows reports it; X11 and Wayland report the physical key,
+// which is translated by position.
+std::uint8_t VirtualKeyOf(const QKeyEvent& key) {
+#ifdef _WIN32
+  return static_cast<std::uint8_t>(key.nativeVirtualKey() & 0xFF);
+#else
+  return VirtualKeyFromXkbKeycode(key.nativeScanCode());
+#endif
+}
+
+// Alt itself, F10 and keys pressed with Alt are system keys, as the platform the layout comes
+// from sends them.
+bool IsSystemKey(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr || key.key() == Qt::Key_F10 ||
+         (key.modifiers() & Qt::AltModifier) != 0;
+}
+
+// The capture's view of an input event; none for events that are not input. A double click
+// arrives as press, release, double click, release, so the double click stands in for the
+// second press, as on the platform the capture was written for; only the left button has a
+// double-click kind of its own.
+std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint lastCursor) {
+  switch (event.type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+      const auto& mouse = static_cast<const QMouseEvent&>(event);
+      CaptureMessage message{CaptureKind::Other, ToScreenPoint(mouse.globalPosition()), 0};
+      if (event.type() == QEvent::MouseMove) {
+        message.kind = CaptureKind::MouseMove;
+      } else if (event.type() == QEvent::MouseButtonPress) {
+        if (mouse.button() == Qt::LeftButton)
+          message.kind = CaptureKind::LeftButtonDown;
+        if (mouse.button() == Qt::RightButton)
+          message.kind = CaptureKind::RightButtonDown;
+        if (mouse.button() == Qt::MiddleButton)
+          message.kind = CaptureKind::MiddleButtonDown;
+      } else if (event.type() == QEvent::MouseButtonDblClick) {
+        if (mouse.button() == Qt::LeftButton)
+          message.kind = CaptureKind::LeftDoubleClick;
+      }
+      return message;
+    }
+    case QEvent::KeyPress: {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      return CaptureMessage{IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown,
+                            lastCursor, VirtualKeyOf(key)};
+    }
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+      return CaptureMessage{CaptureKind::Other, lastCursor, 0};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Cpagenormal::Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
+                         std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
+                         bool tickTimer)
+    : QWidget(tabStrip),
+      m_messages(messages),
+      m_sampler(std::move(source)),
+      m_fallback(fallback),
+      m_bTickTimer(tickTimer) {
+  setVisible(false);
+  setFont(DialogFont());
+  // White behind the controls; the group captions take their background from here too.
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  // The menu of the main window must not open over the page, where the right button assigns.
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  OnInitDialog();
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+    if (s != Qt::ApplicationActive)
+      m_keys.ReleaseAll();
+  });
+}
+
+Cpagenormal::~Cpagenormal() {
+  qApp->removeEventFilter(this);
+}
+
+void Cpagenormal::OnInitDialog() {
+  // 1. The controls, bound by the slot table.
+  m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
+  BindControls();
+  // Moves reach a widget only with tracking on, and the capture needs every one.
+  setMouseTracking(true);
+  for (QWidget* child : findChildren<QWidget*>())
+    child->setMouseTracking(true);
+
+  // 2. The editor starts from the factory set; its Commit applies the F1 lock.
+  ApplyModeLabels(0);
+  m_editor.Start();
+  // 3. The page tick.
+  if (m_bTickTimer)
+    m_nTickTimer = startTimer(kPageTickPeriod, Qt::PreciseTimer);
+  // 4., 5. The selectors' items; none is selected until the first redraw.
+  FillSelectors();
+  // 6. The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
+  m_sampler.Init();
+  // 7. Labels 1078 and 1083 one pixel smaller than the others.
+  m_labelFont = SmallLabelFont();
+  for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
+    if (QWidget* label = m_controls.Control(id))
+      label->setFont(m_labelFont);
+
+  ConnectControls();
+}
+
+void Cpagenormal::BindControls() {
+  for (const auto& row : kSlotControlTable) {
+    const auto slot = static_cast<std::size_t>(row.slot);
+    m_assignButtons[slot] = m_controls.Get<QPushButton>(row.buttonId);
+    if (row.turboId != 0)
+      m_turboLists[slot] = m_controls.Get<QComboBox>(row.turboId);
+  }
+  m_sensitivityList = m_controls.Get<QComboBox>(kIdSensitivitySelector);
+  m_deadZoneList = m_controls.Get<QComboBox>(kIdDeadZoneSelector);
+  m_yAxisList = m_controls.Get<QComboBox>(kIdYAxisSelector);
+  m_stickList = m_controls.Get<QComboBox>(kIdStickSelector);
+  m_clearButton = m_controls.Get<QPushButton>(kClearButtonId);
+}
+
+void Cpagenormal::FillSelectors() {
+  for (const auto& row : kSlotControlTable)
+    if (row.turboId != 0)
+      AddItems(m_turboLists[static_cast<std::size_t>(row.slot)], kTurboItems);
+  AddItems(m_stickList, kStickItems);
+  AddItems(m_yAxisList, kYAxisItems);
+  AddItems(m_deadZoneList, kLevelItems);
+  AddItems(m_sensitivityList, kLevelItems);
+  for (QComboBox* list : findChildren<QComboBox*>())
+    list->setCurrentIndex(-1);
+}
+
+void Cpagenormal::ConnectControls() {
+  // `activated` comes only from the user's choice, never from a selection the redraw sets.
+  connect(m_clearButton, &QPushButton::clicked, this, [this] { m_editor.ClearProfile(); });
+  connect(m_controls.Get<QPushButton>(kDefaultButtonId), &QPushButton::clicked, this,
+          [this] { m_editor.RestoreDefaultProfile(); });
+  connect(m_stickList, &QComboBox::activated, this, [this](int i) { m_editor.SetStick(i); });
+  connect(m_yAxisList, &QComboBox::activated, this, [this](int i) { m_editor.SetYDirection(i); });
+  connect(m_deadZoneList, &QComboBox::activated, this, [this](int i) { m_editor.SetDeadZone(i); });
+  connect(m_sensitivityList, &QComboBox::activated, this,
+          [this](int i) { m_editor.SetSensitivity(i); });
+  for (const auto& row : kSlotControlTable) {
+    if (row.turboId == 0)
+      continue;
+    const int slot = row.slot;
+    connect(m_turboLists[static_cast<std::size_t>(slot)], &QComboBox::activated, this,
+            [this, slot](int i) { m_editor.SetTurbo(slot, i); });
+  }
+}
+
+QPushButton* Cpagenormal::AssignmentButton(int slot) const {
+  if (slot < 0 || slot >= kSlotCount)
+    return nullptr;
+  return m_assignButtons[static_cast<std::size_t>(slot)];
+}
+
+void Cpagenormal::ApplyModeLabels(int mode) {
+  const std::size_t column = ModeLabelColumn(mode);
+  for (const auto& row : kModeLabelTable)
+    if (auto* label = m_controls.Get<QLabel>(row.labelId))
+      label->setText(Utf8(row.byMode[column]));
+}
+
+void Cpagenormal::RedrawPage() {
+  const ConstProfileRecord record = std::as_const(m_editor).CurrentRecord();
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    QPushButton* button = m_assignButtons[static_cast<std::size_t>(slot)];
+    // Outside mode 1 the touch pad has no label, and its button shows nothing, armed or not.
+    if (m_editor.m_nMode != 1 && slot == 11) {
+      button->setText(QString());
+      continue;
+    }
+    if (slot == m_editor.m_nArmedSlot) {
+      button->setText(Utf8(kArmedButtonText));
+    } else {
+      const auto name = NameOf(record.keyCode(slot));
+      button->setText(name ? QString::fromUtf16(name->data(), qsizetype(name->size())) : QString());
+    }
+    // The first table row of the slot with a selector shows its turbo byte; 3 shows nothing.
+    for (const auto& row : kSlotControlTable) {
+      if (row.slot != slot || row.turboId == 0)
+        continue;
+      SelectIndex(m_turboLists[static_cast<std::size_t>(slot)], record.turbo(slot) & 3);
+      break;
+    }
+  }
+  SelectIndex(m_stickList, record.rightStick() ? 1 : 0);
+  SelectIndex(m_yAxisList, record.invertY() ? 1 : 0);
+  // The dead zone in whole fives, at most level 9; level 0 selects nothing.
+  int level = 0;
+  for (int v = record.deadZone(); v >= 5 && level < 9; v -= 5)
+    ++level;
+  SelectIndex(m_deadZoneList, level - 1);
+  SelectIndex(m_sensitivityList, record.sensitivity() - 1);
+}
+
+void Cpagenormal::OnPageTick() {
+  if (PreTranslateMessage({CaptureKind::Other, m_lastCursor, 0}))
+    return;
+  if (m_sampler.HasDevice())
+    m_sampler.Sample();
+  m_capture.CaptureTick();
+  if (m_editor.m_bRedrawPending) {
+    m_editor.m_bRedrawPending = false;
+    RedrawPage();
+  }
+}
+
+void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
+  // A disabled push button would swallow the presses over it; made transparent, they reach the
+  // page beneath, where the capture sees them (and refuses the arming on F1).
+  const auto apply = [enabled](QWidget* control) {
+    control->setEnabled(enabled);
+    control->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+  };
+  for (const auto& row : kSlotControlTable)
+    apply(m_assignButtons[static_cast<std::size_t>(row.slot)]);
+  apply(m_clearButton);
+}
+
+void Cpagenormal::ShowMessage(std::string_view text, std::string_view caption) {
+  m_messages.Show(this, Utf8(text), Utf8(caption));
+}
+
+ScreenRect Cpagenormal::ButtonScreenRect(int slot) const {
+  const QPushButton* button = AssignmentButton(slot);
+  if (button == nullptr)
+    return {};
+  const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
+}
+
+void Cpagenormal::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+}
+
+void Cpagenormal::keyPressEvent(QKeyEvent* event) {
+  // Enter and Esc while a page control has the focus neither hide the page nor reach the main
+  // window, which would close on Esc.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void Cpagenormal::timerEvent(QTimerEvent* event) {
+  if (m_nTickTimer != 0 && event->timerId() == m_nTickTimer) {
+    OnPageTick();
+    return;
+  }
+  QWidget::timerEvent(event);
+}
+
+bool Cpagenormal::IsPageWidget(const QWidget* widget) const {
+  return widget == this || isAncestorOf(widget);
+}
+
+bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
+  // An application-wide filter sees an input event once for its window and again for every
+  // widget it propagates to; only the first widget delivery is spontaneous.
+  if (!watched->isWidgetType() || !event->spontaneous())
+    return false;
+  auto* widget = static_cast<QWidget*>(watched);
+
+  // Anywhere in the program: the modifier keys' sides and, for the fallback source, the buttons.
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat()))
+        m_keys.Update(ModifierFromXkbKeycode(key->nativeScanCode()),
+                      event->type() == QEvent::KeyPress);
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+      const int button = SamplerButton(static_cast<const QMouseEvent*>(event)->button());
+      if (m_fallback != nullptr && button >= 0)
+        m_fallback->Push(button, event->type() != QEvent::MouseButtonRelease);
+      break;
+    }
+    default:
+      break;
+  }
+
+  if (!IsPageWidget(widget))
+    return false;
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+      event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonRelease)
+    m_lastCursor = ToScreenPoint(static_cast<const QMouseEvent*>(event)->globalPosition());
+  const auto message = ToCaptureMessage(*event, m_lastCursor);
+  if (!message)
+    return false;
+  ++m_nInputMessagesSeen;
+  return PreTranslateMessage(*message);
+}
+
+bool Cpagenormal::PreTranslateMessage(const CaptureMessage& message) {
+  return m_capture.PreTranslate(message);
+}
+
+}  // namespace quenvar

@@ -1,0 +1,108 @@
+// The mapping page (dialog 129): one profile record laid out like a game pad, inside the main
+// window's tab strip. It owns the editor and is its view, runs the 15 ms page tick and hands
+// every input event bound for it or one of its controls to the key capture before dispatch.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include <QFont>
+#include <QWidget>
+
+#include "editing/ExtraButtonSampler.h"
+#include "editing/KeyCapture.h"
+#include "editing/ProfileEditor.h"
+#include "editing/QueuedButtonSource.h"
+#include "ui/DialogBuilder.h"
+#include "ui/UiServices.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace quenvar {
+
+inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
+inline constexpr std::string_view kArmedButtonText = "キー入力";
+
+// Items of the page's selectors; the item index is the value the editor stores.
+inline constexpr std::array<std::string_view, 3> kTurboItems = {" ", "連射ホールド", "連射"};
+inline constexpr std::array<std::string_view, 2> kStickItems = {"左スティック", "右スティック"};
+inline constexpr std::array<std::string_view, 2> kYAxisItems = {"通常", "反転"};
+inline constexpr std::array<std::string_view, 9> kLevelItems = {"1", "2", "3", "4", "5",
+                                                                "6", "7", "8", "9"};
+
+class Cpagenormal final : public QWidget, public EditorView {
+ public:
+  // `source` feeds the extra-button sampler; when it is the window-fed fallback, `fallback`
+  // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.
+  // `messages` must outlive the page. The page runs its set-up at once (OnInitDialog) and stays
+  // hidden until the main window has placed it. Without `tickTimer` nothing calls OnPageTick
+  // but the caller (tests).
+  Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
+              std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
+              bool tickTimer = true);
+  ~Cpagenormal() override;
+
+  ProfileEditor& Editor() { return m_editor; }
+  const ProfileEditor& Editor() const { return m_editor; }
+  const BuiltDialog& Controls() const { return m_controls; }
+  QPushButton* AssignmentButton(int slot) const;
+  ExtraButtonSampler& Sampler() { return m_sampler; }
+
+  // Sets labels 1078 and 1081..1091 to the texts of `mode`.
+  void ApplyModeLabels(int mode);
+  // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
+  // edit: the selectors edit only on the user's choice.
+  void RedrawPage();
+  // The page tick: its own message passes the capture first, then the sampler, the capture's
+  // tick and the redraw if one was asked for.
+  void OnPageTick();
+
+  // How many input events the capture has been handed before dispatch: each one bound for the
+  // page counts once.
+  std::uint64_t InputMessagesSeen() const { return m_nInputMessagesSeen; }
+
+  // EditorView.
+  void SetAssignmentControlsEnabled(bool enabled) override;
+  void ShowMessage(std::string_view text, std::string_view caption) override;
+  ScreenRect ButtonScreenRect(int slot) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnInitDialog();
+  void BindControls();
+  void FillSelectors();
+  void ConnectControls();
+  bool IsPageWidget(const QWidget* widget) const;
+  // Hands one message to the capture; true when it was consumed and must be dropped.
+  bool PreTranslateMessage(const CaptureMessage& message);
+
+  MessagePresenter& m_messages;
+  ExtraButtonSampler m_sampler;
+  QueuedButtonSource* m_fallback;
+  ModifierKeyState m_keys;
+  ProfileEditor m_editor{*this};
+  KeyCapture m_capture{m_editor, m_sampler, m_keys};
+
+  BuiltDialog m_controls;
+  std::array<QPushButton*, kSlotCount> m_assignButtons{};
+  std::array<QComboBox*, kSlotCount> m_turboLists{};  // 11 bound, the rest nullptr
+  QComboBox* m_sensitivityList = nullptr;
+  QComboBox* m_deadZoneList = nullptr;
+  QComboBox* m_yAxisList = nullptr;
+  QComboBox* m_stickList = nullptr;
+  QPushButton* m_clearButton = nullptr;
+  QFont m_labelFont;
+  int m_nTickTimer = 0;
+  ScreenPoint m_lastCursor;  // where the pointer was at the last mouse event
+  std::uint64_t m_nInputMessagesSeen = 0;
+  bool m_bTickTimer;
+};
+
+}  // namespace quenvar

@@ -1,0 +1,49 @@
+#include "ui/TabStrip.h"
+
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+
+namespace quenvar {
+namespace {
+
+// Tab headers of a fixed height, so the page's fixed offset clears them in every style.
+class HeaderBar final : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    QSize size = QTabBar::tabSizeHint(index);
+    size.setHeight(CTabStrip::kHeaderHeight);
+    return size;
+  }
+};
+
+}  // namespace
+
+CTabStrip::CTabStrip(QWidget* parent) : QWidget(parent), m_bar(new HeaderBar(this)) {
+  m_bar->setDrawBase(false);
+  m_bar->setExpanding(false);
+  m_bar->setUsesScrollButtons(false);
+  m_bar->move(0, 0);
+}
+
+void CTabStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_bar->resize(width(), kHeaderHeight);
+}
+
+void CTabStrip::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionTabWidgetFrame frame;
+  frame.initFrom(this);
+  frame.shape = QTabBar::RoundedNorth;
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  frame.tabBarSize = m_bar->sizeHint();
+  frame.tabBarRect = QRect(QPoint(0, 0), frame.tabBarSize);
+  const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+  frame.rect = rect().adjusted(0, kHeaderHeight - overlap, 0, 0);
+  painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
+}  // namespace quenvar

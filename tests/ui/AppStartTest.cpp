@@ -1,0 +1,77 @@
+// Starting without a display: the program says so and stops, instead of failing inside Qt.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "ui/CBrenvaleApp.h"
+
+namespace quenvar::test {
+namespace {
+
+// Sets or clears the three variables for one case and puts them back afterwards.
+class DisplayEnvironment {
+ public:
+  DisplayEnvironment() {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~DisplayEnvironment() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+      Set(kNames[i], m_saved[i]);
+  }
+  static void Set(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+
+ private:
+  std::vector<std::optional<std::string>> m_saved;
+};
+
+TEST(AppStartTest, NoDisplayIsSaidPlainly) {
+  const DisplayEnvironment restore;
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool available;
+  };
+  const Case kCases[] = {
+      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
+      {nullptr, nullptr, "offscreen", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+                 << (c.platform ? c.platform : "-"));
+    const auto opt = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+    DisplayEnvironment::Set("DISPLAY", opt(c.display));
+    DisplayEnvironment::Set("WAYLAND_DISPLAY", opt(c.wayland));
+    DisplayEnvironment::Set("QT_QPA_PLATFORM", opt(c.platform));
+    EXPECT_EQ(DisplayAvailable(), c.available);
+  }
+
+  // With none, the program stops before it makes an application, with a message and code 2.
+  DisplayEnvironment::Set("DISPLAY", std::nullopt);
+  DisplayEnvironment::Set("WAYLAND_DISPLAY", std::nullopt);
+  DisplayEnvironment::Set("QT_QPA_PLATFORM", std::nullopt);
+  char name[] = "quenvar-editor";
+  char* argv[] = {name, nullptr};
+  testing::internal::CaptureStderr();
+  const int code = EditorMain(1, argv, {nullptr, ""});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace quenvar::test

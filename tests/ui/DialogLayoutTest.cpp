@@ -1,0 +1,225 @@
+// The windows as their templates give them: every control at its converted rectangle with its
+// text, the conversion from dialog units itself, and texts that fit the room they are given.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "UiTestSupport.h"
+#include "editing/SlotControlTable.h"
+#include "profile/KeyCodeTable.h"
+#include "profile/SlotLabels.h"
+#include "ui/AppIcon.h"
+#include "ui/CAboutDlg.h"
+#include "ui/DialogFont.h"
+#include "ui/GroupBox.h"
+#include "ui/ModeLabelTable.h"
+#include "ui/TabStrip.h"
+
+namespace quenvar::test {
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+TEST(DialogUnitsTest, ConvertsEachValueRoundingHalvesAway) {
+  struct Case {
+    DluRect rect;
+    DialogBaseUnits base;
+    PixelRect expected;
+  };
+  constexpr Case kCases[] = {
+      {{52, 17, 161, 14}, {7, 17}, {91, 36, 282, 30}},  // 281.75 and 29.75 round up
+      {{41, 25, 46, 13}, {7, 17}, {72, 53, 81, 28}},    // 80.5 rounds up
+      {{14, 38, 476, 230}, {7, 17}, {25, 81, 833, 489}},
+      {{2, 4, 6, 12}, {6, 13}, {3, 7, 9, 20}},  // 6.5 rounds up, 19.5 too
+      {{0, 0, 0, 0}, {7, 17}, {0, 0, 0, 0}},
+      {{-2, -4, 1, 1}, {6, 13}, {-3, -7, 2, 2}},  // negative halves round away from 0
+  };
+  for (const auto& [rect, base, expected] : kCases) {
+    SCOPED_TRACE(testing::Message() << rect.x << "," << rect.y << "," << rect.cx << "," << rect.cy
+                                    << " at " << base.x << "x" << base.y);
+    EXPECT_EQ(DluToPixels(rect, base), expected);
+  }
+}
+
+TEST(DialogFontTest, PinnedJapaneseFontGivesItsBaseUnits) {
+  const QFont font = DialogFont();
+  if (QFontInfo(font).family() != QLatin1String("Noto Sans CJK JP"))
+    GTEST_SKIP() << "Noto Sans CJK JP is not the dialog font here: "
+                 << QFontInfo(font).family().toStdString();
+  EXPECT_EQ(BaseUnitsOf(font), (DialogBaseUnits{7, 17}));
+  EXPECT_EQ(QFontInfo(SmallLabelFont()).pixelSize(), QFontInfo(font).pixelSize() - 1);
+}
+
+// Every row of `rows` has its widget in `built`, in order, at the converted rectangle, findable
+// by its id, showing the row's caption. Mode labels and assignment buttons are left out of the
+// text check: the page replaces their texts at set-up.
+void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow> rows,
+                           DialogBaseUnits base, bool checkTexts) {
+  ASSERT_EQ(built.Controls().size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ControlRow& row = rows[i];
+    QWidget* widget = built.Controls()[i].widget;
+    SCOPED_TRACE(testing::Message()
+                 << "row " << i << " id " << row.id << " \"" << std::string(row.caption) << "\"");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(built.Controls()[i].row, &row);
+    if (row.id != kStaticId) {
+      EXPECT_EQ(built.Control(row.id), widget);
+    }
+    const PixelRect r = WidgetRect(row, base);
+    EXPECT_EQ(widget->geometry(), QRect(r.x, r.y, r.width, r.height));
+    if (row.kind == ControlKind::DropDownList) {
+      EXPECT_EQ(r.height, DluToPixelsY(kClosedListHeightDlu, base));
+    } else {
+      EXPECT_EQ(r, DluToPixels(row.rect, base));
+    }
+    if (!checkTexts)
+      continue;
+    EXPECT_EQ(widget->isEnabled(), (row.style & kStyleDisabled) == 0);
+    const QString caption = Utf8(row.caption);
+    switch (row.kind) {
+      case ControlKind::GroupBox:
+        EXPECT_EQ(static_cast<CGroupBox*>(widget)->Caption(), caption);
+        break;
+      case ControlKind::Label:
+        EXPECT_EQ(static_cast<QLabel*>(widget)->text(), caption);
+        break;
+      case ControlKind::PushButton:
+        EXPECT_EQ(static_cast<QPushButton*>(widget)->text(), caption);
+        break;
+      case ControlKind::Edit:
+        EXPECT_EQ(static_cast<QLineEdit*>(widget)->text(), caption);
+        EXPECT_TRUE(static_cast<QLineEdit*>(widget)->isReadOnly());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TEST(DialogLayoutTest, AboutBoxIsItsTemplate) {
+  CAboutDlg about;
+  const DialogBaseUnits base = BaseUnitsOf(about.font());
+  ExpectBuiltAsTemplate(about.Controls(), kAboutControls, base, true);
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("コピーライト"));
+  EXPECT_EQ(about.size(), QSize(DluToPixelsX(170, base), DluToPixelsY(62, base)));
+  EXPECT_TRUE(about.Controls().Get<QPushButton>(kIdOk)->isDefault());
+  EXPECT_FALSE(about.Controls().Controls()[0].widget->property("pixmap").isNull());
+  // The notice fits its label line by line, without a break the text did not ask for.
+  const QWidget* notice = about.Controls().Controls()[1].widget;
+  const QStringList lines = Utf8(kAboutNotice).split(QLatin1Char('\n'));
+  for (const QString& line : lines)
+    EXPECT_LE(notice->fontMetrics().horizontalAdvance(line), notice->width()) << line.toStdString();
+  EXPECT_LE(lines.size() * notice->fontMetrics().height(), notice->height());
+}
+
+// Every control of a page built straight from its template, before set-up replaces any text.
+TEST(DialogLayoutTest, PageTemplateBuildsEveryControl) {
+  QWidget parent;
+  parent.setFont(DialogFont());
+  const DialogBaseUnits base = BaseUnitsOf(parent.font());
+  const BuiltDialog built = BuildControls(&parent, kPageControls, base);
+  ExpectBuiltAsTemplate(built, kPageControls, base, true);
+  // The mode labels' placeholders, replaced at set-up.
+  EXPECT_EQ(built.Get<QLabel>(1091)->text(), QStringLiteral("タッチパッド"));
+  EXPECT_EQ(built.Get<QLabel>(1089)->text(), QStringLiteral("START"));
+}
+
+class WindowLayoutTest : public MainWindowTest {};
+
+TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
+  const DialogBaseUnits base = BaseUnitsOf(m_dlg->font());
+  ExpectBuiltAsTemplate(m_dlg->Controls(), kMainControls, base, true);
+  ExpectBuiltAsTemplate(m_page->Controls(), kPageControls, BaseUnitsOf(m_page->font()), false);
+
+  EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
+  EXPECT_EQ(m_dlg->size(), QSize(DluToPixelsX(505, base), DluToPixelsY(305, base)));
+  // No minimise or maximise box; a close box and a title.
+  const Qt::WindowFlags flags = m_dlg->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(m_dlg->windowIcon().isNull());
+
+  // The page sits in the tab strip's client rectangle by the fixed offsets.
+  const QRect strip = m_dlg->TabStrip()->rect();
+  EXPECT_EQ(m_page->parentWidget(), m_dlg->TabStrip());
+  EXPECT_EQ(m_page->geometry(),
+            QRect(strip.x() + 4, strip.y() + 24, strip.width() - 8, strip.height() - 28));
+  EXPECT_TRUE(m_page->isVisible());
+
+  // Resizing lays nothing out again.
+  const QRect before = m_dlg->Controls().Control(kIdWrite)->geometry();
+  m_dlg->resize(m_dlg->size() + QSize(120, 80));
+  EXPECT_EQ(m_dlg->Controls().Control(kIdWrite)->geometry(), before);
+
+  // Labels 1078 and 1083 are one pixel smaller than the other labels.
+  const int labelPixels = QFontInfo(m_page->Controls().Control(1081)->font()).pixelSize();
+  for (int id : {1078, 1083})
+    EXPECT_EQ(QFontInfo(m_page->Controls().Control(id)->font()).pixelSize(), labelPixels - 1) << id;
+}
+
+// The page's mode labels and the slot names the rest of the program uses say the same.
+TEST(ModeLabelTableTest, AgreesWithTheSlotLabels) {
+  for (const auto& row : kModeLabelTable)
+    for (int mode = 0; mode < kModeCount; ++mode)
+      EXPECT_EQ(row.byMode[ModeLabelColumn(mode)], SlotLabel(row.slot, mode))
+          << "label " << row.labelId << " mode " << mode;
+  EXPECT_EQ(ModeLabelColumn(7), 0u);
+}
+
+TEST(AppIconTest, ShipsEverySizeDrawn) {
+  const QIcon icon = AppIcon();
+  for (int size : kAppIconSizes) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    const QImage image = PaintAppIcon(size);
+    EXPECT_EQ(image.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                  // a rounded tile: corners clear
+    EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);  // the middle drawn
+  }
+}
+
+// Clipped text is the fault that dialog units cannot show: check it against the real font.
+TEST_F(WindowLayoutTest, TextsFitTheirControls) {
+  const auto fits = [](const QWidget* widget, const QString& text, int spare) {
+    return widget->fontMetrics().horizontalAdvance(text) + spare <= widget->width();
+  };
+  for (const auto& control : m_page->Controls().Controls()) {
+    if (control.row->kind != ControlKind::Label)
+      continue;
+    SCOPED_TRACE(control.row->id);
+    EXPECT_TRUE(fits(control.widget, Utf8(control.row->caption), 0))
+        << std::string(control.row->caption);
+    EXPECT_GE(control.widget->height(), control.widget->fontMetrics().height());
+  }
+  for (const auto& row : kModeLabelTable)
+    for (std::string_view text : row.byMode)
+      EXPECT_TRUE(fits(m_page->Controls().Control(row.labelId), Utf8(text), 0))
+          << std::string(text);
+
+  // Every key name fits an assignment button, inside the style's button margins.
+  const QWidget* button = m_page->AssignmentButton(12);
+  const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+  for (const auto& row : KeyCodeTable()) {
+    if (row.displayName == nullptr)
+      continue;
+    const QString name = QString::fromUtf16(row.displayName);
+    EXPECT_TRUE(fits(button, name, margins)) << name.toStdString();
+  }
+  EXPECT_TRUE(fits(button, QStringLiteral("キー入力"), margins));
+  for (int id : {kIdOpen, kIdSave, kIdWrite, kIdRead, kIdReset}) {
+    const auto* b = m_dlg->Controls().Get<QPushButton>(id);
+    EXPECT_TRUE(fits(b, b->text(), margins)) << b->text().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quenvar::test

@@ -1,0 +1,335 @@
+// The main window: its keys, its tab and mode wiring, the poll and device operations over the
+// simulated adaptor, the file flows through an injected chooser and presenter, and the About box.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+
+#include "UiTestSupport.h"
+#include "editing/SlotControlTable.h"
+#include "profile/DefaultProfileSet.h"
+#include "ui/CAboutDlg.h"
+
+namespace quenvar::test {
+namespace {
+
+class MainWindowFlowTest : public MainWindowTest {
+ protected:
+  QLineEdit* Box(int id) { return m_dlg->Controls().Get<QLineEdit>(id); }
+  QPushButton* DlgButton(int id) { return m_dlg->Controls().Get<QPushButton>(id); }
+  QComboBox* Modes() { return m_dlg->Controls().Get<QComboBox>(kIdModeSelector); }
+  void Rebuild() {
+    TearDown();
+    m_messages.m_shown.clear();
+    m_files.m_nAsked = 0;
+    SetUp();
+  }
+};
+
+TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
+  const int kTargets[] = {kIdFileName, kIdProductName, kIdModeSelector, kIdTabStrip, kIdOpen};
+  for (int id : kTargets) {
+    SCOPED_TRACE(id);
+    QWidget* target = id == kIdTabStrip ? m_dlg->TabStrip()->Bar() : m_dlg->Controls().Control(id);
+    PressKey(target, Qt::Key_Return, kScanEnter);
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_TRUE(m_files.m_nAsked == 0);  // Enter on "開く" does not open either
+    PressKey(target, Qt::Key_Escape, kScanEsc);
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
+    EXPECT_TRUE(m_messages.m_shown.empty());  // no question
+    Rebuild();
+  }
+}
+
+TEST_F(MainWindowFlowTest, TabAndModeReachTheEditor) {
+  ClickTab(4);
+  EXPECT_EQ(Editor().m_nTab, 4);
+  QTest::keyClick(m_page->Controls().Get<QComboBox>(1049), Qt::Key_Down);  // an edit on F5, PS3
+  QTest::keyClick(Modes(), Qt::Key_Down);                                  // "PS4"
+  Ticks(1);
+  EXPECT_EQ(Editor().m_nMode, 1);
+  EXPECT_EQ(Editor().m_nTab, 4);
+  EXPECT_EQ(Editor().m_working, DefaultProfileSet().Block(1));
+  EXPECT_EQ(m_page->Controls().Get<QComboBox>(1049)->currentText(), QStringLiteral(" "));
+  QTest::keyClick(Modes(), Qt::Key_Up);  // back to "PS3": the edit is there
+  Ticks(1);
+  EXPECT_EQ(m_page->Controls().Get<QComboBox>(1049)->currentText(), QStringLiteral("連射ホールド"));
+}
+
+TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
+  EXPECT_TRUE(m_dlg->IsPollTimerRunning());
+  m_dlg->OnTimer();
+  EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
+  for (int id : {kIdWrite, kIdRead, kIdReset})
+    EXPECT_TRUE(DlgButton(id)->isEnabled()) << id;
+
+  m_adaptor.Unplug();
+  m_dlg->OnTimer();
+  EXPECT_EQ(Box(kIdProductName)->text(), QString());
+  for (int id : {kIdWrite, kIdRead, kIdReset})
+    EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
+  EXPECT_TRUE(m_messages.m_shown.empty());
+}
+
+TEST_F(MainWindowFlowTest, UnknownDeviceKeepsTheButtonsOff) {
+  FaultSchedule faults;
+  faults.wrongVersion = true;
+  m_adaptor.SetFaults(faults);
+  m_dlg->OnTimer();
+  EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Unknow Device !"));
+  for (int id : {kIdWrite, kIdRead, kIdReset})
+    EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
+}
+
+TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
+  m_dlg->OnTimer();
+  ClickTab(3);
+  ModeBlock flash = DefaultProfileSet().Block(0);
+  flash.Record(3).setKeyCode(12, 0x14);
+  m_adaptor.SetArea(0, flash);
+
+  struct Case {
+    int button;
+    const char* text;
+    const char* caption;
+  };
+  const Case kCases[] = {
+      {kIdRead, "Quenvar内の設定を読み込みました。", "読み込み"},
+      {kIdWrite, "Quenvarに設定を保存しました。", "保存"},
+      {kIdReset, "Quenvar内の設定をリセットしました。", "リセット"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    m_messages.m_shown.clear();
+    ClickOn(DlgButton(c.button));
+    ASSERT_EQ(m_messages.m_shown.size(), 1u);
+    const ShownMessage& shown = m_messages.m_shown[0];
+    EXPECT_EQ(shown.text, QString::fromUtf8(c.text));
+    EXPECT_EQ(shown.caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(shown.owner, m_dlg.get());
+    EXPECT_FALSE(shown.waitCursorShown);   // ended before the message
+    EXPECT_FALSE(shown.pollTimerRunning);  // stopped for the whole operation
+    EXPECT_TRUE(m_dlg->IsPollTimerRunning());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (c.button == kIdRead) {
+      Ticks(1);
+      EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("Q"));
+    }
+  }
+  EXPECT_EQ(Editor().m_working, DefaultProfileSet().Block(0));  // Reset
+  EXPECT_EQ(m_adaptor.Area(0), DefaultProfileSet().Block(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// File flows, on real files in a temporary folder.
+
+class FileFlowTest : public MainWindowFlowTest {
+ protected:
+  void SetUp() override {
+    MainWindowFlowTest::SetUp();
+    ASSERT_TRUE(m_dir.isValid());
+  }
+  QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+  // A file of `size` bytes: byte i is `first` for i = 0, else (i * 7) & 0xFF.
+  QString MakeFile(const char* name, std::size_t size, Byte first) const {
+    const QString path = PathOf(name);
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    for (std::size_t i = 0; i < size; ++i)
+      out.put(static_cast<char>(i == 0 ? first : static_cast<Byte>((i * 7) & 0xFF)));
+    return path;
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static QByteArray Bytes(const ProfileSet& set) {
+    return QByteArray(reinterpret_cast<const char*>(set.bytes.data()), qsizetype(set.bytes.size()));
+  }
+  void Open(const QString& path) {
+    m_files.m_answers.push_back(path);
+    ClickOn(DlgButton(kIdOpen));
+  }
+  // "保存" when the window knows its file, or when the test expects no question.
+  void Save() { ClickOn(DlgButton(kIdSave)); }
+  // "保存" answering the name question with `answer` (empty: cancel).
+  void SaveAs(const QString& answer) {
+    m_files.m_answers.push_back(answer);
+    Save();
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(FileFlowTest, LoadReplacesTheSetAndKeepsTabAndMode) {
+  const QString path = MakeFile("big.hsp", 5000, 0x1F);
+  ClickTab(4);
+  QTest::keyClick(Modes(), Qt::Key_Down);  // "PS4"
+  Arm(20);                                 // the load must cancel the capture
+
+  Open(path);
+  EXPECT_TRUE(m_messages.m_shown.empty());
+  EXPECT_EQ(Bytes(Editor().m_set), Read(path).left(4096));
+  EXPECT_EQ(Editor().m_working, Editor().m_set.Block(1));
+  EXPECT_EQ(Editor().m_nTab, 4);
+  EXPECT_EQ(Editor().m_nMode, 1);
+  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(m_dlg->m_strFileName, path);
+  EXPECT_EQ(Box(kIdFileName)->text(), path);
+}
+
+TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
+  const QString good = MakeFile("good.hsp", 4096, 0xFF);
+  Open(good);
+  ASSERT_EQ(Box(kIdFileName)->text(), good);
+  const ProfileSet before = Editor().m_set;
+
+  struct Case {
+    const char* what;
+    QString path;
+    const char* text;  // nullptr: an error naming the file
+  };
+  const Case kCases[] = {
+      {"4095 bytes", MakeFile("short.hsp", 4095, 0x1F),
+       "This file doesn't have a correct format..."},
+      {"empty", MakeFile("empty.hsp", 0, 0), "This file doesn't have a correct format..."},
+      {"first byte 3", MakeFile("three.hsp", 4096, 3),
+       "This file doesn't have a correct format..."},
+      {"missing", PathOf("missing.hsp"), nullptr},
+      {"a folder", m_dir.path(), nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    m_messages.m_shown.clear();
+    Open(c.path);
+    ASSERT_EQ(m_messages.m_shown.size(), 1u);
+    const ShownMessage& shown = m_messages.m_shown[0];
+    EXPECT_EQ(shown.caption, QStringLiteral("Error"));
+    EXPECT_EQ(shown.owner, m_dlg.get());
+    if (c.text != nullptr) {
+      EXPECT_EQ(shown.text, QString::fromUtf8(c.text));
+    } else {
+      EXPECT_TRUE(shown.text.contains(c.path)) << shown.text.toStdString();
+    }
+    EXPECT_EQ(Editor().m_set, before);
+    EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());  // the next Save asks
+    EXPECT_EQ(Box(kIdFileName)->text(), good);    // the last file that did load
+  }
+
+  m_files.m_answers.push_back(QString());  // a cancelled open changes nothing
+  ClickOn(DlgButton(kIdOpen));
+  EXPECT_EQ(Editor().m_set, before);
+}
+
+TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
+  struct Case {
+    const char* chosen;
+    const char* written;
+  };
+  const Case kCases[] = {{"x", "x.hsp"}, {"y.hsp", "y.hsp.hsp"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.chosen);
+    Rebuild();
+    ClickTab(1);
+    SaveAs(PathOf(c.chosen));
+    EXPECT_TRUE(m_messages.m_shown.empty());  // save-as says nothing
+    EXPECT_EQ(m_dlg->m_strFileName, PathOf(c.written));
+    EXPECT_EQ(Box(kIdFileName)->text(), QString());  // and leaves the box
+    EXPECT_EQ(Read(PathOf(c.written)), Bytes(DefaultProfileSet()));
+
+    ClickOn(m_page->Controls().Control(kClearButtonId));  // an edit, then Save without a dialog
+    Save();
+    EXPECT_EQ(m_files.m_nAsked, 1);
+    ASSERT_EQ(m_messages.m_shown.size(), 1u);
+    EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
+    EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("OK"));
+    EXPECT_EQ(Read(PathOf(c.written)), Bytes(Editor().m_set));
+  }
+}
+
+TEST_F(FileFlowTest, SaveOntoALoadedFileKeepsItsTail) {
+  const QString path = MakeFile("big.hsp", 5000, 0x1F);
+  const QByteArray tail = Read(path).mid(4096);
+  Open(path);
+  ClickTab(2);
+  ClickOn(m_page->Controls().Control(kClearButtonId));
+  Save();
+  const QByteArray written = Read(path);
+  EXPECT_EQ(written.size(), 5000);
+  EXPECT_EQ(written.left(4096), Bytes(Editor().m_set));
+  EXPECT_EQ(written.mid(4096), tail);
+}
+
+TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
+  // The remembered file is gone: an error, and the next Save asks for a name.
+  const QString path = MakeFile("gone.hsp", 4096, 0x1F);
+  Open(path);
+  QFile::remove(path);
+  Save();
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("Error"));
+  EXPECT_TRUE(m_messages.m_shown[0].text.contains(path));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+
+  // Save-as into a folder that does not exist.
+  m_messages.m_shown.clear();
+  const QString nowhere = PathOf("no-such-folder/x");
+  SaveAs(nowhere);
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("Error"));
+  EXPECT_TRUE(m_messages.m_shown[0].text.contains(nowhere + QStringLiteral(".hsp")));
+  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+
+  m_messages.m_shown.clear();
+  SaveAs(QString());  // cancelled: nothing
+  EXPECT_TRUE(m_messages.m_shown.empty());
+  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The About box: the window's context menu holds the entry; command 16 + n opens it.
+
+TEST_F(MainWindowFlowTest, AboutBoxFromTheMenuAndItsCommand) {
+  QStringList titles;
+  const auto closeNextModal = [&titles] {
+    QTimer::singleShot(0, [&titles] {
+      if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        titles << about->windowTitle();
+        about->accept();
+      }
+    });
+  };
+  for (int id : {16, 17, 31}) {
+    closeNextModal();
+    m_dlg->OnSysCommand(id);
+  }
+  m_dlg->OnSysCommand(32);  // not ours: nothing opens, nothing blocks
+  EXPECT_EQ(titles, QStringList(3, QStringLiteral("コピーライト")));
+
+  // The context menu holds "&コピーライト"; choosing it opens the box.
+  QStringList entries;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        entries << action->text();
+      closeNextModal();
+      menu->setActiveAction(menu->actions().front());
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, CentreOf(Box(kIdProductName)),
+                          m_dlg->mapToGlobal(CentreOf(Box(kIdProductName))));
+  QApplication::sendEvent(m_dlg.get(), &event);
+  EXPECT_EQ(entries, QStringList{QStringLiteral("&コピーライト")});
+  EXPECT_EQ(titles.size(), 4);
+}
+
+}  // namespace
+}  // namespace quenvar::test
