@@ -11,7 +11,9 @@ void DeviceOperations::OnTimer() {
   m_bPolling = true;
   if (!m_link.HasAdaptor()) {
     // Not found: the box and the buttons stay as they are.
-    if (m_link.FindAdaptor()) {
+    const bool found = m_link.FindAdaptor();
+    NoteAccessProblem(!found && m_link.LastFindDeniedPermission());
+    if (found) {
       // The version is asked once per connection; an adaptor that fails it is kept (and kept
       // alive) without buttons until it is lost and found anew.
       if (m_link.CheckVersion()) {
@@ -69,6 +71,13 @@ void DeviceOperations::OnResetClicked() {
     m_window.EndWaitCursor();
     ShowOutcome(outcome, kResetDoneText, kResetDoneCaption);
   });
+}
+
+void DeviceOperations::NoteAccessProblem(bool denied) {
+  if (denied == m_bAccessDenied)
+    return;
+  m_bAccessDenied = denied;
+  m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
 }
 
 void DeviceOperations::SetDeviceButtonsEnabled(bool enabled) {

@@ -32,6 +32,17 @@ inline constexpr std::string_view kResetDoneText = "Quenvar内の設定をリセ
 inline constexpr std::string_view kResetDoneCaption = "リセット";
 inline constexpr std::string_view kDeviceErrorCaption = "Error";
 
+// Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
+// but its device node is not ours to open: the usual state on Linux before the udev rule is in.
+inline constexpr std::string_view kAccessDeniedHint =
+    "Quenvarが見つかりましたが、開く権限がありません。\n"
+    "udevルール 70-quenvar.rules "
+    "をインストールし、udevを再読み込みして、Quenvarを挿し直してください。\n"
+    "A Quenvar adaptor was found but cannot be opened (no permission).\n"
+    "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
+    "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
+    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw";
+
 // What the poll and the device operations need of the main window.
 class MainWindowPort {
  public:
@@ -47,6 +58,12 @@ class MainWindowPort {
   // The poll timer (period kPollPeriod): stopped for the whole of a device operation.
   virtual void StopPollTimer() = 0;
   virtual void StartPollTimer() = 0;
+  // Called when a search starts or stops finding an adaptor it may not open. `reason` is the
+  // system's words ("Permission denied"); the box's texts and the buttons are not affected.
+  virtual void ShowAccessProblem(bool denied, std::string_view reason) {
+    (void)denied;
+    (void)reason;
+  }
 };
 
 // What the device operations need of the editor.
@@ -91,6 +108,8 @@ class DeviceOperations {
 
  private:
   void SetDeviceButtonsEnabled(bool enabled);
+  // Tells the window when the search's permission problem appears or goes away.
+  void NoteAccessProblem(bool denied);
   // Shows the outcome: `doneText`/`doneCaption` on success, the failure's message otherwise.
   void ShowOutcome(DeviceOutcome outcome, std::string_view doneText, std::string_view doneCaption);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again.
@@ -101,6 +120,7 @@ class DeviceOperations {
   MainWindowPort& m_window;
   EditorPort& m_editor;
   ConnectionState m_state = ConnectionState::Searching;
+  bool m_bAccessDenied = false;  // the last search passed over an adaptor it may not open
 };
 
 }  // namespace quenvar

@@ -1,5 +1,6 @@
 #include "ui/CBrenvaleDlg.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <QComboBox>
@@ -65,9 +66,26 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
   void EndWaitCursor() override { m_dlg.m_waitCursor.End(); }
   void StopPollTimer() override { m_dlg.StopPollTimer(); }
   void StartPollTimer() override { m_dlg.StartPollTimer(); }
+  // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
+  // error says it once per run for whoever started the editor from a terminal.
+  void ShowAccessProblem(bool denied, std::string_view reason) override {
+    if (!denied) {
+      m_dlg.m_productBox->setToolTip(QString());
+      return;
+    }
+    QString hint = Utf8(kAccessDeniedHint);
+    if (!reason.empty())
+      hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
+    m_dlg.m_productBox->setToolTip(hint);
+    if (!m_bHintPrinted) {
+      m_bHintPrinted = true;
+      std::fprintf(stderr, "%s\n", hint.toLocal8Bit().constData());
+    }
+  }
 
  private:
   CBrenvaleDlg& m_dlg;
+  bool m_bHintPrinted = false;
 };
 
 // ... and the editor of the page through this.

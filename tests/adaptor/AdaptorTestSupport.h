@@ -33,6 +33,9 @@ class RecordingWindow final : public MainWindowPort {
   void EndWaitCursor() override { Note("wait-end"); }
   void StopPollTimer() override { Note("stop-timer"); }
   void StartPollTimer() override { Note("start-timer"); }
+  void ShowAccessProblem(bool denied, std::string_view reason) override {
+    Note(std::string("access:") + (denied ? "1:" : "0:") + std::string(reason));
+  }
 
   // When set, every call also notes whether a poll tick was running.
   const DeviceOperations* m_pOps = nullptr;

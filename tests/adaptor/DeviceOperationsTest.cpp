@@ -110,7 +110,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
       {"not ours to open",
        true,
        FaultSchedule().OpenDenied(),
-       {},
+       {"access:1:Permission denied"},
        ConnectionState::Searching,
        false},
   };
@@ -145,6 +145,22 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
   denied.ops.OnTimer();
   EXPECT_TRUE(denied.link.LastFindDeniedPermission());
   EXPECT_EQ(denied.link.LastOpenError(), "Permission denied");
+}
+
+// An adaptor whose node is not ours to open is reported to the window once, and the report is
+// taken back when the adaptor can be opened (the udev rule went in and it was plugged in again).
+TEST(ConnectionPoll, PermissionProblemIsReportedWhenItAppearsAndWhenItGoesAway) {
+  Desk desk;
+  desk.sim.SetFaults(FaultSchedule().OpenDenied());
+  desk.ops.OnTimer();
+  desk.ops.OnTimer();
+  EXPECT_EQ(desk.log, EventLog{"access:1:Permission denied"});
+
+  desk.log.clear();
+  desk.sim.SetFaults({});
+  desk.ops.OnTimer();
+  EXPECT_EQ(desk.log, Join({"access:0:", "text:Quenvar"}, kButtonsOn));
+  EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
 }
 
 TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {

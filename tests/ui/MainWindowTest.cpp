@@ -88,6 +88,27 @@ TEST_F(MainWindowFlowTest, UnknownDeviceKeepsTheButtonsOff) {
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
 }
 
+// Without the udev rule the adaptor is listed but cannot be opened: the box keeps its texts and
+// its tooltip tells what to do, until the adaptor can be opened.
+TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheTooltip) {
+  m_adaptor.SetFaults(FaultSchedule().OpenDenied());
+  m_dlg->OnTimer();
+  EXPECT_EQ(Box(kIdProductName)->text(), QString());
+  const QString tip = Box(kIdProductName)->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("開く権限がありません"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("cannot be opened"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("70-quenvar.rules"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("Permission denied"))) << tip.toStdString();
+  for (int id : {kIdWrite, kIdRead, kIdReset})
+    EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
+  EXPECT_TRUE(m_messages.m_shown.empty());
+
+  m_adaptor.SetFaults({});
+  m_dlg->OnTimer();
+  EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
+  EXPECT_TRUE(Box(kIdProductName)->toolTip().isEmpty());
+}
+
 TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
   m_dlg->OnTimer();
   ClickTab(3);
