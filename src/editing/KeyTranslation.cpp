@@ -259,4 +259,24 @@ ModifierSide ModifierFromXkbKeycode(std::uint32_t nativeScanCode) {
   return ModifierFromEvdevCode(nativeScanCode - kXkbKeycodeOffset);
 }
 
+ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode) {
+  constexpr std::uint32_t kExtended = 0x100;
+  switch (nativeScanCode) {
+    case 0x2A:
+      return ModifierSide::LeftShift;
+    case 0x36:
+      return ModifierSide::RightShift;
+    case 0x1D:
+      return ModifierSide::LeftControl;
+    case 0x1D | kExtended:
+      return ModifierSide::RightControl;
+    case 0x38:
+      return ModifierSide::LeftAlt;
+    case 0x38 | kExtended:
+      return ModifierSide::RightAlt;
+    default:
+      return ModifierSide::None;
+  }
+}
+
 }  // namespace quenvar

@@ -34,5 +34,8 @@ enum class ModifierSide {
 ModifierSide ModifierFromEvdevCode(std::uint32_t evdevCode);
 // The same from a native scan code (evdev code + 8).
 ModifierSide ModifierFromXkbKeycode(std::uint32_t nativeScanCode);
+// Windows: the key message's scan code with the extended-key flag as bit 8 (what Qt reports as
+// the native scan code there). The right-hand Ctrl and Alt are the extended ones.
+ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode);
 
 }  // namespace quenvar

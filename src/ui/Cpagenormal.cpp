@@ -66,6 +66,15 @@ std::uint8_t VirtualKeyOf(const QKeyEvent& key) {
 #endif
 }
 
+// Which modifier, and which side of it, a key event is.
+ModifierSide ModifierOf(const QKeyEvent& key) {
+#ifdef _WIN32
+  return ModifierFromWindowsScanCode(key.nativeScanCode());
+#else
+  return ModifierFromXkbKeycode(key.nativeScanCode());
+#endif
+}
+
 // Alt itself, F10 and keys pressed with Alt are system keys, as the platform the layout comes
 // from sends them.
 bool IsSystemKey(const QKeyEvent& key) {
@@ -342,8 +351,7 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat()))
-        m_keys.Update(ModifierFromXkbKeycode(key->nativeScanCode()),
-                      event->type() == QEvent::KeyPress);
+        m_keys.Update(ModifierOf(*key), event->type() == QEvent::KeyPress);
       break;
     }
     case QEvent::MouseButtonPress:
@@ -371,7 +379,15 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Cpagenormal::PreTranslateMessage(const CaptureMessage& message) {
-  return m_capture.PreTranslate(message);
+  // The F1 refusal's message box runs a nested loop inside PreTranslate, and the page tick goes
+  // on meanwhile: what arrives then is handled without passing the capture a second time; the
+  // capture resumes once the box is closed.
+  if (m_bInPreTranslate)
+    return false;
+  m_bInPreTranslate = true;
+  const bool consumed = m_capture.PreTranslate(message);
+  m_bInPreTranslate = false;
+  return consumed;
 }
 
 }  // namespace quenvar

@@ -102,6 +102,7 @@ class Cpagenormal final : public QWidget, public EditorView {
   int m_nTickTimer = 0;
   ScreenPoint m_lastCursor;  // where the pointer was at the last mouse event
   std::uint64_t m_nInputMessagesSeen = 0;
+  bool m_bInPreTranslate = false;  // the capture is running (and may show a message box)
   bool m_bTickTimer;
 };
 

@@ -227,5 +227,23 @@ TEST(KeyTranslation, ModifiersAreGenericAndTheirSidesComeFromTheScanCode) {
   EXPECT_FALSE(state.IsDown(ModifierSide::RightAlt));
 }
 
+TEST(KeyTranslation, WindowsScanCodesTellTheModifierSides) {
+  struct Case {
+    std::uint32_t scanCode;
+    ModifierSide side;
+  };
+  const Case kCases[] = {
+      {0x2A, ModifierSide::LeftShift},   {0x36, ModifierSide::RightShift},
+      {0x1D, ModifierSide::LeftControl}, {0x11D, ModifierSide::RightControl},
+      {0x38, ModifierSide::LeftAlt},     {0x138, ModifierSide::RightAlt},
+      {0x1E, ModifierSide::None},  // A
+      {0x136, ModifierSide::None},
+  };
+  for (const auto& [scanCode, side] : kCases) {
+    SCOPED_TRACE(scanCode);
+    EXPECT_EQ(ModifierFromWindowsScanCode(scanCode), side);
+  }
+}
+
 }  // namespace
 }  // namespace quenvar::test

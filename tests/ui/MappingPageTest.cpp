@@ -187,6 +187,42 @@ TEST_F(MappingPageTest, ShiftSidesFollowTheirScanCodes) {
   }
 }
 
+// Counts the key presses that reach a widget, that is, the ones the capture did not drop.
+class KeyPressCounter final : public QObject {
+ public:
+  int m_nPresses = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress)
+      ++m_nPresses;
+    return false;
+  }
+};
+
+TEST_F(MappingPageTest, AltIsDroppedWhileArmedAndDeliveredWhenIdle) {
+  ClickTab(1);
+  KeyPressCounter counter;
+  Button(kCrossSlot)->installEventFilter(&counter);
+
+  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
+  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
+  EXPECT_EQ(counter.m_nPresses, 1);
+  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+
+  Arm(kCrossSlot);
+  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
+  EXPECT_EQ(counter.m_nPresses, 1) << "the capture takes Alt and drops the event";
+  EXPECT_EQ(KeyOf(kCrossSlot), 0xE2);  // left Alt
+  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
+}
+
+TEST_F(MappingPageTest, ArmedTouchPadStaysBlankOutsideMode1) {
+  ClickTab(1);
+  Arm(11);
+  EXPECT_EQ(ButtonText(11), QString());
+}
+
 TEST_F(MappingPageTest, DoubleClickEmptiesTheSlot) {
   ClickTab(1);
   MoveTo(Button(kCrossSlot));

@@ -73,6 +73,7 @@ inline constexpr std::uint32_t kScanEsc = 1 + 8;
 inline constexpr std::uint32_t kScanEnter = 28 + 8;
 inline constexpr std::uint32_t kScanLeftShift = 42 + 8;
 inline constexpr std::uint32_t kScanRightShift = 54 + 8;
+inline constexpr std::uint32_t kScanLeftAlt = 56 + 8;
 
 // Sends a key press (or release) to `target` as the window system would: spontaneous, with its
 // native scan code, through the application so that every filter sees it.
