@@ -30,6 +30,7 @@ constexpr std::string_view kNoLabelText = "(no label)";
 constexpr std::size_t kSlotColumn = 4;
 constexpr std::size_t kLabelColumn = 14;
 constexpr std::size_t kKeyColumn = 12;
+constexpr std::size_t kGroupColumn = 23;  // "十字キー/左スティック" and two blanks
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ')
@@ -99,6 +100,14 @@ void PadTo(std::ostream& out, std::string_view text, std::size_t width) {
     out << ' ';
 }
 
+// The group the slot's button sits in on the page; the same label ("上↑") stands in several.
+std::string_view GroupColumn(int slot) {
+  const SlotGroup group = GroupOf(slot);
+  // On the page the turbo group's caption also heads the turbo column; "ボタン" is its name.
+  return group == SlotGroup::TurboButtons ? GroupCaption(SlotGroup::CentreButtons)
+                                          : GroupCaption(group);
+}
+
 std::string LabelOf(int slot, int mode) {
   const std::string_view label = SlotLabel(slot, mode);
   return label.empty() ? std::string(kNoLabelText) : std::string(label);
@@ -133,6 +142,7 @@ void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostrea
   out << "  ";
   PadTo(out, "slot", kSlotColumn);
   out << "  ";
+  PadTo(out, "group", kGroupColumn);
   PadTo(out, "label", kLabelColumn);
   PadTo(out, "key", kKeyColumn);
   out << "turbo\n";
@@ -144,6 +154,7 @@ void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostrea
     for (std::size_t w = number.size(); w < kSlotColumn; ++w)
       out << ' ';
     out << number << "  ";
+    PadTo(out, GroupColumn(slot), kGroupColumn);
     PadTo(out, LabelOf(slot, mode), kLabelColumn);
     const std::string turbo = TurboColumn(slot, record.turbo(slot));
     if (turbo.empty()) {

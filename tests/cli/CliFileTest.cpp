@@ -14,9 +14,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The rows of the show tables in `out`: slot number -> the cells after it (label, key, turbo).
-// Cells are separated by two or more blanks; a cell itself has at most single blanks.
-std::vector<std::map<int, std::vector<std::string>>> Tables(const std::string& out) {
+// The rows of the show tables in `out`: slot number -> the cells after it (label, key, turbo;
+// with `withGroup`, the group before them). Cells are separated by two or more blanks; a cell
+// itself has at most single blanks.
+std::vector<std::map<int, std::vector<std::string>>> Tables(const std::string& out,
+                                                            bool withGroup = false) {
   std::vector<std::map<int, std::vector<std::string>>> tables;
   std::istringstream lines(out);
   std::string line;
@@ -39,7 +41,7 @@ std::vector<std::map<int, std::vector<std::string>>> Tables(const std::string& o
       continue;
     }
     const int slot = std::stoi(cells[0]);
-    cells.erase(cells.begin());
+    cells.erase(cells.begin(), cells.begin() + (withGroup ? 1 : 2));
     tables.back()[slot] = cells;
   }
   return tables;
@@ -102,6 +104,28 @@ TEST_F(CliFileTest, ShowOfTheFactoryFileLabelsSlotsByMode) {
         EXPECT_EQ(row->second, *c.row);
       }
     }
+  }
+}
+
+// The same label stands in several groups ("上↑" in four): the group tells them apart.
+TEST_F(CliFileTest, ShowNamesEachSlotsGroup) {
+  ASSERT_EQ(Run({"new", Path("f.hsp")}).status, kExitOk);
+  const CliRun run = Run({"show", Path("f.hsp"), "--mode", "0", "--profile", "F1"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto tables = Tables(run.out, /*withGroup=*/true);
+  ASSERT_EQ(tables.size(), 1u);
+  const std::map<int, Cells> kRows = {
+      {0, {"十字キー", "上↑", "2"}},
+      {18, {"左スティック", "上↑", "W"}},
+      {27, {"十字キー/左スティック", "上↑", "↑"}},
+      {4, {"ボタン", "Start", "Enter"}},
+      {12, {"ボタン", "×", "スペース", "none"}},
+      {34, {"特殊動作", "特殊動作①", "O"}},
+  };
+  for (const auto& [slot, cells] : kRows) {
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(tables[0].count(slot));
+    EXPECT_EQ(tables[0].at(slot), cells);
   }
 }
 
