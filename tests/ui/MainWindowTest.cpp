@@ -148,6 +148,36 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
   EXPECT_EQ(m_adaptor.Area(0), DefaultProfileSet().Block(0));
 }
 
+// A typical edit from start to end, as a person does it on the demo: choose F3, click a slot's
+// button, press Q, see it, write the profiles into the adaptor.
+TEST_F(MainWindowFlowTest, TypicalEditFromTheTabToTheAdaptor) {
+  m_dlg->OnTimer();  // the poll finds the adaptor
+  ClickTab(2);
+  ASSERT_EQ(Editor().m_nTab, 2);
+  constexpr int kSlot = 13;   // "○-1", factory key F
+  constexpr int kQSlot = 31;  // the left stick's up-left holds Q in the factory profile
+  constexpr Byte kKeyQ = 0x14;
+  Arm(kSlot);
+  EXPECT_EQ(m_page->AssignmentButton(kSlot)->text(), QStringLiteral("キー入力"));
+
+  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyPress, Qt::Key_Q, kScanQ,
+          QStringLiteral("q"));
+  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyRelease, Qt::Key_Q, kScanQ,
+          QStringLiteral("q"));
+  Ticks(1);
+  EXPECT_EQ(m_page->AssignmentButton(kSlot)->text(), QStringLiteral("Q"));
+  EXPECT_EQ(Editor().m_set.Record(0, 2).keyCode(kSlot), kKeyQ);
+  EXPECT_EQ(Editor().m_set.Record(0, 2).keyCode(kQSlot), kNoKey);
+  EXPECT_EQ(Editor().m_set.Record(0, 3).keyCode(kQSlot), kKeyQ);  // other profiles keep it
+
+  ClickOn(DlgButton(kIdWrite));
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Quenvarに設定を保存しました。"));
+  EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("保存"));
+  EXPECT_EQ(m_adaptor.Area(0), Editor().m_set.Block(0));
+  EXPECT_TRUE(m_dlg->IsPollTimerRunning());
+}
+
 // ---------------------------------------------------------------------------------------------
 // File flows, on real files in a temporary folder.
 
