@@ -14,7 +14,10 @@ echo "package-check: built $deb"
 dpkg-deb --info "$deb" | sed -n 's/^ *\(Depends\|Recommends\):/  &/p'
 
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || { echo "package-check: need root or sudo to install" >&2; exit 1; }
+  as_root=(sudo)
+fi
 "${as_root[@]}" dpkg -i "$deb" >/dev/null
 
 fail() { echo "package-check: $*" >&2; exit 1; }

@@ -324,12 +324,12 @@ FileResult LoadProfileFile(const fs::path& path, ProfileSet& out, LoadAccess acc
   if (count < kSetSize) {
     if (readError != 0)
       return Failure(FileStatus::ReadError, Reason(readError));
-    return Failure(FileStatus::WrongFormat,
-                   "the file holds " + std::to_string(count) + " bytes, fewer than 4096");
+    return Failure(FileStatus::WrongFormat, "the file holds " + std::to_string(count) +
+                                                " bytes, fewer than " + std::to_string(kSetSize));
   }
   if (loaded.bytes[0] < kMinFirstByte)
-    return Failure(FileStatus::WrongFormat,
-                   "the first byte is " + std::to_string(loaded.bytes[0]) + ", below 4");
+    return Failure(FileStatus::WrongFormat, "the first byte is " + std::to_string(loaded.bytes[0]) +
+                                                ", below " + std::to_string(kMinFirstByte));
   out = loaded;
   return {};
 }
@@ -368,11 +368,14 @@ FileResult WriteFileAtomically(const fs::path& path, std::span<const Byte> bytes
   }
   if (fs::is_directory(target, ec))
     return Failure(FileStatus::CannotCreate, Reason(EISDIR));
-#if QUENVAR_POSIX_FILES
   // A write-protected file stays, as it would for a rewrite; the rename alone would not stop.
-  if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
-    return Failure(FileStatus::CannotCreate, Reason(LastError()));
+  int writable = InjectedError(FileStep::Writable);
+#if QUENVAR_POSIX_FILES
+  if (writable == 0 && ::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
+    writable = LastError();
 #endif
+  if (writable != 0)
+    return Failure(FileStatus::CannotCreate, Reason(writable));
 
   NativeFile file;
   fs::path temp;

@@ -9,6 +9,7 @@ namespace quenvar {
 enum class FileStep {
   Open,        // opening an existing file (load, Save)
   Read,        // reading it (load)
+  Writable,    // asking whether an existing target may be written (save-as)
   CreateTemp,  // creating the temporary file beside the target (save-as)
   Write,       // writing the 4096 bytes
   Sync,        // flushing them to the disk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,13 +58,24 @@ class CliTest : public ::testing::Test {
       if (c == '/')
         c = '_';
     }
+#ifdef _WIN32
     m_dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
+#else
+    // A name of our own that nobody else can have taken: mkdtemp creates it or fails.
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
+    m_dir = pattern;
+#endif
   }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(m_dir);
+  }
 
-  std::string Path(std::string_view name) const { return (m_dir / name).string(); }
+  std::string Path(std::string_view name) const {
+    return (m_dir / name).string();
+  }
 
   CliRun Run(std::initializer_list<std::string> args, const CliHooks& hooks = {}) const {
     const std::vector<std::string> owned(args);

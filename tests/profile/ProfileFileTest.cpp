@@ -320,6 +320,19 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFolderOrAMissingFolder) {
 #if !defined(_WIN32)
 // Load and Save open the file for writing too, and save-as does not replace a write-protected
 // file. Root may write anything, so this runs only for other users.
+// The same refusal as the test below, for a user (root, CI) whom permissions do not stop.
+TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
+  const fs::path path = m_dir / "ro.hsp";
+  const Bytes bytes = Pattern(kSetSize, 0x1F);
+  WriteFile(path, bytes);
+  FailAt(FileStep::Writable, EACCES);
+  const FileResult result = WriteProfileFileAtomically(path, DefaultProfileSet());
+  EXPECT_EQ(result.status, FileStatus::CannotCreate);
+  EXPECT_EQ(result.reason, SystemWords(EACCES));
+  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_EQ(Listing(), std::vector<fs::path>{"ro.hsp"});
+}
+
 TEST_F(ProfileFileTest, WriteProtectedFilesAreRefused) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root may write a write-protected file";
