@@ -36,14 +36,10 @@ void DeviceOperations::OnTimer() {
 
 void DeviceOperations::OnReadClicked() {
   RunOperation([this] {
-    const int mode = m_editor.Mode();
-    ModeBlock scratch = m_editor.Working();
     m_window.BeginWaitCursor();
-    const DeviceOutcome outcome = m_link.ReadModeBlock(mode, scratch);
+    // Only a read that brought all 64 pieces changes the working block.
+    const DeviceOutcome outcome = m_link.ReadModeBlock(m_editor.Mode(), m_editor.Working());
     m_window.EndWaitCursor();
-    // Only a read that brought all 64 pieces reaches the editor.
-    if (outcome == DeviceOutcome::Success)
-      m_editor.Working() = scratch;
     ShowOutcome(outcome, kReadDoneText, kReadDoneCaption);
     // Whatever the outcome: cancels a capture and redraws; after a failure the set is unchanged.
     m_editor.Commit();

@@ -13,8 +13,6 @@
 namespace quenvar {
 namespace {
 
-constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
-
 std::string FileProblem(const FileResult& result) {
   if (result.status == FileStatus::WrongFormat)
     return std::string(kWrongFormatText);

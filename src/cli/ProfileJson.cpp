@@ -24,7 +24,6 @@ constexpr int kByteMax = 0xFF;
 constexpr int kSensitivityMax = 0x0F;  // bits 0..3
 constexpr int kOtherBitsMax = 3;       // bits 5 and 4 as a number 0..3
 constexpr int kOtherBitsShift = 4;
-constexpr Byte kOtherBitsMask = 0x30;
 constexpr std::size_t kShownValueLimit = 40;  // characters of an offending value quoted back
 
 std::string Quoted(std::string_view text) {
@@ -210,7 +209,7 @@ class Importer {
         !Integer(*options, "bits4and5", where + ".bits4and5", 0, kOtherBitsMax, otherBits)) {
       return false;
     }
-    record.setOptions(static_cast<Byte>((otherBits << kOtherBitsShift) & kOtherBitsMask));
+    record.setOptions(static_cast<Byte>((otherBits << kOtherBitsShift) & kUnusedOptionBits));
     record.setRightStick(rightStick);
     record.setInvertY(invertY);
     record.setSensitivity(static_cast<Byte>(sensitivity));
@@ -379,7 +378,7 @@ std::string ExportProfileJson(const ProfileSet& set) {
       out += std::string("          \"options\": {\"rightStick\": ") + Bool(record.rightStick()) +
              ", \"invertY\": " + Bool(record.invertY()) +
              ", \"sensitivity\": " + std::to_string(record.sensitivity()) + ", \"bits4and5\": " +
-             std::to_string((record.options() & kOtherBitsMask) >> kOtherBitsShift) + "}\n";
+             std::to_string((record.options() & kUnusedOptionBits) >> kOtherBitsShift) + "}\n";
       out += tab + 1 < kProfileCount ? "        },\n" : "        }\n";
     }
     out += "      ],\n      \"extra\": \"";

@@ -14,7 +14,6 @@ namespace {
 constexpr int kLastSlotOfPage = kSlotCount - 1;
 constexpr int kTouchPadSlot = 11;  // labelled only in mode 1
 constexpr int kTouchPadMode = 1;
-constexpr Byte kOtherOptionBits = 0x30;  // bits 4 and 5, which belong to nothing
 
 // Captions of the page's "マウス移動" group, used as the names of the stick settings.
 constexpr std::string_view kStickCaption = "割り当て";
@@ -134,7 +133,7 @@ std::string ModeHeading(int mode) {
 }
 
 std::string OtherBitsText(Byte options) {
-  return HexByte(options & kOtherOptionBits);
+  return HexByte(options & kUnusedOptionBits);
 }
 
 void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostream& out) {
@@ -168,7 +167,7 @@ void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostrea
       << ": " << YAxisText(record.invertY()) << "  " << kDeadZoneCaption << ": "
       << DeadZoneText(record.deadZone()) << "  " << kSensitivityCaption << ": "
       << SensitivityText(record.options()) << '\n';
-  if ((record.options() & kOtherOptionBits) != 0) {
+  if ((record.options() & kUnusedOptionBits) != 0) {
     out << "  option bits 4-5: " << OtherBitsText(record.options()) << '\n';
   }
 }
@@ -326,7 +325,7 @@ bool DiffProfiles(const ProfileSet& a, const ProfileSet& b, std::ostream& out) {
             << " -> " << SensitivityText(rb.options()) << '\n';
         differ = true;
       }
-      if ((ra.options() & kOtherOptionBits) != (rb.options() & kOtherOptionBits)) {
+      if ((ra.options() & kUnusedOptionBits) != (rb.options() & kUnusedOptionBits)) {
         out << where << ": option bits 4-5 " << OtherBitsText(ra.options()) << " -> "
             << OtherBitsText(rb.options()) << '\n';
         differ = true;

@@ -27,6 +27,9 @@ struct FileResult {
   bool ok() const { return status == FileStatus::Ok; }
 };
 
+// What the user is told about a file that is not a profile file.
+inline constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
+
 // A file is valid when at least this many bytes can be read and the first is at least 4.
 inline constexpr Byte kMinFirstByte = 4;
 

@@ -35,6 +35,7 @@ inline constexpr std::size_t kOptionsByte =
 inline constexpr Byte kRightStickBit = 0x80;
 inline constexpr Byte kInvertYBit = 0x40;
 inline constexpr Byte kSensitivityMask = 0x0F;
+inline constexpr Byte kUnusedOptionBits = 0x30;  // bits 4 and 5: kept, never set
 
 inline constexpr Byte kNoKey = 0x03;  // key code of a slot without a key
 

@@ -110,16 +110,17 @@ bool HasTurbo(int slot) {
 
 std::string_view TurboText(Byte turbo) {
   // A value of 3 or more can only come from a file or the adaptor; its low two bits pick the text.
-  constexpr std::array<std::string_view, 4> kTexts = {" ", "連射ホールド", "連射", ""};
-  return kTexts[turbo & 3];
+  const int item = turbo & 3;
+  return item < static_cast<int>(kTurboItems.size()) ? kTurboItems[static_cast<std::size_t>(item)]
+                                                     : std::string_view();
 }
 
 std::string_view StickText(bool rightStick) {
-  return rightStick ? "右スティック" : "左スティック";
+  return kStickItems[rightStick ? 1 : 0];
 }
 
 std::string_view YAxisText(bool invertY) {
-  return invertY ? "反転" : "通常";
+  return kYAxisItems[invertY ? 1 : 0];
 }
 
 }  // namespace quenvar

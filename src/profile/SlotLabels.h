@@ -1,6 +1,7 @@
 // The texts by which a person knows a slot: its group and its label in each console mode.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "profile/ProfileSet.h"
@@ -19,6 +20,11 @@ std::string_view GroupCaption(SlotGroup group);
 
 // True for the eleven slots with a turbo selector: 6, 7, 8, 9, 12..17, 26.
 bool HasTurbo(int slot);
+
+// Items of the page's turbo, stick and Y-axis selectors; the item index is the value stored.
+inline constexpr std::array<std::string_view, 3> kTurboItems = {" ", "連射ホールド", "連射"};
+inline constexpr std::array<std::string_view, 2> kStickItems = {"左スティック", "右スティック"};
+inline constexpr std::array<std::string_view, 2> kYAxisItems = {"通常", "反転"};
 
 // Texts of a turbo value (value AND 3; 3 gives an empty text), of the stick and Y-axis settings.
 std::string_view TurboText(Byte turbo);

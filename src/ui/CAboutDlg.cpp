@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "ui/DialogFont.h"
+#include "ui/QtText.h"
 
 namespace quenvar {
 
@@ -10,8 +11,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setFont(DialogFont());
-  setWindowTitle(
-      QString::fromUtf8(kAboutTemplate.title.data(), qsizetype(kAboutTemplate.title.size())));
+  setWindowTitle(Utf8(kAboutTemplate.title));
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kAboutTemplate.controls, base);
   // A modal frame: the box keeps its size.

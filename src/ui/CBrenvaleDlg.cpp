@@ -16,6 +16,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/Cpagenormal.h"
 #include "ui/DialogFont.h"
+#include "ui/QtText.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar {
@@ -23,10 +24,6 @@ namespace {
 
 // The low four bits of a system command belong to the window system.
 constexpr int kSysCommandMask = 0xFFF0;
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Paths go to the file system in its own encoding: UTF-16 on Windows, Qt's file-name encoding
 // (UTF-8 on Linux) elsewhere.
@@ -203,10 +200,9 @@ void CBrenvaleDlg::OpenProfileFile() {
   m_strFileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
-  ProfileSet loaded = editor.m_set;
-  const FileResult result = LoadProfileFile(ToPath(m_strFileName), loaded);
+  // The load leaves the set as it was unless the whole file was good.
+  const FileResult result = LoadProfileFile(ToPath(m_strFileName), editor.m_set);
   if (result.ok()) {
-    editor.m_set = loaded;
     editor.ReloadWorking();
     editor.Commit();
     m_fileBox->setText(m_strFileName);

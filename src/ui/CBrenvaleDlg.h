@@ -11,6 +11,7 @@
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
 #include "editing/QueuedButtonSource.h"
+#include "profile/ProfileFile.h"
 #include "ui/DialogBuilder.h"
 #include "ui/UiServices.h"
 #include "ui/WaitCursor.h"
@@ -29,7 +30,6 @@ inline constexpr int kIdmAboutBox = 16;
 inline constexpr std::string_view kAboutMenuText = "&コピーライト";  // string 101
 
 // File flow messages.
-inline constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
 inline constexpr std::string_view kFileErrorCaption = "Error";
 inline constexpr std::string_view kSaveDoneText = "Profile save OK";
 inline constexpr std::string_view kSaveDoneCaption = "OK";

@@ -11,15 +11,13 @@
 #include "editing/KeyTranslation.h"
 #include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
+#include "profile/SlotLabels.h"
 #include "ui/DialogFont.h"
 #include "ui/ModeLabelTable.h"
+#include "ui/QtText.h"
 
 namespace quenvar {
 namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
@@ -232,10 +230,9 @@ QPushButton* Cpagenormal::AssignmentButton(int slot) const {
 }
 
 void Cpagenormal::ApplyModeLabels(int mode) {
-  const std::size_t column = ModeLabelColumn(mode);
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
-      label->setText(Utf8(row.byMode[column]));
+      label->setText(Utf8(SlotLabel(row.slot, mode)));
 }
 
 void Cpagenormal::RedrawPage() {
@@ -253,21 +250,14 @@ void Cpagenormal::RedrawPage() {
       const auto name = NameOf(record.keyCode(slot));
       button->setText(name ? QString::fromUtf16(name->data(), qsizetype(name->size())) : QString());
     }
-    // The first table row of the slot with a selector shows its turbo byte; 3 shows nothing.
-    for (const auto& row : kSlotControlTable) {
-      if (row.slot != slot || row.turboId == 0)
-        continue;
-      SelectIndex(m_turboLists[static_cast<std::size_t>(slot)], record.turbo(slot) & 3);
-      break;
-    }
+    // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
+    if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])
+      SelectIndex(turbo, record.turbo(slot) & 3);
   }
   SelectIndex(m_stickList, record.rightStick() ? 1 : 0);
   SelectIndex(m_yAxisList, record.invertY() ? 1 : 0);
-  // The dead zone in whole fives, at most level 9; level 0 selects nothing.
-  int level = 0;
-  for (int v = record.deadZone(); v >= 5 && level < 9; v -= 5)
-    ++level;
-  SelectIndex(m_deadZoneList, level - 1);
+  // A dead zone or sensitivity without a level selects nothing.
+  SelectIndex(m_deadZoneList, DeadZoneLevel(record.deadZone()).value_or(0) - 1);
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
 }
 

@@ -25,10 +25,8 @@ namespace quenvar {
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = "キー入力";
 
-// Items of the page's selectors; the item index is the value the editor stores.
-inline constexpr std::array<std::string_view, 3> kTurboItems = {" ", "連射ホールド", "連射"};
-inline constexpr std::array<std::string_view, 2> kStickItems = {"左スティック", "右スティック"};
-inline constexpr std::array<std::string_view, 2> kYAxisItems = {"通常", "反転"};
+// Items of the dead-zone and sensitivity selectors (the others: profile/SlotLabels.h); the item
+// index is the level less one.
 inline constexpr std::array<std::string_view, 9> kLevelItems = {"1", "2", "3", "4", "5",
                                                                 "6", "7", "8", "9"};
 

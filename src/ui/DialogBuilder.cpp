@@ -7,6 +7,7 @@
 
 #include "ui/AppIcon.h"
 #include "ui/GroupBox.h"
+#include "ui/QtText.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar {
@@ -17,7 +18,7 @@ constexpr int kTwoLineLabelDlu = 16;
 constexpr int kPictureIconSize = 32;
 
 QWidget* MakeWidget(const ControlRow& row, QWidget* parent) {
-  const QString caption = QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size()));
+  const QString caption = Utf8(row.caption);
   switch (row.kind) {
     case ControlKind::GroupBox:
       return new CGroupBox(caption, parent);

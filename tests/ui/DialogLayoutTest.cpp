@@ -18,14 +18,11 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/ModeLabelTable.h"
+#include "ui/QtText.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar::test {
 namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 TEST(DialogUnitsTest, ConvertsEachValueRoundingHalvesAway) {
   struct Case {
@@ -166,13 +163,29 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
     EXPECT_EQ(QFontInfo(m_page->Controls().Control(id)->font()).pixelSize(), labelPixels - 1) << id;
 }
 
-// The page's mode labels and the slot names the rest of the program uses say the same.
-TEST(ModeLabelTableTest, AgreesWithTheSlotLabels) {
-  for (const auto& row : kModeLabelTable)
-    for (int mode = 0; mode < kModeCount; ++mode)
-      EXPECT_EQ(row.byMode[ModeLabelColumn(mode)], SlotLabel(row.slot, mode))
-          << "label " << row.labelId << " mode " << mode;
-  EXPECT_EQ(ModeLabelColumn(7), 0u);
+// What the twelve mode labels read in each mode, 1078 and 1081 to 1091; any other mode reads as
+// mode 0.
+TEST_F(WindowLayoutTest, ModeLabelsReadAsEachModeNamesThem) {
+  constexpr int kIds[] = {1078, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091};
+  const struct {
+    int mode;
+    std::array<const char*, 12> texts;
+  } kCases[] = {
+      {0, {"×", "○-1", "○-2", "□", "△", "L2", "R2", "L1", "R1", "Start", "Select", ""}},
+      {1, {"×", "○-1", "○-2", "□", "△", "L1", "R1", "L2", "R2", "OPTION", "SHARE", "タッチパッド"}},
+      {2, {"A", "B", "B2", "X", "Y", "LB", "RB", "LT", "RT", "Start", "Back", ""}},
+      {3, {"A", "B", "B2", "X", "Y", "LB", "RB", "LT", "RT", "Menu", "Share", ""}},
+      {7, {"×", "○-1", "○-2", "□", "△", "L2", "R2", "L1", "R1", "Start", "Select", ""}},
+  };
+  for (const auto& [mode, texts] : kCases) {
+    m_page->ApplyModeLabels(mode);
+    for (std::size_t i = 0; i < std::size(kIds); ++i) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " label " << kIds[i]);
+      const auto* label = qobject_cast<const QLabel*>(m_page->Controls().Control(kIds[i]));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), QString::fromUtf8(texts[i]));
+    }
+  }
 }
 
 TEST(AppIconTest, ShipsEverySizeDrawn) {
@@ -201,9 +214,11 @@ TEST_F(WindowLayoutTest, TextsFitTheirControls) {
     EXPECT_GE(control.widget->height(), control.widget->fontMetrics().height());
   }
   for (const auto& row : kModeLabelTable)
-    for (std::string_view text : row.byMode)
+    for (int mode = 0; mode < kModeCount; ++mode) {
+      const std::string_view text = SlotLabel(row.slot, mode);
       EXPECT_TRUE(fits(m_page->Controls().Control(row.labelId), Utf8(text), 0))
           << std::string(text);
+    }
 
   // Every key name fits an assignment button, inside the style's button margins.
   const QWidget* button = m_page->AssignmentButton(12);
