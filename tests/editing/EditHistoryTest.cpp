@@ -348,6 +348,31 @@ TEST(EditHistoryTest, ACaptureThatTookAKeyFromAnotherSlotIsOneStep) {
   EXPECT_TRUE(session.History().CanRedo());
 }
 
+// Undo and redo write back only the span a step touched: a change that reached the set without a
+// step (which the window never makes) is kept rather than wiped by an older step's image.
+TEST(EditHistoryTest, UndoAndRedoTouchOnlyTheBytesOfTheirStep) {
+  EditHistory history;
+  const ProfileSet start = DefaultProfileSet();
+  ProfileSet edited = start;
+  kRapidFire(edited, {1, 0});
+  ASSERT_TRUE(history.Record(start, edited, {1, 0}));
+
+  ProfileSet current = edited;
+  current.Record(3, 9).setDeadZone(40);  // unrecorded
+  ProfileSet expected = start;
+  expected.Record(3, 9).setDeadZone(40);
+
+  const std::optional<HistoryMove> undone = history.Undo(current);
+  ASSERT_TRUE(undone.has_value());
+  EXPECT_TRUE(undone->set == expected);
+  EXPECT_EQ(undone->place, (EditPlace{1, 0}));
+  EXPECT_FALSE(undone->document.has_value());
+
+  const std::optional<HistoryMove> redone = history.Redo(undone->set);
+  ASSERT_TRUE(redone.has_value());
+  EXPECT_TRUE(redone->set == current);
+}
+
 // Under the lock F1's keys change only by a load, a Read or Default; steps made of other edits,
 // undone and redone in any order, hand back sets whose F1 keys are the ones the editor had.
 TEST(EditHistoryTest, UndoAndRedoNeverChangeTheKeysOfALockedF1) {
