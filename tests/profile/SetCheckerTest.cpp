@@ -64,9 +64,10 @@ TEST(SetCheckerTest, EachKindOfFinding) {
       {"0x32 has a row without a name",
        [](ProfileSet& s) { s.Record(0, 3).setKeyCode(36, 0x32); },
        {}},
-      {"turbo 3 on a turbo slot, 1 on another",
+      {"turbo 3 on a turbo slot; 2 and 1 are values the editor writes",
        [](ProfileSet& s) {
          s.Record(0, 1).setTurbo(7, 3);
+         s.Record(0, 1).setTurbo(8, 2);
          s.Record(0, 1).setTurbo(0, 1);
        },
        {{FindingKind::TurboOutOfRange, 0, 1, 7, 3, kNoSlot}}},
