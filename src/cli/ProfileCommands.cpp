@@ -244,7 +244,9 @@ int RunCopy(std::span<const std::string_view> args, std::ostream& out, std::ostr
     return kExitOk;
   }
   if (line.positional.size() != 1 || !line.from || !line.to)
-    return UsageError(err, "copy takes one file, --from and --to: " + std::string(kCopyUsage));
+    return UsageError(err,
+                      "copy takes one file, --from and --to: copy FILE --from [MODE:]Fn --to "
+                      "[MODE:]Fm");
   constexpr int kDefaultMode = 0;
   const std::optional<ProfileRef> from = ParseProfileRef(*line.from, kDefaultMode);
   if (!from)
