@@ -1,10 +1,14 @@
 // Copying one whole profile record within and across modes, and the F1 refusal.
 #include <gtest/gtest.h>
 
+#include "editing/KeyCapture.h"
 #include "profile/ProfileCopy.h"
 
 namespace quenvar {
 namespace {
+
+// A paste onto F1 and a click on an F1 button are refused in the same words.
+static_assert(kCopyOntoF1Text == kArmF1Text && kCopyOntoF1Caption == kArmF1Caption);
 
 // Every byte different from its neighbours, so a record copied from the wrong place shows.
 ProfileSet PatternSet() {
