@@ -1,9 +1,13 @@
-// Speed of the profile tools that the page runs on every redraw.
+// Speed of the assignment buttons' tooltips, which a page computes on every redraw.
 //
-// KeyUsage37: the 37 tooltips of one profile. FactoryBlock is the worst case, every key on the
-//   same slot of all twelve profiles, so each text lists eleven others; SparseBlock has keys
-//   in F3 only, so each text is the name alone. Compare with PageRedraw of bench_ui: the tooltips
-//   are computed once per redraw. Run: build/<preset>/bench/profile/bench_profile
+// KeyUsage37/Factory: the 37 tooltips of one profile through one KeyUsageTexts kept between
+//   redraws, as a page keeps it. The factory block is the worst case: every key is on the same
+//   slot of all twelve profiles, so each text lists eleven others.
+// KeyUsage37/Sparse: the same with keys in the profile asked about only: names alone.
+// KeyUsageOneSlot37: 37 calls of KeyUsageText, each computing from scratch (the cost of asking
+//   slot by slot, for comparison).
+// Compare with PageRedraw of bench_ui: the tooltips are computed once per redraw.
+// Run: build/<preset>/bench/profile/bench_profile
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,25 +20,9 @@ namespace {
 using namespace quenvar;
 
 constexpr int kMode = 0;
-constexpr int kTab = 2;  // F3, as in the usual example
+constexpr int kTab = 2;  // F3
 
-void RunTooltips(benchmark::State& state, const ModeBlock& block) {
-  for (auto _ : state) {
-    std::size_t length = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      const std::string text = KeyUsageText(block.bytes, kMode, kTab, slot);
-      length += text.size();
-    }
-    benchmark::DoNotOptimize(length);
-  }
-}
-
-void KeyUsage37_FactoryBlock(benchmark::State& state) {
-  RunTooltips(state, DefaultModeBlock(kMode));
-}
-BENCHMARK(KeyUsage37_FactoryBlock);
-
-void KeyUsage37_SparseBlock(benchmark::State& state) {
+ModeBlock SparseBlock() {
   ModeBlock block = DefaultModeBlock(kMode);
   for (int tab = 0; tab < kProfileCount; ++tab) {
     if (tab == kTab)
@@ -42,9 +30,29 @@ void KeyUsage37_SparseBlock(benchmark::State& state) {
     for (int slot = 0; slot < kSlotCount; ++slot)
       block.Record(tab).setKeyCode(slot, kNoKey);
   }
-  RunTooltips(state, block);
+  return block;
 }
-BENCHMARK(KeyUsage37_SparseBlock);
+
+void KeyUsage37(benchmark::State& state, const ModeBlock& block) {
+  KeyUsageTexts texts;
+  for (auto _ : state) {
+    texts.Compute(block.bytes, kMode, kTab);
+    benchmark::DoNotOptimize(texts.Text(kSlotCount - 1).data());
+  }
+}
+BENCHMARK_CAPTURE(KeyUsage37, Factory, DefaultModeBlock(kMode));
+BENCHMARK_CAPTURE(KeyUsage37, Sparse, SparseBlock());
+
+void KeyUsageOneSlot37(benchmark::State& state) {
+  const ModeBlock block = DefaultModeBlock(kMode);
+  for (auto _ : state) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const std::string text = KeyUsageText(block.bytes, kMode, kTab, slot);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+}
+BENCHMARK(KeyUsageOneSlot37);
 
 }  // namespace
 
