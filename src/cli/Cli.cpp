@@ -7,6 +7,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/DeviceCommands.h"
+#include "cli/ProfileCommands.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileText.h"
 #include "profile/DefaultProfileSet.h"
@@ -26,6 +27,18 @@ Profile files (.hsp: the 4096-byte profile set of all four modes):
                                    exit status 0 when identical, 1 when not
   export FILE OUT.json             write the whole set as readable JSON
   import IN.json OUT.hsp           make a profile file from such JSON
+  check FILE [--mode M]            list what the editor would never write: a key on
+                                   two slots of a profile, unknown key codes, turbo
+                                   values above 2, stick settings of no level, option
+                                   bits 4-5, a first byte a load refuses; exit status
+                                   0 when clean, 1 when anything was found
+  copy FILE --from [MODE:]Fn --to [MODE:]Fm
+                                   copy one whole profile onto another, in FILE;
+                                   --to without MODE keeps the mode of --from, which
+                                   defaults to 0; F1 cannot be the target
+  find FILE KEY                    list every mode, profile and slot holding KEY (its
+                                   name as show prints it, or 0xNN); exit status 0
+                                   when found, 1 when not
 
 The adaptor:
   device status                    find the adaptor and check its version
@@ -44,7 +57,8 @@ The adaptor:
   M: 0..3, PS3 or PS4 (default 0). Fn: F1..F12.
   N: profile index 0..11 that the checksum commands carry (default 0).
 
-Exit status: 0 done, 1 diff found differences, 2 wrong command line,
+Exit status: 0 done, 1 diff found differences (check: found something; find:
+found nothing), 2 wrong command line,
 3 file or JSON error, 4 adaptor error.
 )";
 
@@ -225,16 +239,20 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
     out << kUsage;
     return kExitOk;
   }
+  if (command == "copy")
+    return RunCopy(args.subspan(1), out, err);  // reads its own --from and --to
   struct CommandRow {
     std::string_view name;
     unsigned options;
   };
-  constexpr std::array<CommandRow, 6> kCommands = {{
+  constexpr std::array<CommandRow, 8> kCommands = {{
       {"new", 0},
       {"show", kOptMode | kOptProfile},
       {"diff", 0},
       {"export", 0},
       {"import", 0},
+      {"check", kOptMode},
+      {"find", 0},
       {"device", kOptMode | kOptTab | kOptDevice},
   }};
   const CommandRow* row = nullptr;
@@ -262,6 +280,10 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
     return RunExport(line, err);
   if (command == "import")
     return RunImport(line, err);
+  if (command == "check")
+    return RunCheck(line, out, err);
+  if (command == "find")
+    return RunFind(line, out, err);
   return RunDeviceCommand(line, out, err, hooks);
 }
 
