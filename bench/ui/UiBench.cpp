@@ -278,11 +278,12 @@ void PageRedraw(benchmark::State& state) {
   PageFixture f;
   Cpagenormal* page = f.dlg->Page();
   ProfileEditor& editor = page->Editor();
-  editor.m_set.Record(0, 1).setKeyCode(12, 0x14);  // two profiles that differ
-  editor.ReloadWorking();
+  ProfileSet set = editor.Set();
+  set.Record(0, 1).setKeyCode(12, 0x14);  // two profiles that differ
+  editor.ReplaceSet(set);
   int tab = 0;
   for (auto _ : state) {
-    editor.m_nTab = tab;
+    editor.SelectTab(tab);
     page->RedrawPage();
     tab ^= 1;
   }

@@ -166,7 +166,7 @@ TEST_F(KeyTranslationTest, EveryCapturableRowIsReachedFromItsScanCode) {
     SCOPED_TRACE(testing::Message() << "evdev " << evdev << ", usage " << int{usage});
     Arm(kArmed);
     Press(evdev + kXkbOffset);
-    EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+    EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
     EXPECT_EQ(Record().keyCode(kArmed), usage);
     reached.insert(Record().keyCode(kArmed));
   }
@@ -184,11 +184,11 @@ TEST_F(KeyTranslationTest, KeysWithoutACapturableRowLeaveTheSlotArmed) {
   for (const std::uint16_t evdev : kUncapturableKeys) {
     SCOPED_TRACE(testing::Message() << "evdev " << evdev);
     Press(evdev + kXkbOffset);
-    EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+    EXPECT_EQ(editor.ArmedSlot(), kArmed);
   }
   for (std::uint32_t native = 0; native < kXkbOffset; ++native)
     Press(native);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
   EXPECT_EQ(RecordBytes(), before);
 }
 

@@ -65,13 +65,13 @@ TEST_F(MappingPageTest, StartsOnTheFactoryProfileOfF1) {
   EXPECT_EQ(m_dlg->Controls().Get<QLineEdit>(kIdFileName)->text(), QString());
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(m_dlg->Controls().Control(id)->isEnabled());
-  EXPECT_EQ(Editor().m_set, DefaultProfileSet());
+  EXPECT_EQ(Editor().Set(), DefaultProfileSet());
 }
 
 TEST_F(MappingPageTest, ModeSelectorRelabelsAndShowsTheTouchPad) {
   auto* modes = m_dlg->Controls().Get<QComboBox>(kIdModeSelector);
   QTest::keyClick(modes, Qt::Key_Down);  // the user picks "PS4"
-  ASSERT_EQ(Editor().m_nMode, 1);
+  ASSERT_EQ(Editor().Mode(), 1);
   Ticks(1);
   EXPECT_EQ(LabelText(1091), QStringLiteral("タッチパッド"));
   EXPECT_EQ(ButtonText(11), QStringLiteral("T"));
@@ -118,14 +118,15 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    ProfileRecord record = Editor().CurrentRecord();
+    ModeBlock block = Editor().Working();
+    const ProfileRecord record = block.Record(Editor().Tab());
     if (c.slot >= 0)
       record.setKeyCode(c.slot, c.keyCode);
     record.setTurbo(12, c.turbo);
     record.setDeadZone(c.deadZone);
     record.setOptions(c.options);
-    Editor().Commit();
-    const ModeBlock before = Editor().m_working;
+    Editor().ReplaceWorking(block);
+    const ModeBlock before = Editor().Working();
     Ticks(1);
     if (c.slot >= 0) {
       EXPECT_EQ(ButtonText(c.slot), QString::fromUtf8(c.button));
@@ -134,7 +135,7 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
     EXPECT_EQ(ListText(kIdDeadZoneSelector), QString::fromUtf8(c.deadZoneText));
     EXPECT_EQ(ListText(kIdSensitivitySelector), QString::fromUtf8(c.sensitivityText));
     // Showing a value never stores one.
-    EXPECT_EQ(Editor().m_working, before);
+    EXPECT_EQ(Editor().Working(), before);
   }
 }
 
@@ -146,7 +147,7 @@ TEST_F(MappingPageTest, SelectorsEditOnTheUsersChoice) {
   QTest::keyClick(m_page->Controls().Get<QComboBox>(kIdStickSelector),
                   Qt::Key_Up);  // right -> left
   EXPECT_EQ(Editor().CurrentRecord().options(), 0x46);
-  EXPECT_EQ(Editor().m_set.Record(0, 0).turbo(kCrossSlot), 1);  // on F1 too, and in the set
+  EXPECT_EQ(Editor().Set().Record(0, 0).turbo(kCrossSlot), 1);  // on F1 too, and in the set
 
   ClickTab(1);
   ClickOn(m_page->Controls().Control(kClearButtonId));
@@ -157,18 +158,18 @@ TEST_F(MappingPageTest, SelectorsEditOnTheUsersChoice) {
 
 TEST_F(MappingPageTest, ClickArmsAndAKeyWithItsScanCodeAssigns) {
   ClickTab(1);
-  ASSERT_EQ(Editor().m_nTab, 1);
+  ASSERT_EQ(Editor().Tab(), 1);
   Arm(kCrossSlot);
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("キー入力"));
 
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Q, kScanQ, QStringLiteral("q"));
   EXPECT_EQ(KeyOf(kCrossSlot), 0x14);
   EXPECT_EQ(KeyOf(kQSlot), kNoKey);  // taken away from the slot that held it
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   Ticks(1);
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("Q"));
   EXPECT_EQ(ButtonText(kQSlot), QStringLiteral(" "));  // the no-key row's name
-  EXPECT_EQ(Editor().m_set.Record(0, 1).keyCode(kCrossSlot), 0x14);
+  EXPECT_EQ(Editor().Set().Record(0, 1).keyCode(kCrossSlot), 0x14);
   EXPECT_TRUE(m_messages.m_shown.empty());
 }
 
@@ -208,7 +209,7 @@ TEST_F(MappingPageTest, AltIsDroppedWhileArmedAndDeliveredWhenIdle) {
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
   SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
   EXPECT_EQ(counter.m_nPresses, 1);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   Arm(kCrossSlot);
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
@@ -228,7 +229,7 @@ TEST_F(MappingPageTest, DoubleClickEmptiesTheSlot) {
   MoveTo(Button(kCrossSlot));
   QTest::mouseDClick(Window(), Qt::LeftButton, {}, CentreOf(Button(kCrossSlot)));
   EXPECT_EQ(KeyOf(kCrossSlot), kNoKey);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 }
 
 TEST_F(MappingPageTest, OtherMouseButtonsAssignWhileArmed) {
@@ -287,13 +288,13 @@ TEST_F(MappingPageTest, EveryPageEventPassesTheCaptureOnce) {
 }
 
 TEST_F(MappingPageTest, PressOverALockedButtonReachesTheCapture) {
-  ASSERT_EQ(Editor().m_nTab, 0);
+  ASSERT_EQ(Editor().Tab(), 0);
   ClickOn(Button(kCrossSlot));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
   EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("F1の設定内容は変更できません。"));
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("エラー"));
   EXPECT_EQ(m_messages.m_shown[0].owner, m_page);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   ClickOn(m_page->Controls().Control(kClearButtonId));  // a click on Clear is not a refusal
   EXPECT_EQ(m_messages.m_shown.size(), 1u);

@@ -127,7 +127,7 @@ class MainWindowTest : public ::testing::Test {
   // next tick shows it armed.
   void Arm(int slot) {
     ClickOn(m_page->AssignmentButton(slot));
-    ASSERT_EQ(m_page->Editor().m_nArmedSlot, slot);
+    ASSERT_EQ(m_page->Editor().ArmedSlot(), slot);
     Ticks(1);
   }
   void Ticks(int n) {
