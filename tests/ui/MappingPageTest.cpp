@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -298,6 +299,43 @@ TEST_F(MappingPageTest, PressOverALockedButtonReachesTheCapture) {
 
   ClickOn(m_page->Controls().Control(kClearButtonId));  // a click on Clear is not a refusal
   EXPECT_EQ(m_messages.m_shown.size(), 1u);
+}
+
+// The refusal's box runs a nested event loop after the capture has returned; a tick, a click and
+// a key arriving meanwhile do not pass the capture again (no second box over the first), and the
+// capture takes input again once the box is closed.
+TEST_F(MappingPageTest, InputDuringTheRefusalsNestedLoopDoesNotReachTheCapture) {
+  ASSERT_EQ(Editor().Tab(), 0);
+  const QPoint over = CentreOf(Button(kQSlot));
+  int nested = 0;
+  m_messages.m_whileShown = [&] {
+    if (nested++ > 0)
+      return;  // a nested box would only be counted
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      m_page->OnPageTick();
+      QTest::mouseMove(Window(), over);
+      QTest::mouseClick(Window(), Qt::LeftButton, {}, over);
+      PressKey(Button(kQSlot), Qt::Key_Q, kScanQ, QStringLiteral("q"));
+      m_page->OnPageTick();
+      loop.quit();
+    });
+    loop.exec();
+  };
+  const std::uint64_t seenBefore = m_page->InputMessagesSeen();
+
+  ClickOn(Button(kCrossSlot));
+
+  EXPECT_EQ(m_messages.m_shown.size(), 1u) << "one refusal; nothing nested inside it";
+  EXPECT_GT(m_page->InputMessagesSeen() - seenBefore, 4u) << "the input did arrive";
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+  EXPECT_EQ(Editor().HoveredSlot(), kCrossSlot) << "the move inside the loop was not taken";
+  EXPECT_EQ(Editor().Set(), DefaultProfileSet());
+
+  m_messages.m_whileShown = nullptr;
+  ClickOn(Button(kQSlot));
+  ASSERT_EQ(m_messages.m_shown.size(), 2u) << "the capture takes input again";
+  EXPECT_EQ(Editor().HoveredSlot(), kQSlot);
 }
 
 TEST_F(MappingPageTest, EnterAndEscOnThePageDoNothing) {
