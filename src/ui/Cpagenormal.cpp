@@ -226,8 +226,8 @@ void Cpagenormal::RedrawPage() {
   const ConstProfileRecord record = m_editor.CurrentRecord();
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QPushButton* button = m_assignButtons[static_cast<std::size_t>(slot)];
-    // Outside mode 1 the touch pad has no label, and its button shows nothing, armed or not.
-    if (m_editor.Mode() != 1 && slot == 11) {
+    // Where the touch pad does not exist its button shows nothing, armed or not.
+    if (!SlotExistsInMode(slot, m_editor.Mode())) {
       button->setText(QString());
       continue;
     }
