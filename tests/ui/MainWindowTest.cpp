@@ -283,7 +283,9 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     const char* chosen;
     const char* written;
   };
-  const Case kCases[] = {{"x", "x.hsp"}, {"y.hsp", "y.hsp.hsp"}};
+  const Case kCases[] = {{"x", "x.hsp"},
+                         {"y.hsp", "y.hsp.hsp"},
+                         {"設定 ファイル", "設定 ファイル.hsp"}};  // the name goes through UTF-8
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.chosen);
     Rebuild();
