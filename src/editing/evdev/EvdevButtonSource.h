@@ -1,7 +1,7 @@
 // The mouse buttons read from the kernel's input devices: the Linux counterpart of buffered,
 // background, non-exclusive sampling. Every mouse under /dev/input that can be opened read-only
-// is read without grabbing it, so the desktop and other programs keep the mouse, and the
-// program keeps reading while its window is in the background.
+// is read without grabbing it, so the desktop and other programs keep the mouse, and while a
+// slot is armed the program keeps reading when its window is in the background.
 //
 // Reading /dev/input/event* needs membership of the "input" group, which most desktop users do
 // not have; MakeMouseButtonSource then falls back to the buttons the window layer reports.
@@ -74,7 +74,8 @@ class ButtonUnion {
 class EvdevButtonSource final : public ButtonEventSource {
  public:
   static constexpr const char* kInputFolder = "/dev/input";
-  // Drains between two looks for mice plugged in since: about 3 s at one drain per 15 ms tick.
+  // Drains between two looks for mice plugged in since: about 3 s of an armed slot at one drain
+  // per 15 ms tick. Resume looks as well, so a mouse plugged in while idle is there at arming.
   static constexpr int kRescanEveryDrains = 200;
   // Events taken from one mouse in one drain at most, so a device that never stops talking
   // cannot hold the UI thread; the rest waits for the next drain. Far above what a mouse sends
