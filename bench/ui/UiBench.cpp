@@ -3,10 +3,11 @@
 // StartupSideBySide: process start to main window shown, and peak resident memory, for the
 //   editor (as the demo starts it) and for a bare Qt dialog with the same widgets, each in a
 //   fresh child process, alternating. Counters: milliseconds, peak RSS in KiB, and the ratios.
-// PageRedraw: one RedrawPage of the mapping page, switching between two profiles.
-// PageTickIdle: one page tick with no redraw asked for.
+// PageRedraw: a switch between two profiles (with its commit) and one RedrawPage of the page.
+// PageTickIdle: one page tick with no redraw asked for (the tick then sleeps; this is the cost
+//   of the last tick before it does).
 // IdleCpu: the editor left alone for a few seconds, real timers running; CPU time over wall time
-//   in percent of one core. For scale: a bare 15 ms precise QTimer alone costs about half of it.
+//   in percent of one core. With nothing armed and nothing to redraw only the 900 ms poll runs.
 //
 // Children run on the offscreen platform, so the figures need no display and do not depend on
 // a window manager. Run: build/<preset>/bench/ui/bench_ui
@@ -278,11 +279,12 @@ void PageRedraw(benchmark::State& state) {
   PageFixture f;
   Cpagenormal* page = f.dlg->Page();
   ProfileEditor& editor = page->Editor();
-  editor.m_set.Record(0, 1).setKeyCode(12, 0x14);  // two profiles that differ
-  editor.ReloadWorking();
+  ProfileSet set = editor.Set();
+  set.Record(0, 1).setKeyCode(12, 0x14);  // two profiles that differ
+  editor.ReplaceSet(set);
   int tab = 0;
   for (auto _ : state) {
-    editor.m_nTab = tab;
+    editor.SelectTab(tab);
     page->RedrawPage();
     tab ^= 1;
   }

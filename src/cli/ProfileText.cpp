@@ -7,19 +7,12 @@
 
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {
 
 constexpr int kLastSlotOfPage = kSlotCount - 1;
-constexpr int kTouchPadSlot = 11;  // labelled only in mode 1
-constexpr int kTouchPadMode = 1;
-
-// Captions of the page's "マウス移動" group, used as the names of the stick settings.
-constexpr std::string_view kStickCaption = "割り当て";
-constexpr std::string_view kYAxisCaption = "マウスY軸";
-constexpr std::string_view kDeadZoneCaption = "デッドゾーン";
-constexpr std::string_view kSensitivityCaption = "マウス感度";
 
 constexpr std::string_view kNoKeyText = "no key";
 constexpr std::string_view kNoLevelText = "no level";
@@ -120,9 +113,9 @@ std::string TurboColumn(int slot, Byte turbo) {
   return turbo == 0 ? std::string() : HexByte(turbo);
 }
 
-// Slot 11 is a row of the table only in mode 1, or where it holds something.
+// The touch pad is a row of the table only in its mode, or where it holds something.
 bool ShownInTable(int slot, int mode, const ConstProfileRecord& record) {
-  if (slot != kTouchPadSlot || mode == kTouchPadMode)
+  if (SlotExistsInMode(slot, mode))
     return true;
   return record.keyCode(slot) != kNoKey || record.turbo(slot) != 0;
 }

@@ -1,9 +1,9 @@
 // What the editor and the key capture need of the mapping page that shows them.
 #pragma once
 
-#include <string_view>
-
 namespace quenvar {
+
+struct ProfileSet;
 
 struct ScreenPoint {
   int x = 0;
@@ -27,11 +27,19 @@ class EditorView {
   // Enables or disables, before returning, the 37 assignment buttons in SlotControlTable order
   // and then the Clear button. The Default button and the selectors are never touched.
   virtual void SetAssignmentControlsEnabled(bool enabled) = 0;
-  // A modal message box owned by the page, OK only, no icon; returns once it was closed.
-  // Texts are UTF-8.
-  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+  // The editor has a redraw pending or a slot armed: the page tick must run until neither holds
+  // (ProfileEditor::NeedsTicks). Called again while it runs; the page may sleep otherwise.
+  virtual void WakeTick() = 0;
   // Screen rectangle of the slot's assignment button, also while the button is disabled.
   virtual ScreenRect ButtonScreenRect(int slot) const = 0;
+  // Every committed change of the set passes here, after the commit: `set` is the whole set as
+  // it is now, `tab` and `mode` where the change was made (for a replaced set, where the editor
+  // stood). A commit that changed no byte is not reported.
+  virtual void SetChanged(const ProfileSet& set, int tab, int mode) {
+    (void)set;
+    (void)tab;
+    (void)mode;
+  }
 };
 
 }  // namespace quenvar

@@ -1,6 +1,7 @@
-// The state of the first five mouse buttons as a bit set, sampled once per page tick. The key
-// capture compares it with the copy taken at the previous message to find new presses of the
-// fourth and fifth buttons, which it does not take from the window's own mouse events.
+// The state of the first five mouse buttons as a bit set, sampled once per page tick while a slot
+// is armed. The key capture compares it with the copy taken at the previous message to find new
+// presses of the fourth and fifth buttons, which it does not take from the window's own mouse
+// events. While nothing is armed the sampler sleeps; Resume takes up the buttons held then.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ class ButtonEventSource {
   virtual bool Open() = 0;
   // Calls `sink` for each buffered change, oldest first, until the buffer is empty.
   virtual void Drain(const std::function<void(ButtonEvent)>& sink) = 0;
+  // Sampling starts again after a pause: calls `sink` with the changes that lead from the state
+  // last handed over to the buttons held now. A source that keeps every change in order (the
+  // default) simply drains; a device source may read the state held now instead.
+  virtual void Resume(const std::function<void(ButtonEvent)>& sink) { Drain(sink); }
 };
 
 class ExtraButtonSampler {
@@ -40,27 +45,31 @@ class ExtraButtonSampler {
   ExtraButtonSampler() = default;
   explicit ExtraButtonSampler(std::unique_ptr<ButtonEventSource> source);
 
-  // Opens the source; true when it delivers. Without a source m_current stays 0.
+  // Opens the source; true when it delivers. Without a source, or with one that did not open,
+  // the buttons stay up.
   bool Init();
-  // True once Init was called with a source, whether or not it opened: the page tick calls
-  // Sample only then.
-  bool HasDevice() const { return m_source != nullptr && m_initialised; }
-  // Applies every buffered change to m_current, in order.
+  // True when Init opened a source.
+  bool IsOpen() const { return m_open; }
+  // Applies every buffered change to the current set, in order.
   void Sample();
+  // After a pause: the current set becomes the buttons held now, and none of them is new.
+  void Resume();
   std::uint8_t NewlyPressed(std::uint8_t mask) const {
     return static_cast<std::uint8_t>(m_current & ~m_previous & mask);
   }
+  // The capture's copy, taken at every message.
   void RememberState() { m_previous = m_current; }
+  std::uint8_t Current() const { return m_current; }
 
   ButtonEventSource* Source() const { return m_source.get(); }
 
-  std::uint8_t m_current = 0;
-  std::uint8_t m_previous = 0;
-
  private:
+  void Apply(ButtonEvent event);
+
   std::unique_ptr<ButtonEventSource> m_source;
-  bool m_initialised = false;
   bool m_open = false;
+  std::uint8_t m_current = 0;   // buttons down as last sampled
+  std::uint8_t m_previous = 0;  // the capture's copy from its previous message
 };
 
 }  // namespace quenvar

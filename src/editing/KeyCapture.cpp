@@ -66,44 +66,45 @@ KeyCapture::KeyCapture(ProfileEditor& editor, ExtraButtonSampler& sampler,
                        const KeyStateProbe& keys)
     : m_editor(editor), m_sampler(sampler), m_keys(keys) {}
 
-bool KeyCapture::PreTranslate(const CaptureMessage& message) {
-  bool consumed = false;
-  // The record of the tab that was current when the message arrived.
-  const ProfileRecord record = m_editor.CurrentRecord();
-  EditorView& view = m_editor.View();
+CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
+  CaptureOutcome outcome;
+  bool& consumed = outcome.consumed;
 
   if (message.kind == CaptureKind::MouseMove) {
     // Buttons may overlap; the later row of the table wins, so slot 11 beats every other.
-    m_editor.m_nHoveredSlot = kNoSlot;
+    int hovered = kNoSlot;
+    const EditorView& view = m_editor.View();
     for (const SlotControlRow& row : kSlotControlTable) {
       if (view.ButtonScreenRect(row.slot).Contains(message.cursor))
-        m_editor.m_nHoveredSlot = row.slot;
+        hovered = row.slot;
     }
+    m_editor.HoverSlot(hovered);
     consumed = true;
   }
 
-  if (message.kind == CaptureKind::LeftButtonDown && m_editor.m_nHoveredSlot != kNoSlot &&
-      m_editor.m_nArmedSlot == kNoSlot) {
-    if (m_editor.m_nTab == 0) {
-      view.ShowMessage(kArmF1Text, kArmF1Caption);
+  if (message.kind == CaptureKind::LeftButtonDown && m_editor.HoveredSlot() != kNoSlot &&
+      m_editor.ArmedSlot() == kNoSlot) {
+    if (m_editor.Tab() == 0) {
+      outcome.message = kArmF1Refusal;
     } else {
-      m_editor.m_bRedrawPending = true;
-      m_editor.m_nArmTicks = 0;
-      m_editor.m_nArmedSlot = m_editor.m_nHoveredSlot;
+      m_editor.ArmHoveredSlot();
+      // The sampler was asleep while nothing was armed: the buttons held now are its starting
+      // state, so none of them counts as a new press.
+      m_sampler.Resume();
       // Falls through as a left button down with 0 ticks, which captures nothing.
     }
   }
 
-  const int armed = m_editor.m_nArmedSlot;
+  const int armed = m_editor.ArmedSlot();
   if (armed != kNoSlot &&
       (PassesFilter(message.kind) || m_sampler.NewlyPressed(kExtraButtons) != 0)) {
-    const bool onArmedButton = armed == m_editor.m_nHoveredSlot;
+    const bool onArmedButton = armed == m_editor.HoveredSlot();
     Byte value = kCaptureIgnore;
     if (message.kind == CaptureKind::LeftDoubleClick) {
       value = onArmedButton ? kCaptureNoKey : kCaptureIgnore;
     } else if (message.kind == CaptureKind::LeftButtonDown) {
-      value = onArmedButton && m_editor.m_nArmTicks > kDoubleClickGuardTicks ? kCaptureLeftButton
-                                                                             : kCaptureIgnore;
+      value = onArmedButton && m_editor.ArmTicks() > kDoubleClickGuardTicks ? kCaptureLeftButton
+                                                                            : kCaptureIgnore;
     } else if (message.kind == CaptureKind::RightButtonDown) {
       value = kCaptureRightButton;
     } else if (message.kind == CaptureKind::MiddleButtonDown) {
@@ -125,26 +126,19 @@ bool KeyCapture::PreTranslate(const CaptureMessage& message) {
       }
     }
 
-    if (const std::optional<Byte> code = CodeForCapture(value)) {
-      // The key leaves every other slot of this profile; other profiles and modes keep it.
-      for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (record.keyCode(slot) == *code)
-          record.setKeyCode(slot, kNoKey);
-      }
-      record.setKeyCode(armed, *code);
-      m_editor.Commit();
-    }
+    // The key leaves every other slot of this profile; other profiles and modes keep it.
+    if (const std::optional<Byte> code = CodeForCapture(value))
+      m_editor.AssignKey(armed, *code);
   }
 
   m_sampler.RememberState();
-  return consumed;
+  return outcome;
 }
 
 void KeyCapture::CaptureTick() {
-  if (m_editor.m_nArmTicks == kArmTicksStopped)
+  if (m_editor.ArmTicks() == kArmTicksStopped)
     return;
-  ++m_editor.m_nArmTicks;
-  if (m_editor.m_nArmTicks > kArmTimeoutTicks)
+  if (m_editor.CountArmTick() > kArmTimeoutTicks)
     m_editor.Commit();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "editing/EditorView.h"
@@ -64,14 +65,23 @@ inline constexpr std::uint16_t kArmTimeoutTicks = 200;       // disarm after mor
 
 inline constexpr std::string_view kArmF1Text = "F1の設定内容は変更できません。";
 inline constexpr std::string_view kArmF1Caption = "エラー";
+inline constexpr EditorMessage kArmF1Refusal{kArmF1Text, kArmF1Caption};
+
+// What PreTranslate made of a message.
+struct CaptureOutcome {
+  bool consumed = false;  // the message must not be dispatched
+  // A refusal for the page to show once the capture has returned.
+  std::optional<EditorMessage> message;
+};
 
 class KeyCapture {
  public:
   // All three must outlive the capture.
   KeyCapture(ProfileEditor& editor, ExtraButtonSampler& sampler, const KeyStateProbe& keys);
 
-  // Returns true when the message is consumed and must not be dispatched.
-  bool PreTranslate(const CaptureMessage& message);
+  // Never waits on the user: a refusal comes back in the outcome, and the capture's work is done
+  // before the caller shows it.
+  [[nodiscard]] CaptureOutcome PreTranslate(const CaptureMessage& message);
   void CaptureTick();
 
  private:

@@ -279,4 +279,20 @@ ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode) {
   }
 }
 
+std::uint8_t VirtualKeyOfNative(NativeKey key) {
+#ifdef _WIN32
+  return static_cast<std::uint8_t>(key.virtualKey & 0xFF);
+#else
+  return VirtualKeyFromXkbKeycode(key.scanCode);
+#endif
+}
+
+ModifierSide ModifierOfNative(NativeKey key) {
+#ifdef _WIN32
+  return ModifierFromWindowsScanCode(key.scanCode);
+#else
+  return ModifierFromXkbKeycode(key.scanCode);
+#endif
+}
+
 }  // namespace quenvar

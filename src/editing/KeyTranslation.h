@@ -38,4 +38,15 @@ ModifierSide ModifierFromXkbKeycode(std::uint32_t nativeScanCode);
 // the native scan code there). The right-hand Ctrl and Alt are the extended ones.
 ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode);
 
+// A key event in the platform's own words, as the window toolkit hands them on.
+struct NativeKey {
+  std::uint32_t scanCode = 0;  // X11 / Wayland: evdev code + 8; Windows: scan code, bit 8 extended
+  std::uint32_t virtualKey = 0;  // Windows: the virtual key; unused elsewhere
+};
+// The capture's virtual key and the modifier side of a key event on the platform this program
+// was built for: Windows reports the virtual key itself and marks the right-hand modifiers as
+// extended; X11 and Wayland report the physical key, which is translated by position.
+std::uint8_t VirtualKeyOfNative(NativeKey key);
+ModifierSide ModifierOfNative(NativeKey key);
+
 }  // namespace quenvar

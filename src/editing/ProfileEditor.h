@@ -1,11 +1,15 @@
 // The model behind the mapping page: which profile and mode are edited, the whole set, a working
 // copy of the current mode's block, and the state of the key capture.
 //
-// Every edit lands in m_working and ends in Commit, which copies the working block back into the
-// set; so the set holds every edit whenever no operation is running.
+// The state is private. Every change of the set goes through one of the methods below, and each
+// ends in Commit, which copies the working block back into the set; so the set holds every edit
+// whenever no operation is running, and every change of the set passes Commit, which tells the
+// view (EditorView::SetChanged).
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "editing/EditorView.h"
 #include "profile/ProfileSet.h"
@@ -15,9 +19,18 @@ namespace quenvar {
 inline constexpr int kNoSlot = -1;
 inline constexpr std::uint16_t kArmTicksStopped = 0xFFFF;
 
+// A message the window shows once the handling that produced it has returned: the editor and the
+// capture never wait on a box of their own. Texts are UTF-8.
+struct EditorMessage {
+  std::string_view text;
+  std::string_view caption;
+  friend bool operator==(const EditorMessage&, const EditorMessage&) = default;
+};
+
 // Clear refuses profile F1, whose key assignments are locked.
 inline constexpr std::string_view kClearF1Text = "F1 Mode can't be cleared to black";
 inline constexpr std::string_view kClearF1Caption = "ERROR";
+inline constexpr EditorMessage kClearF1Refusal{kClearF1Text, kClearF1Caption};
 
 class ProfileEditor {
  public:
@@ -30,11 +43,23 @@ class ProfileEditor {
 
   // Cancels the capture, asks for a redraw, applies the F1 lock, copies m_working into the set.
   void Commit();
-  void SelectTab(int tab);
-  void SelectMode(int mode);
-  // m_working <- the set's block for m_nMode; no commit of its own.
-  void ReloadWorking();
-  void ClearProfile();
+  // Tab 0 (F1) .. 11 (F12) and mode 0..3; an index outside those is refused: false, and nothing
+  // changes (not even a commit).
+  bool SelectTab(int tab);
+  bool SelectMode(int mode);
+
+  // Changes of the set; each ends in Commit.
+  // The whole set, e.g. a loaded file; the working block becomes its block for m_nMode.
+  void ReplaceSet(const ProfileSet& set);
+  // The current mode's whole block, e.g. read from the adaptor or the factory block.
+  void ReplaceWorking(const ModeBlock& block);
+  // The current record's 76 bytes.
+  void ReplaceCurrentRecord(ConstProfileRecord record);
+  // Puts `code` into `slot` of the current record and takes it out of the record's other slots;
+  // other profiles and modes keep it.
+  void AssignKey(int slot, Byte code);
+  // Empties every slot of the current record. Refused on F1: the refusal to show, nothing changed.
+  [[nodiscard]] std::optional<EditorMessage> ClearProfile();
   void RestoreDefaultProfile();
   void SetTurbo(int slot, int selection);
   void SetStick(int selection);
@@ -42,12 +67,37 @@ class ProfileEditor {
   void SetDeadZone(int selection);
   void SetSensitivity(int selection);
 
-  ProfileRecord CurrentRecord() { return m_working.Record(m_nTab); }
+  // The capture's state. None of these touches the set.
+  // The slot whose button is under the cursor, or kNoSlot.
+  void HoverSlot(int slot) { m_nHoveredSlot = slot; }
+  // Arms the hovered slot: its tick count starts at 0 and a redraw is asked for. False, and
+  // nothing changes, when no slot is hovered or one is armed already.
+  bool ArmHoveredSlot();
+  // One page tick while armed: the new count (kArmTicksStopped while nothing is armed).
+  std::uint16_t CountArmTick();
+  // True once per redraw asked for: the page redraws and the request is gone.
+  bool TakeRedrawRequest();
+
+  int Tab() const { return m_nTab; }
+  int Mode() const { return m_nMode; }
+  const ModeBlock& Working() const { return m_working; }
+  const ProfileSet& Set() const { return m_set; }
   ConstProfileRecord CurrentRecord() const { return m_working.Record(m_nTab); }
+  bool RedrawPending() const { return m_bRedrawPending; }
+  std::uint16_t ArmTicks() const { return m_nArmTicks; }
+  int HoveredSlot() const { return m_nHoveredSlot; }
+  int ArmedSlot() const { return m_nArmedSlot; }
+  // The page tick is needed while a slot is armed or a redraw is pending; otherwise it may sleep.
+  bool NeedsTicks() const { return m_bRedrawPending || m_nArmedSlot != kNoSlot; }
   EditorView& View() const { return m_view; }
 
-  // Read by the page, the file flows, the capture and the device operations; m_working and m_set
-  // are also written by the file load, the capture and the device operations, which then Commit.
+ private:
+  // Commit, telling the view of a changed set when `setReplaced` or the working block differs
+  // from the set's copy.
+  void CommitChange(bool setReplaced);
+  void AskRedraw();
+
+  EditorView& m_view;
   int m_nTab = 0;                                // 0 = F1 .. 11 = F12
   int m_nMode = 0;                               // 0..3
   ModeBlock m_working{};                         // the current mode's block, edited in place
@@ -56,9 +106,6 @@ class ProfileEditor {
   std::uint16_t m_nArmTicks = kArmTicksStopped;  // page ticks since arming; 0xFFFF stopped
   int m_nHoveredSlot = kNoSlot;                  // slot whose button is under the cursor
   int m_nArmedSlot = kNoSlot;                    // slot waiting for a key
-
- private:
-  EditorView& m_view;
 };
 
 }  // namespace quenvar

@@ -26,23 +26,23 @@ inline constexpr std::array<SlotControlRow, kSlotCount> kSlotControlTable = {{
     {36, 1067, 0},    {11, 1050, 0},
 }};
 
-inline constexpr int kClearButtonId = 1073;
-inline constexpr int kDefaultButtonId = 1075;
-
 namespace detail {
 constexpr bool EverySlotOnce() {
   std::array<int, kSlotCount> seen{};
   for (const auto& row : kSlotControlTable) {
-    if (row.slot < 0 || row.slot >= kSlotCount) return false;
+    if (row.slot < 0 || row.slot >= kSlotCount)
+      return false;
     ++seen[static_cast<std::size_t>(row.slot)];
   }
   for (int n : seen)
-    if (n != 1) return false;
+    if (n != 1)
+      return false;
   return true;
 }
 constexpr int TurboRowCount() {
   int n = 0;
-  for (const auto& row : kSlotControlTable) n += row.turboId != 0 ? 1 : 0;
+  for (const auto& row : kSlotControlTable)
+    n += row.turboId != 0 ? 1 : 0;
   return n;
 }
 }  // namespace detail

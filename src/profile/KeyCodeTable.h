@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "profile/ProfileSet.h"
+#include "profile/Utf8.h"  // ToUtf8, for those who print the names
 
 namespace quenvar {
 
@@ -31,10 +31,5 @@ std::optional<std::u16string_view> NameOf(Byte code);
 // The key code of the first row whose capture code equals `value`; none when no row has it.
 // 0 gives kNoKey (the first of the rows with capture code 0); 0xFF gives none.
 std::optional<Byte> CodeForCapture(Byte value);
-
-// UTF-8 form of a UTF-16 name, for programs that print.
-std::string ToUtf8(std::u16string_view text);
-// Appends one code point (below 0x110000) to `out` in UTF-8.
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace quenvar

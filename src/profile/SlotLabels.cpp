@@ -28,7 +28,7 @@ constexpr std::array<SlotLabelRow, kSlotCount> kSlotLabels = {{
     {SlotGroup::TurboButtons, {"L2", "L1", "LB", "LB"}, true},                // 8
     {SlotGroup::TurboButtons, {"R2", "R1", "RB", "RB"}, true},                // 9
     Same(SlotGroup::CentreButtons, "PS"),                                     // 10
-    {SlotGroup::CentreButtons, {"", "タッチパッド", "", ""}, false},          // 11
+    Same(SlotGroup::CentreButtons, "タッチパッド"),                           // 11
     {SlotGroup::TurboButtons, {"×", "×", "A", "A"}, true},                    // 12
     {SlotGroup::TurboButtons, {"○-1", "○-1", "B", "B"}, true},                // 13
     {SlotGroup::TurboButtons, {"□", "□", "X", "X"}, true},                    // 14
@@ -73,7 +73,7 @@ constexpr bool InSlotRange(int slot) {
 }  // namespace
 
 std::string_view SlotLabel(int slot, int mode) {
-  if (!InSlotRange(slot))
+  if (!InSlotRange(slot) || !SlotExistsInMode(slot, mode))
     return {};
   const int column = (mode == 1 || mode == 2 || mode == 3) ? mode : 0;
   return kSlotLabels[static_cast<std::size_t>(slot)].labels[static_cast<std::size_t>(column)];
@@ -88,18 +88,17 @@ SlotGroup GroupOf(int slot) {
 std::string_view GroupCaption(SlotGroup group) {
   switch (group) {
     case SlotGroup::DPad:
-      return "十字キー";
+      return kDPadCaption;
     case SlotGroup::TurboButtons:
-      // The second word stands above the turbo column on the page.
-      return "ボタン                   連射/連射ホールド";
+      return kTurboButtonsCaption;
     case SlotGroup::CentreButtons:
-      return "ボタン";
+      return kCentreButtonsCaption;
     case SlotGroup::LeftStick:
-      return "左スティック";
+      return kLeftStickCaption;
     case SlotGroup::DPadOrLeftStick:
-      return "十字キー/左スティック";
+      return kDPadOrLeftStickCaption;
     case SlotGroup::Special:
-      return "特殊動作";
+      return kSpecialCaption;
   }
   return {};
 }

@@ -10,8 +10,33 @@ namespace quenvar {
 
 enum class SlotGroup { DPad, TurboButtons, CentreButtons, LeftStick, DPadOrLeftStick, Special };
 
-// The label of `slot` in `mode` (UTF-8); empty where the slot has no label in that mode (slot 11
-// outside mode 1). Modes other than 1, 2 and 3 use the mode 0 texts.
+// The captions of the page's groups, which the command-line tool uses as group names too.
+inline constexpr std::string_view kDPadCaption = "十字キー";
+// The second word stands above the turbo column on the page: 19 spaces.
+inline constexpr std::string_view kTurboButtonsCaption =
+    "ボタン                   連射/連射ホールド";
+inline constexpr std::string_view kCentreButtonsCaption = "ボタン";
+inline constexpr std::string_view kLeftStickCaption = "左スティック";
+inline constexpr std::string_view kDPadOrLeftStickCaption = "十字キー/左スティック";
+inline constexpr std::string_view kSpecialCaption = "特殊動作";
+// The group of the stick the mouse drives, and the captions of its four settings (the names of
+// those settings wherever they are shown).
+inline constexpr std::string_view kMouseStickCaption = "マウス移動";
+inline constexpr std::string_view kStickCaption = "割り当て";
+inline constexpr std::string_view kYAxisCaption = "マウスY軸";
+inline constexpr std::string_view kDeadZoneCaption = "デッドゾーン";
+inline constexpr std::string_view kSensitivityCaption = "マウス感度";
+
+// The touch pad exists only on the console of mode 1: elsewhere its slot has no label and its
+// button shows nothing, whatever the slot holds.
+inline constexpr int kTouchPadSlot = 11;
+inline constexpr int kTouchPadMode = 1;
+constexpr bool SlotExistsInMode(int slot, int mode) {
+  return slot != kTouchPadSlot || mode == kTouchPadMode;
+}
+
+// The label of `slot` in `mode` (UTF-8); empty where the slot does not exist in that mode
+// (SlotExistsInMode). Modes other than 1, 2 and 3 use the mode 0 texts.
 std::string_view SlotLabel(int slot, int mode);
 
 // The caption of the group the slot's button sits in on the page (UTF-8).

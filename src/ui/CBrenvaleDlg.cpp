@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,24 +24,20 @@ namespace {
 // The low four bits of a system command belong to the window system.
 constexpr int kSysCommandMask = 0xFFF0;
 
-// Paths go to the file system in its own encoding: UTF-16 on Windows, Qt's file-name encoding
-// (UTF-8 on Linux) elsewhere.
+// Paths go to the file system in its own encoding. A path made from UTF-8 text is converted by
+// the standard library: to UTF-16 on Windows, kept as it is on Linux, where UTF-8 is Qt's
+// file-name encoding too. Neither direction throws there: Qt's UTF-8 has no invalid sequence
+// (a lone surrogate becomes U+FFFD) and a Linux path's bytes are taken as they are.
 std::filesystem::path ToPath(const QString& name) {
-#ifdef _WIN32
-  return std::filesystem::path(name.toStdWString());
-#else
-  const QByteArray bytes = QFile::encodeName(name);
-  return std::filesystem::path(
-      std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-#endif
+  const QByteArray utf8 = name.toUtf8();
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
+                                             static_cast<std::size_t>(utf8.size())));
 }
 
 QString FromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return QString::fromStdWString(path.wstring());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
+  const std::u8string utf8 = path.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),
+                           static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
@@ -85,18 +80,24 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
   bool m_bHintPrinted = false;
 };
 
-// ... and the editor of the page through this.
+// ... and the editor of the page through this. The device operations read and write a block in
+// place; they get a copy of the editor's working block, fresh at every Working(), and Commit
+// hands it back through ReplaceWorking, so the editor's state changes only by its own methods.
 class CBrenvaleDlg::EditorAccess final : public EditorPort {
  public:
   explicit EditorAccess(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
-  int Mode() const override { return Editor().m_nMode; }
-  int Tab() const override { return Editor().m_nTab; }
-  ModeBlock& Working() override { return Editor().m_working; }
-  void Commit() override { Editor().Commit(); }
+  int Mode() const override { return Editor().Mode(); }
+  int Tab() const override { return Editor().Tab(); }
+  ModeBlock& Working() override {
+    m_staged = Editor().Working();
+    return m_staged;
+  }
+  void Commit() override { Editor().ReplaceWorking(m_staged); }
 
  private:
   ProfileEditor& Editor() const { return m_dlg.m_page->Editor(); }
   CBrenvaleDlg& m_dlg;
+  ModeBlock m_staged{};  // the block handed out by Working(), committed by Commit()
 };
 
 CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
@@ -119,7 +120,7 @@ CBrenvaleDlg::~CBrenvaleDlg() {
 }
 
 void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
-  // 1. The controls; the file box shows the empty file name.
+  // The controls; the file box shows the empty file name.
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
@@ -131,28 +132,28 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   m_fileBox->setText(m_strFileName);
 
-  // 2. The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
+  // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
-  // 3. The icon.
+  // The icon.
   setWindowIcon(AppIcon());
 
-  // 4. The mode selector, on "PS3".
+  // The mode selector, on "PS3", the mode the editor starts in.
   for (std::string_view item : kModeItems)
     m_modeSelector->addItem(Utf8(item));
   m_modeSelector->setCurrentIndex(0);
 
-  // 5. Tabs "F1" .. "F12".
+  // Tabs "F1" .. "F12", one per profile.
   {
     const QSignalBlocker quiet(m_tabStrip->Bar());
     for (int i = 0; i < kProfileCount; ++i)
       m_tabStrip->InsertItem(i, QStringLiteral("F%1").arg(i + 1));
   }
 
-  // 6. The page, a child of the tab strip; it sets itself up.
+  // The page, a child of the tab strip; it sets itself up.
   m_page = new Cpagenormal(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
                            !m_bManualTimers);
 
-  // 7. Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
+  // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();
   const int left = client.x();
   const int top = client.y();
@@ -163,7 +164,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
 
-  // 8. Tab 0, without a change notification.
+  // Tab 0, without a change notification: the editor is there already.
   {
     const QSignalBlocker quiet(m_tabStrip->Bar());
     m_tabStrip->Bar()->setCurrentIndex(0);
@@ -171,8 +172,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
 
   // The wiring of the controls to the editor, the file flows and the device operations.
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
-    if (tab >= 0)
-      m_page->Editor().SelectTab(tab);
+    m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
   connect(m_modeSelector, &QComboBox::activated, this, [this](int mode) { OnModeChanged(mode); });
   const auto onClick = [this](int id, auto handler) {
@@ -184,7 +184,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   onClick(kIdWrite, [this] { m_operations.OnWriteClicked(); });
   onClick(kIdRead, [this] { m_operations.OnReadClicked(); });
 
-  // 9. No adaptor held yet; the poll starts.
+  // No adaptor held yet; the poll starts looking for one.
   StartPollTimer();
 }
 
@@ -200,11 +200,11 @@ void CBrenvaleDlg::OpenProfileFile() {
   m_strFileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
-  // The load leaves the set as it was unless the whole file was good.
-  const FileResult result = LoadProfileFile(ToPath(m_strFileName), editor.m_set);
+  // The file is loaded into a copy; only a whole good file replaces the editor's set.
+  ProfileSet loaded = editor.Set();
+  const FileResult result = LoadProfileFile(ToPath(m_strFileName), loaded);
   if (result.ok()) {
-    editor.ReloadWorking();
-    editor.Commit();
+    editor.ReplaceSet(loaded);
     m_fileBox->setText(m_strFileName);
     return;
   }
@@ -218,7 +218,7 @@ void CBrenvaleDlg::OpenProfileFile() {
 }
 
 void CBrenvaleDlg::SaveProfileFile() {
-  const ProfileSet& set = m_page->Editor().m_set;
+  const ProfileSet& set = m_page->Editor().Set();
   if (!m_strFileName.isEmpty()) {
     const FileResult result = SaveProfileFileInPlace(ToPath(m_strFileName), set);
     if (result.ok()) {

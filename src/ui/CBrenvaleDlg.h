@@ -27,7 +27,7 @@ class Cpagenormal;
 
 // The system-menu command of the About box and its menu text.
 inline constexpr int kIdmAboutBox = 16;
-inline constexpr std::string_view kAboutMenuText = "&コピーライト";  // string 101
+inline constexpr std::string_view kAboutMenuText = "&コピーライト";
 
 // File flow messages.
 inline constexpr std::string_view kFileErrorCaption = "Error";

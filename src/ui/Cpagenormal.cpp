@@ -54,27 +54,13 @@ ScreenPoint ToScreenPoint(QPointF global) {
   return {p.x(), p.y()};
 }
 
-// The virtual key of a key event: Windows reports it; X11 and Wayland report the physical key,
-// which is translated by position.
-std::uint8_t VirtualKeyOf(const QKeyEvent& key) {
-#ifdef _WIN32
-  return static_cast<std::uint8_t>(key.nativeVirtualKey() & 0xFF);
-#else
-  return VirtualKeyFromXkbKeycode(key.nativeScanCode());
-#endif
+// The platform's own words for a key event; KeyTranslation makes the capture's values of them.
+NativeKey NativeKeyOf(const QKeyEvent& key) {
+  return {key.nativeScanCode(), key.nativeVirtualKey()};
 }
 
-// Which modifier, and which side of it, a key event is.
-ModifierSide ModifierOf(const QKeyEvent& key) {
-#ifdef _WIN32
-  return ModifierFromWindowsScanCode(key.nativeScanCode());
-#else
-  return ModifierFromXkbKeycode(key.nativeScanCode());
-#endif
-}
-
-// Alt itself, F10 and keys pressed with Alt are system keys, as the platform the layout comes
-// from sends them.
+// Alt itself, F10 and keys pressed with Alt are system keys: the capture takes Alt (left or right)
+// out of the window's menu handling, and F10 would otherwise open the menu bar.
 bool IsSystemKey(const QKeyEvent& key) {
   return key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr || key.key() == Qt::Key_F10 ||
          (key.modifiers() & Qt::AltModifier) != 0;
@@ -82,8 +68,8 @@ bool IsSystemKey(const QKeyEvent& key) {
 
 // The capture's view of an input event; none for events that are not input. A double click
 // arrives as press, release, double click, release, so the double click stands in for the
-// second press, as on the platform the capture was written for; only the left button has a
-// double-click kind of its own.
+// second press; only the left button has a double-click kind of its own (a double click on the
+// armed button empties the slot).
 std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint lastCursor) {
   switch (event.type()) {
     case QEvent::MouseMove:
@@ -110,7 +96,7 @@ std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint 
     case QEvent::KeyPress: {
       const auto& key = static_cast<const QKeyEvent&>(event);
       return CaptureMessage{IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown,
-                            lastCursor, VirtualKeyOf(key)};
+                            lastCursor, VirtualKeyOfNative(NativeKeyOf(key))};
     }
     case QEvent::KeyRelease:
     case QEvent::Wheel:
@@ -151,7 +137,7 @@ Cpagenormal::~Cpagenormal() {
 }
 
 void Cpagenormal::OnInitDialog() {
-  // 1. The controls, bound by the slot table.
+  // The controls, bound by the slot table.
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
   // Moves reach a widget only with tracking on, and the capture needs every one.
@@ -159,17 +145,15 @@ void Cpagenormal::OnInitDialog() {
   for (QWidget* child : findChildren<QWidget*>())
     child->setMouseTracking(true);
 
-  // 2. The editor starts from the factory set; its Commit applies the F1 lock.
+  // The editor starts from the factory set; its Commit applies the F1 lock and asks for the first
+  // redraw, which starts the page tick.
   ApplyModeLabels(0);
   m_editor.Start();
-  // 3. The page tick.
-  if (m_bTickTimer)
-    m_nTickTimer = startTimer(kPageTickPeriod, Qt::PreciseTimer);
-  // 4., 5. The selectors' items; none is selected until the first redraw.
+  // The selectors' items; none is selected until the first redraw.
   FillSelectors();
-  // 6. The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
+  // The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
   m_sampler.Init();
-  // 7. Labels 1078 and 1083 one pixel smaller than the others.
+  // Labels 1078 and 1083 one pixel smaller than the others, so their longer texts fit.
   m_labelFont = SmallLabelFont();
   for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     if (QWidget* label = m_controls.Control(id))
@@ -206,7 +190,10 @@ void Cpagenormal::FillSelectors() {
 
 void Cpagenormal::ConnectControls() {
   // `activated` comes only from the user's choice, never from a selection the redraw sets.
-  connect(m_clearButton, &QPushButton::clicked, this, [this] { m_editor.ClearProfile(); });
+  connect(m_clearButton, &QPushButton::clicked, this, [this] {
+    if (const std::optional<EditorMessage> refusal = m_editor.ClearProfile())
+      ShowEditorMessage(*refusal);
+  });
   connect(m_controls.Get<QPushButton>(kDefaultButtonId), &QPushButton::clicked, this,
           [this] { m_editor.RestoreDefaultProfile(); });
   connect(m_stickList, &QComboBox::activated, this, [this](int i) { m_editor.SetStick(i); });
@@ -236,15 +223,15 @@ void Cpagenormal::ApplyModeLabels(int mode) {
 }
 
 void Cpagenormal::RedrawPage() {
-  const ConstProfileRecord record = std::as_const(m_editor).CurrentRecord();
+  const ConstProfileRecord record = m_editor.CurrentRecord();
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QPushButton* button = m_assignButtons[static_cast<std::size_t>(slot)];
-    // Outside mode 1 the touch pad has no label, and its button shows nothing, armed or not.
-    if (m_editor.m_nMode != 1 && slot == 11) {
+    // Where the touch pad does not exist its button shows nothing, armed or not.
+    if (!SlotExistsInMode(slot, m_editor.Mode())) {
       button->setText(QString());
       continue;
     }
-    if (slot == m_editor.m_nArmedSlot) {
+    if (slot == m_editor.ArmedSlot()) {
       button->setText(Utf8(kArmedButtonText));
     } else {
       const auto name = NameOf(record.keyCode(slot));
@@ -262,15 +249,24 @@ void Cpagenormal::RedrawPage() {
 }
 
 void Cpagenormal::OnPageTick() {
-  if (PreTranslateMessage({CaptureKind::Other, m_lastCursor, 0}))
-    return;
-  if (m_sampler.HasDevice())
-    m_sampler.Sample();
-  m_capture.CaptureTick();
-  if (m_editor.m_bRedrawPending) {
-    m_editor.m_bRedrawPending = false;
-    RedrawPage();
+  if (!PreTranslateMessage({CaptureKind::Other, m_lastCursor, 0})) {
+    // The mice are read only while a slot waits for a key; arming takes up the buttons held.
+    if (m_editor.ArmedSlot() != kNoSlot)
+      m_sampler.Sample();
+    m_capture.CaptureTick();
+    if (m_editor.TakeRedrawRequest())
+      RedrawPage();
   }
+  // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
+  if (!m_editor.NeedsTicks() && m_nTickTimer != 0) {
+    killTimer(m_nTickTimer);
+    m_nTickTimer = 0;
+  }
+}
+
+void Cpagenormal::WakeTick() {
+  if (m_bTickTimer && m_nTickTimer == 0)
+    m_nTickTimer = startTimer(kPageTickPeriod, Qt::PreciseTimer);
 }
 
 void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
@@ -285,8 +281,8 @@ void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
   apply(m_clearButton);
 }
 
-void Cpagenormal::ShowMessage(std::string_view text, std::string_view caption) {
-  m_messages.Show(this, Utf8(text), Utf8(caption));
+void Cpagenormal::ShowEditorMessage(const EditorMessage& message) {
+  m_messages.Show(this, Utf8(message.text), Utf8(message.caption));
 }
 
 ScreenRect Cpagenormal::ButtonScreenRect(int slot) const {
@@ -341,7 +337,7 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat()))
-        m_keys.Update(ModifierOf(*key), event->type() == QEvent::KeyPress);
+        m_keys.Update(ModifierOfNative(NativeKeyOf(*key)), event->type() == QEvent::KeyPress);
       break;
     }
     case QEvent::MouseButtonPress:
@@ -369,15 +365,18 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Cpagenormal::PreTranslateMessage(const CaptureMessage& message) {
-  // The F1 refusal's message box runs a nested loop inside PreTranslate, and the page tick goes
-  // on meanwhile: what arrives then is handled without passing the capture a second time; the
-  // capture resumes once the box is closed.
-  if (m_bInPreTranslate)
+  // The capture's refusal is shown once the capture has returned. Its box runs a nested loop, and
+  // the page tick goes on meanwhile: what arrives then is handled without passing the capture,
+  // so no second refusal opens over the first; the capture resumes once the box is closed.
+  if (m_bShowingCaptureMessage)
     return false;
-  m_bInPreTranslate = true;
-  const bool consumed = m_capture.PreTranslate(message);
-  m_bInPreTranslate = false;
-  return consumed;
+  const CaptureOutcome outcome = m_capture.PreTranslate(message);
+  if (outcome.message) {
+    m_bShowingCaptureMessage = true;
+    ShowEditorMessage(*outcome.message);
+    m_bShowingCaptureMessage = false;
+  }
+  return outcome.consumed;
 }
 
 }  // namespace quenvar

@@ -35,8 +35,9 @@ class Cpagenormal final : public QWidget, public EditorView {
   // `source` feeds the extra-button sampler; when it is the window-fed fallback, `fallback`
   // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.
   // `messages` must outlive the page. The page runs its set-up at once (OnInitDialog) and stays
-  // hidden until the main window has placed it. Without `tickTimer` nothing calls OnPageTick
-  // but the caller (tests).
+  // hidden until the main window has placed it. The page tick runs only while the editor needs
+  // it (a slot armed, a redraw pending). Without `tickTimer` nothing calls OnPageTick but the
+  // caller (tests).
   Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
               std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
               bool tickTimer = true);
@@ -53,8 +54,9 @@ class Cpagenormal final : public QWidget, public EditorView {
   // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
   // edit: the selectors edit only on the user's choice.
   void RedrawPage();
-  // The page tick: its own message passes the capture first, then the sampler, the capture's
-  // tick and the redraw if one was asked for.
+  // The page tick: its own message passes the capture first, then the sampler (while a slot is
+  // armed), the capture's tick and the redraw if one was asked for; then the tick stops when
+  // the editor no longer needs it.
   void OnPageTick();
 
   // How many input events the capture has been handed before dispatch: each one bound for the
@@ -63,8 +65,11 @@ class Cpagenormal final : public QWidget, public EditorView {
 
   // EditorView.
   void SetAssignmentControlsEnabled(bool enabled) override;
-  void ShowMessage(std::string_view text, std::string_view caption) override;
+  void WakeTick() override;
   ScreenRect ButtonScreenRect(int slot) const override;
+
+  // True while the page tick runs: a slot is armed or a redraw is pending.
+  bool IsTickRunning() const { return m_nTickTimer != 0; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,6 +85,8 @@ class Cpagenormal final : public QWidget, public EditorView {
   bool IsPageWidget(const QWidget* widget) const;
   // Hands one message to the capture; true when it was consumed and must be dropped.
   bool PreTranslateMessage(const CaptureMessage& message);
+  // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
+  void ShowEditorMessage(const EditorMessage& message);
 
   MessagePresenter& m_messages;
   ExtraButtonSampler m_sampler;
@@ -97,10 +104,10 @@ class Cpagenormal final : public QWidget, public EditorView {
   QComboBox* m_stickList = nullptr;
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
-  int m_nTickTimer = 0;
+  int m_nTickTimer = 0;      // the running page tick's timer, 0 while it sleeps
   ScreenPoint m_lastCursor;  // where the pointer was at the last mouse event
   std::uint64_t m_nInputMessagesSeen = 0;
-  bool m_bInPreTranslate = false;  // the capture is running (and may show a message box)
+  bool m_bShowingCaptureMessage = false;  // a refusal of the capture is on screen
   bool m_bTickTimer;
 };
 

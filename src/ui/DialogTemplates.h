@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "profile/SlotLabels.h"
 #include "ui/DialogUnits.h"
 
 namespace quenvar {
@@ -138,13 +139,12 @@ inline constexpr int kIdStickSelector = 1047;
 inline constexpr int kIdYAxisSelector = 1048;
 inline constexpr int kIdDeadZoneSelector = 1071;
 inline constexpr int kIdSensitivitySelector = 1072;
+inline constexpr int kDefaultButtonId = 1075;  // "初期値": the factory record back
+inline constexpr int kClearButtonId = 1073;    // "クリア": every slot of the record emptied
 
 inline constexpr std::uint32_t kStyleList = kStyleVScroll;
 // The option selectors' height including their dropped list; only the closed height shows.
 inline constexpr int kOptionListHeight = 100;
-
-inline constexpr std::string_view kGroupButtonsCaption =
-    "ボタン                   連射/連射ホールド";  // 19 spaces
 
 // Row helpers, so each line below reads as the layout does: label, then its control.
 constexpr ControlRow AssignLabel(int id, std::string_view text, int x, int buttonY, int width) {
@@ -168,7 +168,7 @@ inline constexpr int kGroup7LabelWidth = 36;   // x 367 .. 403, buttons at 404
 
 inline constexpr std::array<ControlRow, 103> kPageControls = {{
     // 1: the face and shoulder buttons with their turbo selectors.
-    {kStaticId, ControlKind::GroupBox, kGroupButtonsCaption, {13, 8, 126, 199}},
+    {kStaticId, ControlKind::GroupBox, kTurboButtonsCaption, {13, 8, 126, 199}},
     AssignLabel(1078, "×", 18, 25, kGroup1LabelWidth),
     AssignButton(1006, 41, 25),
     TurboList(1049, 25),
@@ -204,7 +204,7 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     TurboList(1069, 180),
 
     // 2: the D-pad.
-    {kStaticId, ControlKind::GroupBox, "十字キー", {144, 8, 101, 135}},
+    {kStaticId, ControlKind::GroupBox, kDPadCaption, {144, 8, 101, 135}},
     AssignLabel(kStaticId, "上↑", 150, 22, kGroup23LabelWidth),
     AssignButton(1007, 192, 22),
     AssignLabel(kStaticId, "下↓", 150, 37, kGroup23LabelWidth),
@@ -223,7 +223,7 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignButton(1031, 192, 127),
 
     // 3: the centre buttons.
-    {kStaticId, ControlKind::GroupBox, "ボタン", {144, 140, 101, 68}},
+    {kStaticId, ControlKind::GroupBox, kCentreButtonsCaption, {144, 140, 101, 68}},
     AssignLabel(1089, "START", 150, 147, kGroup23LabelWidth),
     AssignButton(1032, 192, 147),
     AssignLabel(1090, "SELECT", 150, 162, kGroup23LabelWidth),
@@ -234,7 +234,7 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignButton(1050, 192, 192),
 
     // 4: the left stick.
-    {kStaticId, ControlKind::GroupBox, "左スティック", {248, 9, 102, 105}},
+    {kStaticId, ControlKind::GroupBox, kLeftStickCaption, {248, 9, 102, 105}},
     AssignLabel(kStaticId, "上↑", 256, 22, kGroup45LabelWidth),
     AssignButton(1035, 298, 22),
     AssignLabel(kStaticId, "下↓", 256, 37, kGroup45LabelWidth),
@@ -249,18 +249,18 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignButton(1040, 298, 97),
 
     // 5: the stick the mouse drives.
-    {kStaticId, ControlKind::GroupBox, "マウス移動", {249, 117, 102, 75}},
-    AssignLabel(kStaticId, "割り当て", 256, 125, kGroup45LabelWidth),
+    {kStaticId, ControlKind::GroupBox, kMouseStickCaption, {249, 117, 102, 75}},
+    AssignLabel(kStaticId, kStickCaption, 256, 125, kGroup45LabelWidth),
     OptionList(kIdStickSelector, 125),
-    AssignLabel(kStaticId, "マウスY軸", 256, 142, kGroup45LabelWidth),
+    AssignLabel(kStaticId, kYAxisCaption, 256, 142, kGroup45LabelWidth),
     OptionList(kIdYAxisSelector, 142),
-    AssignLabel(kStaticId, "デッドゾーン", 256, 159, kGroup45LabelWidth),
+    AssignLabel(kStaticId, kDeadZoneCaption, 256, 159, kGroup45LabelWidth),
     OptionList(kIdDeadZoneSelector, 159),
-    AssignLabel(kStaticId, "マウス感度", 256, 176, kGroup45LabelWidth),
+    AssignLabel(kStaticId, kSensitivityCaption, 256, 176, kGroup45LabelWidth),
     OptionList(kIdSensitivitySelector, 176, kStyleSort),
 
     // 6: the D-pad or left stick.
-    {kStaticId, ControlKind::GroupBox, "十字キー/左スティック", {356, 9, 102, 75}},
+    {kStaticId, ControlKind::GroupBox, kDPadOrLeftStickCaption, {356, 9, 102, 75}},
     AssignLabel(kStaticId, "上↑", 367, 22, kGroup6LabelWidth),
     AssignButton(1041, 403, 22),
     AssignLabel(kStaticId, "下↓", 367, 37, kGroup6LabelWidth),
@@ -271,7 +271,7 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignButton(1044, 403, 67),
 
     // 7: the special actions.
-    {kStaticId, ControlKind::GroupBox, "特殊動作", {355, 84, 103, 68}},
+    {kStaticId, ControlKind::GroupBox, kSpecialCaption, {355, 84, 103, 68}},
     AssignLabel(kStaticId, "特殊動作①", 367, 92, kGroup7LabelWidth),
     AssignButton(1045, 404, 92),
     AssignLabel(kStaticId, "特殊動作②", 367, 107, kGroup7LabelWidth),
@@ -283,8 +283,8 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
 
     // 8: Default and Clear.
     {kStaticId, ControlKind::GroupBox, "設定", {355, 157, 103, 35}},
-    {1075, ControlKind::PushButton, "初期値", {383, 174, 27, 14}},
-    {1073, ControlKind::PushButton, "クリア", {422, 174, 27, 14}},
+    {kDefaultButtonId, ControlKind::PushButton, "初期値", {383, 174, 27, 14}},
+    {kClearButtonId, ControlKind::PushButton, "クリア", {422, 174, 27, 14}},
 }};
 
 inline constexpr DialogTemplate kPageTemplate = {kPageDialogId, "", 470, 230, kPageControls};

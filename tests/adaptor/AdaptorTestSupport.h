@@ -53,25 +53,30 @@ class RecordingWindow final : public MainWindowPort {
 class QuietEditorView final : public EditorView {
  public:
   void SetAssignmentControlsEnabled(bool) override {}
-  void ShowMessage(std::string_view, std::string_view) override {}
+  void WakeTick() override {}
   ScreenRect ButtonScreenRect(int) const override { return {}; }
 };
 
-// The real editor behind the device operations' port.
+// The real editor behind the device operations' port, reached as the main window reaches it: a
+// copy of the working block handed out, and handed back at Commit.
 class ProfileEditorPort final : public EditorPort {
  public:
   ProfileEditorPort(ProfileEditor& editor, EventLog& log) : m_editor(editor), m_log(log) {}
-  int Mode() const override { return m_editor.m_nMode; }
-  int Tab() const override { return m_editor.m_nTab; }
-  ModeBlock& Working() override { return m_editor.m_working; }
+  int Mode() const override { return m_editor.Mode(); }
+  int Tab() const override { return m_editor.Tab(); }
+  ModeBlock& Working() override {
+    m_staged = m_editor.Working();
+    return m_staged;
+  }
   void Commit() override {
     m_log.push_back("commit");
-    m_editor.Commit();
+    m_editor.ReplaceWorking(m_staged);
   }
 
  private:
   ProfileEditor& m_editor;
   EventLog& m_log;
+  ModeBlock m_staged{};
 };
 
 // Does not sleep; notes how many reports the adaptor had seen at each wait.

@@ -35,8 +35,7 @@ struct Desk {
   void PrepareEdits() {
     editor.SelectMode(kEditedMode);
     editor.SelectTab(kEditedTab);
-    editor.m_working = PatternBlock(5);
-    editor.Commit();
+    editor.ReplaceWorking(PatternBlock(5));
     sim.SetArea(kEditedMode, PatternBlock(6));
   }
   // One tick that finds the adaptor; the log and the report numbering start afresh after it.
@@ -290,7 +289,7 @@ TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsL
     EXPECT_EQ(desk.log, calls);
     // Reset's edit stands whatever the adaptor did.
     if (op == Op::Reset) {
-      EXPECT_EQ(desk.editor.m_set.Block(kEditedMode), DefaultModeBlock(kEditedMode));
+      EXPECT_EQ(desk.editor.Set().Block(kEditedMode), DefaultModeBlock(kEditedMode));
     }
   }
 }
@@ -301,22 +300,22 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     Desk desk;
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
-    const ProfileSet before = desk.editor.m_set;
+    const ProfileSet before = desk.editor.Set();
     desk.ops.OnReadClicked();
-    EXPECT_EQ(desk.editor.m_working, PatternBlock(6));
+    EXPECT_EQ(desk.editor.Working(), PatternBlock(6));
     ProfileSet expected = before;
     expected.SetBlock(kEditedMode, PatternBlock(6));
-    EXPECT_EQ(desk.editor.m_set, expected);
+    EXPECT_EQ(desk.editor.Set(), expected);
   }
   {
     SCOPED_TRACE("Write");
     Desk desk;
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
-    const ProfileSet before = desk.editor.m_set;
+    const ProfileSet before = desk.editor.Set();
     desk.ops.OnWriteClicked();
     EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
-    EXPECT_EQ(desk.editor.m_set, before);
+    EXPECT_EQ(desk.editor.Set(), before);
     EXPECT_EQ(desk.sim.Transcript().at(131).bytes[5], kEditedTab);
   }
   {
@@ -326,7 +325,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     desk.ops.OnResetClicked();
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
-    EXPECT_EQ(desk.editor.m_working, DefaultModeBlock(kEditedMode));
+    EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
   }
 }
 
@@ -415,8 +414,8 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       Desk desk;
       desk.PrepareEdits();
       ASSERT_NO_FATAL_FAILURE(desk.Connect());
-      const ProfileSet setBefore = desk.editor.m_set;
-      const ModeBlock workingBefore = desk.editor.m_working;
+      const ProfileSet setBefore = desk.editor.Set();
+      const ModeBlock workingBefore = desk.editor.Working();
 
       desk.sim.SetFaults(ScheduleFor(kind, position, healthy));
       RunOp(desk.ops, op);
@@ -439,11 +438,11 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       if (op == Op::Reset) {
         ProfileSet expected = setBefore;
         expected.SetBlock(kEditedMode, DefaultModeBlock(kEditedMode));
-        EXPECT_EQ(desk.editor.m_set, expected);
-        EXPECT_EQ(desk.editor.m_working, DefaultModeBlock(kEditedMode));
+        EXPECT_EQ(desk.editor.Set(), expected);
+        EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
       } else {
-        EXPECT_EQ(desk.editor.m_set, setBefore);
-        EXPECT_EQ(desk.editor.m_working, workingBefore);
+        EXPECT_EQ(desk.editor.Set(), setBefore);
+        EXPECT_EQ(desk.editor.Working(), workingBefore);
       }
       if (op == Op::Read) {
         EXPECT_NE(desk.IndexOf("commit"), std::ssize(desk.log));
@@ -464,7 +463,7 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
       switch (op) {
         case Op::Read:
-          EXPECT_EQ(desk.editor.m_working, PatternBlock(6));
+          EXPECT_EQ(desk.editor.Working(), PatternBlock(6));
           break;
         case Op::Write:
           EXPECT_EQ(desk.sim.Area(kEditedMode), workingBefore);

@@ -1,11 +1,12 @@
 // A mapping page without windows: the real editor, capture, sampler (fed through the queued
 // source) and modifier state, over a view that lays the 37 assignment buttons out on a grid in
-// screen coordinates and records the message boxes it was asked for.
+// screen coordinates. The fixture keeps the refusals the capture returned, as the page shows them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +42,15 @@ class GridView final : public EditorView {
   }
 
   void SetAssignmentControlsEnabled(bool on) override { enabled = on; }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
-    messages.push_back({std::string(text), std::string(caption)});
-  }
+  void WakeTick() override { ++wakes; }
   ScreenRect ButtonScreenRect(int slot) const override {
     return rects[static_cast<std::size_t>(slot)];
   }
 
   std::array<ScreenRect, kSlotCount> rects{};
   bool enabled = true;
-  std::vector<ShownMessage> messages;
+  int wakes = 0;
+  std::vector<ShownMessage> messages;  // the refusals the capture returned, in order
 };
 
 // Below every button: over the page, on no button.
@@ -62,15 +62,20 @@ class CaptureFixture : public ::testing::Test {
     editor.Start();
     sampler.Init();
     editor.SelectTab(2);  // F3: free of the F1 lock
-    editor.m_bRedrawPending = false;
+    editor.TakeRedrawRequest();
   }
 
   ScreenPoint Centre(int slot) const {
     const ScreenRect r = view.ButtonScreenRect(slot);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
+  // One message through the capture; a refusal it returns is kept as the page would show it.
   bool Send(CaptureKind kind, ScreenPoint at, std::uint8_t virtualKey = 0) {
-    return capture.PreTranslate({kind, at, virtualKey});
+    const CaptureOutcome outcome = capture.PreTranslate({kind, at, virtualKey});
+    if (outcome.message)
+      view.messages.push_back(
+          {std::string(outcome.message->text), std::string(outcome.message->caption)});
+    return outcome.consumed;
   }
   bool Send(CaptureKind kind, std::uint8_t virtualKey = 0) {
     return Send(kind, m_cursor, virtualKey);
@@ -81,12 +86,12 @@ class CaptureFixture : public ::testing::Test {
   }
   bool MoveTo(int slot) { return MoveTo(Centre(slot)); }
   bool Key(std::uint8_t virtualKey) { return Send(CaptureKind::KeyDown, virtualKey); }
-  // One page tick as the page runs it: its message through the capture, then the sampler, then
-  // the capture's counter.
+  // One page tick as the page runs it: its message through the capture, then the sampler while
+  // a slot is armed, then the capture's counter.
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
       Send(CaptureKind::Other);
-      if (sampler.HasDevice())
+      if (editor.ArmedSlot() != kNoSlot)
         sampler.Sample();
       capture.CaptureTick();
     }
@@ -96,7 +101,13 @@ class CaptureFixture : public ::testing::Test {
     MoveTo(slot);
     Send(CaptureKind::LeftButtonDown);
   }
-  ProfileRecord Record() { return editor.CurrentRecord(); }
+  ConstProfileRecord Record() const { return editor.CurrentRecord(); }
+  // Sets up the set as a loaded file would (a replaced set, committed); F3 of mode 0 is current.
+  void EditSet(const std::function<void(ProfileSet&)>& edit) {
+    ProfileSet set = editor.Set();
+    edit(set);
+    editor.ReplaceSet(set);
+  }
   std::array<Byte, kRecordSize> RecordBytes() {
     std::array<Byte, kRecordSize> bytes{};
     std::ranges::copy(Record().bytes(), bytes.begin());

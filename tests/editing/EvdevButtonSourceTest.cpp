@@ -214,7 +214,7 @@ TEST_F(EvdevFolderTest, WithoutAReadableMouseTheWindowLayerFeedsTheSampler) {
   EXPECT_TRUE(sampler.Init());
   fallback->Push(4, true);
   sampler.Sample();
-  EXPECT_EQ(sampler.m_current, kButton5);
+  EXPECT_EQ(sampler.Current(), kButton5);
 }
 
 }  // namespace

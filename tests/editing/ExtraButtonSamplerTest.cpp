@@ -20,15 +20,16 @@ class UnopenedSource final : public ButtonEventSource {
 TEST(ExtraButtonSampler, WithoutADeviceNothingIsEverSet) {
   ExtraButtonSampler none;
   EXPECT_FALSE(none.Init());
-  EXPECT_FALSE(none.HasDevice()) << "the page tick does not sample";
+  EXPECT_FALSE(none.IsOpen());
   none.Sample();
-  EXPECT_EQ(none.m_current, 0);
+  EXPECT_EQ(none.Current(), 0);
 
   ExtraButtonSampler unopened(std::make_unique<UnopenedSource>());
   EXPECT_FALSE(unopened.Init());
-  EXPECT_TRUE(unopened.HasDevice()) << "sampled like any device, to no effect";
+  EXPECT_FALSE(unopened.IsOpen()) << "sampled like any device, to no effect";
   unopened.Sample();
-  EXPECT_EQ(unopened.m_current, 0);
+  unopened.Resume();
+  EXPECT_EQ(unopened.Current(), 0);
   EXPECT_EQ(unopened.NewlyPressed(kButtonMask), 0);
 }
 
@@ -51,18 +52,18 @@ TEST_F(QueuedSamplerTest, ButtonsMapToTheirBitsAndOthersAreIgnored) {
   for (int button = -1; button <= 7; ++button)
     queue.Push(button, true);
   sampler.Sample();
-  EXPECT_EQ(sampler.m_current, kButtonMask);
+  EXPECT_EQ(sampler.Current(), kButtonMask);
   EXPECT_EQ(sampler.NewlyPressed(kButton4 | kButton5), kButton4 | kButton5);
   queue.Push(1, false);
   sampler.Sample();
-  EXPECT_EQ(sampler.m_current, kButtonMask & ~kButtonRight);
+  EXPECT_EQ(sampler.Current(), kButtonMask & ~kButtonRight);
 }
 
 TEST_F(QueuedSamplerTest, PressAndReleaseWithinOneTickAreUnseen) {
   queue.Push(3, true);
   queue.Push(3, false);
   EXPECT_EQ(SampleNew(kButton4), 0);
-  EXPECT_EQ(sampler.m_current, 0);
+  EXPECT_EQ(sampler.Current(), 0);
 }
 
 TEST_F(QueuedSamplerTest, AHeldButtonIsNewOnceAndStaysSetUntilItsRelease) {
@@ -70,10 +71,10 @@ TEST_F(QueuedSamplerTest, AHeldButtonIsNewOnceAndStaysSetUntilItsRelease) {
   EXPECT_EQ(SampleNew(kButton5), kButton5);
   EXPECT_EQ(SampleNew(kButton5), 0);
   EXPECT_EQ(SampleNew(kButton5), 0);
-  EXPECT_EQ(sampler.m_current, kButton5);
+  EXPECT_EQ(sampler.Current(), kButton5);
   queue.Push(4, false);
   EXPECT_EQ(SampleNew(kButton5), 0);
-  EXPECT_EQ(sampler.m_current, 0);
+  EXPECT_EQ(sampler.Current(), 0);
 }
 
 TEST_F(QueuedSamplerTest, AnUndrainedQueueKeepsTheNewestChanges) {
@@ -82,7 +83,7 @@ TEST_F(QueuedSamplerTest, AnUndrainedQueueKeepsTheNewestChanges) {
     queue.Push(0, i % 2 == 0);
   EXPECT_EQ(queue.Pending(), QueuedButtonSource::kCapacity);
   sampler.Sample();
-  EXPECT_EQ(sampler.m_current, 0) << "button 3's press dropped, button 0 last released";
+  EXPECT_EQ(sampler.Current(), 0) << "button 3's press dropped, button 0 last released";
   EXPECT_EQ(queue.Pending(), 0u);
 }
 

@@ -114,7 +114,7 @@ TEST_F(CaptureValueTest, EachEventFindsItsRowOrIsIgnored) {
     buttons.Push(4, false);
     Tick();
     Arm(kArmed);
-    ASSERT_EQ(editor.m_nArmedSlot, kArmed);
+    ASSERT_EQ(editor.ArmedSlot(), kArmed);
     Tick(c.ticks);
     const auto before = RecordBytes();
 
@@ -122,12 +122,12 @@ TEST_F(CaptureValueTest, EachEventFindsItsRowOrIsIgnored) {
 
     if (c.keyCode) {
       EXPECT_EQ(Record().keyCode(kArmed), *c.keyCode);
-      EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
-      EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
-      EXPECT_EQ(editor.m_set.Block(0), editor.m_working) << "committed into the set";
+      EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+      EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
+      EXPECT_EQ(editor.Set().Block(0), editor.Working()) << "committed into the set";
     } else {
       EXPECT_EQ(RecordBytes(), before);
-      EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+      EXPECT_EQ(editor.ArmedSlot(), kArmed);
     }
   }
 }
@@ -135,37 +135,37 @@ TEST_F(CaptureValueTest, EachEventFindsItsRowOrIsIgnored) {
 TEST_F(KeyCaptureTest, ArmingOnF1IsRefusedAlsoOverItsDisabledButtons) {
   editor.SelectTab(0);
   ASSERT_FALSE(view.enabled);
-  editor.m_bRedrawPending = false;
-  const ModeBlock working = editor.m_working;
+  editor.TakeRedrawRequest();
+  const ModeBlock working = editor.Working();
 
   MoveTo(kArmed);
-  EXPECT_EQ(editor.m_nHoveredSlot, kArmed);
+  EXPECT_EQ(editor.HoveredSlot(), kArmed);
   Send(CaptureKind::LeftButtonDown);
 
   const std::vector<ShownMessage> expected = {{"F1の設定内容は変更できません。", "エラー"}};
   EXPECT_EQ(view.messages, expected);
-  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
-  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
-  EXPECT_FALSE(editor.m_bRedrawPending);
-  EXPECT_EQ(editor.m_working, working);
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+  EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
+  EXPECT_FALSE(editor.RedrawPending());
+  EXPECT_EQ(editor.Working(), working);
   Tick(kArmTimeoutTicks + 1);
-  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped) << "idle ticks do not count";
+  EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped) << "idle ticks do not count";
 }
 
 TEST_F(KeyCaptureTest, ClickArmsTheHoveredSlotAndAssignsNothing) {
   Send(CaptureKind::LeftButtonDown, kOnNoButton);
-  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot) << "a click over no button arms nothing";
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot) << "a click over no button arms nothing";
 
   const auto before = RecordBytes();
   Arm(kArmed);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
-  EXPECT_EQ(editor.m_nArmTicks, 0);
-  EXPECT_TRUE(editor.m_bRedrawPending);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
+  EXPECT_EQ(editor.ArmTicks(), 0);
+  EXPECT_TRUE(editor.RedrawPending());
   EXPECT_EQ(RecordBytes(), before);
   EXPECT_TRUE(view.messages.empty());
 
   Tick(3);
-  EXPECT_EQ(editor.m_nArmTicks, 3);
+  EXPECT_EQ(editor.ArmTicks(), 3);
 }
 
 TEST_F(KeyCaptureTest, HoverTakesTheLastRowOfTheTableWhoseButtonHoldsTheCursor) {
@@ -174,31 +174,31 @@ TEST_F(KeyCaptureTest, HoverTakesTheLastRowOfTheTableWhoseButtonHoldsTheCursor) 
   view.rects[12] = under;
   const ScreenPoint inside{under.left, under.top};
   MoveTo(inside);
-  EXPECT_EQ(editor.m_nHoveredSlot, 12);
+  EXPECT_EQ(editor.HoveredSlot(), 12);
   view.rects[11] = under;
   MoveTo(inside);
-  EXPECT_EQ(editor.m_nHoveredSlot, 11);
+  EXPECT_EQ(editor.HoveredSlot(), 11);
 
   // Right and bottom edges are outside.
   MoveTo(ScreenPoint{view.rects[0].right, view.rects[0].top});
-  EXPECT_EQ(editor.m_nHoveredSlot, kNoSlot);
+  EXPECT_EQ(editor.HoveredSlot(), kNoSlot);
   MoveTo(ScreenPoint{view.rects[0].left, view.rects[0].bottom});
-  EXPECT_EQ(editor.m_nHoveredSlot, kNoSlot);
+  EXPECT_EQ(editor.HoveredSlot(), kNoSlot);
 }
 
 TEST_F(KeyCaptureTest, DoubleClickOnAnIdleButtonArmsThenEmptiesTheSlot) {
-  Record().setTurbo(6, 2);
+  EditSet([](ProfileSet& set) { set.Record(0, 2).setTurbo(6, 2); });
   MoveTo(6);
   // What a double click is made of: press, release, double click, release.
   Send(CaptureKind::LeftButtonDown);
   Send(CaptureKind::Other);
-  EXPECT_EQ(editor.m_nArmedSlot, 6);
+  EXPECT_EQ(editor.ArmedSlot(), 6);
   Send(CaptureKind::LeftDoubleClick);
   Send(CaptureKind::Other);
 
   EXPECT_EQ(Record().keyCode(6), kNoKey);
   EXPECT_EQ(Record().turbo(6), 2);
-  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
 }
 
 TEST_F(KeyCaptureTest, ClickOnAnotherButtonWhileArmedDoesNotMoveTheArming) {
@@ -206,7 +206,7 @@ TEST_F(KeyCaptureTest, ClickOnAnotherButtonWhileArmedDoesNotMoveTheArming) {
   Tick(30);
   MoveTo(kOther);
   Send(CaptureKind::LeftButtonDown);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
 
   Key(0x51);  // Q
   EXPECT_EQ(Record().keyCode(kArmed), 0x14);
@@ -218,15 +218,17 @@ TEST_F(KeyCaptureTest, TheKeyLeavesTheOtherSlotsOfThisProfileOnly) {
   constexpr int kHolderA = 0;
   constexpr int kHolderB = 31;  // holds Q in the factory record
   constexpr int kTarget = 7;
-  Record().setSlot(kHolderA, {kQ, 2});
   ASSERT_EQ(Record().keyCode(kHolderB), kQ);
-  Record().setTurbo(kHolderB, 1);
-  Record().setTurbo(kTarget, 1);
-  editor.m_working.Record(3).setKeyCode(kHolderA, kQ);  // F4 of the same mode
-  editor.m_set.Record(1, 2).setKeyCode(kHolderA, kQ);   // F3 of mode 1
-  editor.Commit();
-  const ModeBlock workingBefore = editor.m_working;
-  const ProfileSet setBefore = editor.m_set;
+  EditSet([&](ProfileSet& set) {
+    const ProfileRecord record = set.Record(0, 2);
+    record.setSlot(kHolderA, {kQ, 2});
+    record.setTurbo(kHolderB, 1);
+    record.setTurbo(kTarget, 1);
+    set.Record(0, 3).setKeyCode(kHolderA, kQ);  // F4 of the same mode
+    set.Record(1, 2).setKeyCode(kHolderA, kQ);  // F3 of mode 1
+  });
+  const ModeBlock workingBefore = editor.Working();
+  const ProfileSet setBefore = editor.Set();
 
   Arm(kTarget);
   Key(0x51);
@@ -235,38 +237,38 @@ TEST_F(KeyCaptureTest, TheKeyLeavesTheOtherSlotsOfThisProfileOnly) {
   expected.Record(2).setSlot(kHolderA, {kNoKey, 2});
   expected.Record(2).setSlot(kHolderB, {kNoKey, 1});
   expected.Record(2).setSlot(kTarget, {kQ, 1});
-  EXPECT_EQ(editor.m_working, expected);
+  EXPECT_EQ(editor.Working(), expected);
   ProfileSet expectedSet = setBefore;
   expectedSet.SetBlock(0, expected);
-  EXPECT_EQ(editor.m_set, expectedSet);
+  EXPECT_EQ(editor.Set(), expectedSet);
 }
 
 TEST_F(KeyCaptureTest, AssigningTheKeyTheSlotAlreadyHoldsStillCommits) {
   ASSERT_EQ(Record().keyCode(kArmed), 0x17);  // T
   const auto before = RecordBytes();
   Arm(kArmed);
-  editor.m_bRedrawPending = false;
+  editor.TakeRedrawRequest();
 
   Key(0x54);
 
   EXPECT_EQ(RecordBytes(), before);
-  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
-  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
-  EXPECT_TRUE(editor.m_bRedrawPending);
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+  EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
+  EXPECT_TRUE(editor.RedrawPending());
 }
 
 TEST_F(KeyCaptureTest, GivesUpAtThe201stTickAndKeepsTheRecord) {
   const auto before = RecordBytes();
   Arm(kArmed);
   Tick(kArmTimeoutTicks);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
-  EXPECT_EQ(editor.m_nArmTicks, kArmTimeoutTicks);
-  editor.m_bRedrawPending = false;
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
+  EXPECT_EQ(editor.ArmTicks(), kArmTimeoutTicks);
+  editor.TakeRedrawRequest();
 
   Tick();
-  EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
-  EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
-  EXPECT_TRUE(editor.m_bRedrawPending);
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+  EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
+  EXPECT_TRUE(editor.RedrawPending());
   EXPECT_EQ(RecordBytes(), before);
 }
 
@@ -301,7 +303,7 @@ TEST_F(KeyCaptureTest, FourthButtonHeldSinceBeforeArmingIsNotANewPress) {
   buttons.Push(3, true);  // released and pressed again within one tick: no change seen
   Tick();
   Send(CaptureKind::Other);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
   buttons.Push(3, false);
   Tick();
   buttons.Push(3, true);
@@ -315,7 +317,7 @@ TEST_F(KeyCaptureTest, ExtraButtonsAgainstEachOtherAndAgainstKeys) {
   buttons.Push(3, true);
   buttons.Push(4, true);
   Tick();
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed) << "sampled after the tick's own message";
+  EXPECT_EQ(editor.ArmedSlot(), kArmed) << "sampled after the tick's own message";
   Tick();
   EXPECT_EQ(Record().keyCode(kArmed), 0xEB) << "the fourth beats the fifth";
 
@@ -333,8 +335,8 @@ TEST_F(KeyCaptureTest, ExtraButtonsAgainstEachOtherAndAgainstKeys) {
   buttons.Push(3, true);
   buttons.Push(3, false);
   Tick(2);
-  EXPECT_EQ(sampler.m_current, 0);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed) << "press and release within one tick are unseen";
+  EXPECT_EQ(sampler.Current(), 0);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed) << "press and release within one tick are unseen";
 }
 
 TEST_F(KeyCaptureTest, OtherCommitsDisarmWithoutAssigning) {
@@ -354,12 +356,12 @@ TEST_F(KeyCaptureTest, OtherCommitsDisarmWithoutAssigning) {
     editor.SelectTab(2);
     Arm(kArmed);
     c.commit(editor);
-    EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
-    EXPECT_EQ(editor.m_nArmTicks, kArmTicksStopped);
-    const ModeBlock working = editor.m_working;
+    EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+    EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
+    const ModeBlock working = editor.Working();
     Key(0x51);
-    EXPECT_EQ(editor.m_working, working) << "a key after the disarm assigns nothing";
-    EXPECT_EQ(editor.m_set.Record(0, 2).keyCode(kArmed), 0x17);
+    EXPECT_EQ(editor.Working(), working) << "a key after the disarm assigns nothing";
+    EXPECT_EQ(editor.Set().Record(0, 2).keyCode(kArmed), 0x17);
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(KeyTranslationTest, EveryCapturableRowIsReachedFromItsScanCode) {
     SCOPED_TRACE(testing::Message() << "evdev " << evdev << ", usage " << int{usage});
     Arm(kArmed);
     Press(evdev + kXkbOffset);
-    EXPECT_EQ(editor.m_nArmedSlot, kNoSlot);
+    EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
     EXPECT_EQ(Record().keyCode(kArmed), usage);
     reached.insert(Record().keyCode(kArmed));
   }
@@ -184,11 +184,11 @@ TEST_F(KeyTranslationTest, KeysWithoutACapturableRowLeaveTheSlotArmed) {
   for (const std::uint16_t evdev : kUncapturableKeys) {
     SCOPED_TRACE(testing::Message() << "evdev " << evdev);
     Press(evdev + kXkbOffset);
-    EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+    EXPECT_EQ(editor.ArmedSlot(), kArmed);
   }
   for (std::uint32_t native = 0; native < kXkbOffset; ++native)
     Press(native);
-  EXPECT_EQ(editor.m_nArmedSlot, kArmed);
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
   EXPECT_EQ(RecordBytes(), before);
 }
 
@@ -242,6 +242,40 @@ TEST(KeyTranslation, WindowsScanCodesTellTheModifierSides) {
   for (const auto& [scanCode, side] : kCases) {
     SCOPED_TRACE(scanCode);
     EXPECT_EQ(ModifierFromWindowsScanCode(scanCode), side);
+  }
+}
+
+// The window layer hands on a key event in the platform's own words; this build reads them the
+// way its platform reports keys.
+TEST(KeyTranslation, NativeKeysAreReadTheWayThisPlatformReportsThem) {
+  struct Case {
+    NativeKey key;
+    std::uint8_t virtualKey;
+    ModifierSide side;
+  };
+#ifdef _WIN32
+  // The virtual key as reported (low byte); the scan code, extended bit 8, tells the sides.
+  const Case kCases[] = {
+      {{0x1E, 0x41}, 0x41, ModifierSide::None},
+      {{0x1E, 0x141}, 0x41, ModifierSide::None},
+      {{0x36, 0x10}, 0x10, ModifierSide::RightShift},
+      {{0x11D, 0x11}, 0x11, ModifierSide::RightControl},
+      {{0x38, 0x12}, 0x12, ModifierSide::LeftAlt},
+  };
+#else
+  // The physical key (evdev code + 8) decides; a reported virtual key is not looked at.
+  const Case kCases[] = {
+      {{KEY_A + kXkbOffset, 0x99}, 0x41, ModifierSide::None},
+      {{KEY_RIGHTSHIFT + kXkbOffset, 0x00}, 0x10, ModifierSide::RightShift},
+      {{KEY_RIGHTCTRL + kXkbOffset, 0x11}, 0x11, ModifierSide::RightControl},
+      {{KEY_LEFTALT + kXkbOffset, 0x12}, 0x12, ModifierSide::LeftAlt},
+      {{3, 0x41}, kUnmappedKey, ModifierSide::None},  // below the offset: no key
+  };
+#endif
+  for (const auto& [key, virtualKey, side] : kCases) {
+    SCOPED_TRACE(testing::Message() << key.scanCode << "/" << key.virtualKey);
+    EXPECT_EQ(VirtualKeyOfNative(key), virtualKey);
+    EXPECT_EQ(ModifierOfNative(key), side);
   }
 }
 

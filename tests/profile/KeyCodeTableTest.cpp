@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "profile/KeyCodeTable.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {
@@ -95,6 +96,16 @@ TEST(KeyCodeTableTest, ToUtf8) {
   EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");                      // a surrogate pair
   EXPECT_EQ(ToUtf8(std::u16string_view(u"a\xD800z", 3)), "a\xEF\xBF\xBDz");  // a lone one
   EXPECT_EQ(ToUtf8(u""), "");
+
+  std::string out;
+  for (const char32_t c :
+       {U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFF', U'\x10000', U'\x10FFFF'})
+    AppendUtf8(out, c);
+  EXPECT_EQ(out, "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF")
+      << "each length at both of its ends";
+  out.clear();
+  AppendUtf8(out, static_cast<char32_t>(0x110000));  // a wide string may hold anything
+  EXPECT_EQ(out, "\xEF\xBF\xBD");
 }
 
 }  // namespace

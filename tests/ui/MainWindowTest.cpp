@@ -50,13 +50,13 @@ TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
 
 TEST_F(MainWindowFlowTest, TabAndModeReachTheEditor) {
   ClickTab(4);
-  EXPECT_EQ(Editor().m_nTab, 4);
+  EXPECT_EQ(Editor().Tab(), 4);
   QTest::keyClick(m_page->Controls().Get<QComboBox>(1049), Qt::Key_Down);  // an edit on F5, PS3
   QTest::keyClick(Modes(), Qt::Key_Down);                                  // "PS4"
   Ticks(1);
-  EXPECT_EQ(Editor().m_nMode, 1);
-  EXPECT_EQ(Editor().m_nTab, 4);
-  EXPECT_EQ(Editor().m_working, DefaultProfileSet().Block(1));
+  EXPECT_EQ(Editor().Mode(), 1);
+  EXPECT_EQ(Editor().Tab(), 4);
+  EXPECT_EQ(Editor().Working(), DefaultProfileSet().Block(1));
   EXPECT_EQ(m_page->Controls().Get<QComboBox>(1049)->currentText(), QStringLiteral(" "));
   QTest::keyClick(Modes(), Qt::Key_Up);  // back to "PS3": the edit is there
   Ticks(1);
@@ -144,7 +144,7 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
       EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("Q"));
     }
   }
-  EXPECT_EQ(Editor().m_working, DefaultProfileSet().Block(0));  // Reset
+  EXPECT_EQ(Editor().Working(), DefaultProfileSet().Block(0));  // Reset
   EXPECT_EQ(m_adaptor.Area(0), DefaultProfileSet().Block(0));
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
 TEST_F(MainWindowFlowTest, TypicalEditFromTheTabToTheAdaptor) {
   m_dlg->OnTimer();  // the poll finds the adaptor
   ClickTab(2);
-  ASSERT_EQ(Editor().m_nTab, 2);
+  ASSERT_EQ(Editor().Tab(), 2);
   constexpr int kSlot = 13;   // "○-1", factory key F
   constexpr int kQSlot = 31;  // the left stick's up-left holds Q in the factory profile
   constexpr Byte kKeyQ = 0x14;
@@ -166,15 +166,15 @@ TEST_F(MainWindowFlowTest, TypicalEditFromTheTabToTheAdaptor) {
           QStringLiteral("q"));
   Ticks(1);
   EXPECT_EQ(m_page->AssignmentButton(kSlot)->text(), QStringLiteral("Q"));
-  EXPECT_EQ(Editor().m_set.Record(0, 2).keyCode(kSlot), kKeyQ);
-  EXPECT_EQ(Editor().m_set.Record(0, 2).keyCode(kQSlot), kNoKey);
-  EXPECT_EQ(Editor().m_set.Record(0, 3).keyCode(kQSlot), kKeyQ);  // other profiles keep it
+  EXPECT_EQ(Editor().Set().Record(0, 2).keyCode(kSlot), kKeyQ);
+  EXPECT_EQ(Editor().Set().Record(0, 2).keyCode(kQSlot), kNoKey);
+  EXPECT_EQ(Editor().Set().Record(0, 3).keyCode(kQSlot), kKeyQ);  // other profiles keep it
 
   ClickOn(DlgButton(kIdWrite));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
   EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Quenvarに設定を保存しました。"));
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("保存"));
-  EXPECT_EQ(m_adaptor.Area(0), Editor().m_set.Block(0));
+  EXPECT_EQ(m_adaptor.Area(0), Editor().Set().Block(0));
   EXPECT_TRUE(m_dlg->IsPollTimerRunning());
 }
 
@@ -226,11 +226,11 @@ TEST_F(FileFlowTest, LoadReplacesTheSetAndKeepsTabAndMode) {
 
   Open(path);
   EXPECT_TRUE(m_messages.m_shown.empty());
-  EXPECT_EQ(Bytes(Editor().m_set), Read(path).left(4096));
-  EXPECT_EQ(Editor().m_working, Editor().m_set.Block(1));
-  EXPECT_EQ(Editor().m_nTab, 4);
-  EXPECT_EQ(Editor().m_nMode, 1);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Bytes(Editor().Set()), Read(path).left(4096));
+  EXPECT_EQ(Editor().Working(), Editor().Set().Block(1));
+  EXPECT_EQ(Editor().Tab(), 4);
+  EXPECT_EQ(Editor().Mode(), 1);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   EXPECT_EQ(m_dlg->m_strFileName, path);
   EXPECT_EQ(Box(kIdFileName)->text(), path);
 }
@@ -239,7 +239,7 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
   const QString good = MakeFile("good.hsp", 4096, 0xFF);
   Open(good);
   ASSERT_EQ(Box(kIdFileName)->text(), good);
-  const ProfileSet before = Editor().m_set;
+  const ProfileSet before = Editor().Set();
 
   struct Case {
     const char* what;
@@ -268,14 +268,14 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
     } else {
       EXPECT_TRUE(shown.text.contains(c.path)) << shown.text.toStdString();
     }
-    EXPECT_EQ(Editor().m_set, before);
+    EXPECT_EQ(Editor().Set(), before);
     EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());  // the next Save asks
     EXPECT_EQ(Box(kIdFileName)->text(), good);    // the last file that did load
   }
 
   m_files.m_answers.push_back(QString());  // a cancelled open changes nothing
   ClickOn(DlgButton(kIdOpen));
-  EXPECT_EQ(Editor().m_set, before);
+  EXPECT_EQ(Editor().Set(), before);
 }
 
 TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
@@ -283,7 +283,9 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     const char* chosen;
     const char* written;
   };
-  const Case kCases[] = {{"x", "x.hsp"}, {"y.hsp", "y.hsp.hsp"}};
+  const Case kCases[] = {{"x", "x.hsp"},
+                         {"y.hsp", "y.hsp.hsp"},
+                         {"設定 ファイル", "設定 ファイル.hsp"}};  // the name goes through UTF-8
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.chosen);
     Rebuild();
@@ -300,7 +302,7 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
     EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("OK"));
-    EXPECT_EQ(Read(PathOf(c.written)), Bytes(Editor().m_set));
+    EXPECT_EQ(Read(PathOf(c.written)), Bytes(Editor().Set()));
   }
 }
 
@@ -313,7 +315,7 @@ TEST_F(FileFlowTest, SaveOntoALoadedFileKeepsItsTail) {
   Save();
   const QByteArray written = Read(path);
   EXPECT_EQ(written.size(), 5000);
-  EXPECT_EQ(written.left(4096), Bytes(Editor().m_set));
+  EXPECT_EQ(written.left(4096), Bytes(Editor().Set()));
   EXPECT_EQ(written.mid(4096), tail);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -65,13 +66,13 @@ TEST_F(MappingPageTest, StartsOnTheFactoryProfileOfF1) {
   EXPECT_EQ(m_dlg->Controls().Get<QLineEdit>(kIdFileName)->text(), QString());
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(m_dlg->Controls().Control(id)->isEnabled());
-  EXPECT_EQ(Editor().m_set, DefaultProfileSet());
+  EXPECT_EQ(Editor().Set(), DefaultProfileSet());
 }
 
 TEST_F(MappingPageTest, ModeSelectorRelabelsAndShowsTheTouchPad) {
   auto* modes = m_dlg->Controls().Get<QComboBox>(kIdModeSelector);
   QTest::keyClick(modes, Qt::Key_Down);  // the user picks "PS4"
-  ASSERT_EQ(Editor().m_nMode, 1);
+  ASSERT_EQ(Editor().Mode(), 1);
   Ticks(1);
   EXPECT_EQ(LabelText(1091), QStringLiteral("タッチパッド"));
   EXPECT_EQ(ButtonText(11), QStringLiteral("T"));
@@ -118,14 +119,15 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    ProfileRecord record = Editor().CurrentRecord();
+    ModeBlock block = Editor().Working();
+    const ProfileRecord record = block.Record(Editor().Tab());
     if (c.slot >= 0)
       record.setKeyCode(c.slot, c.keyCode);
     record.setTurbo(12, c.turbo);
     record.setDeadZone(c.deadZone);
     record.setOptions(c.options);
-    Editor().Commit();
-    const ModeBlock before = Editor().m_working;
+    Editor().ReplaceWorking(block);
+    const ModeBlock before = Editor().Working();
     Ticks(1);
     if (c.slot >= 0) {
       EXPECT_EQ(ButtonText(c.slot), QString::fromUtf8(c.button));
@@ -134,7 +136,7 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
     EXPECT_EQ(ListText(kIdDeadZoneSelector), QString::fromUtf8(c.deadZoneText));
     EXPECT_EQ(ListText(kIdSensitivitySelector), QString::fromUtf8(c.sensitivityText));
     // Showing a value never stores one.
-    EXPECT_EQ(Editor().m_working, before);
+    EXPECT_EQ(Editor().Working(), before);
   }
 }
 
@@ -146,7 +148,7 @@ TEST_F(MappingPageTest, SelectorsEditOnTheUsersChoice) {
   QTest::keyClick(m_page->Controls().Get<QComboBox>(kIdStickSelector),
                   Qt::Key_Up);  // right -> left
   EXPECT_EQ(Editor().CurrentRecord().options(), 0x46);
-  EXPECT_EQ(Editor().m_set.Record(0, 0).turbo(kCrossSlot), 1);  // on F1 too, and in the set
+  EXPECT_EQ(Editor().Set().Record(0, 0).turbo(kCrossSlot), 1);  // on F1 too, and in the set
 
   ClickTab(1);
   ClickOn(m_page->Controls().Control(kClearButtonId));
@@ -157,18 +159,18 @@ TEST_F(MappingPageTest, SelectorsEditOnTheUsersChoice) {
 
 TEST_F(MappingPageTest, ClickArmsAndAKeyWithItsScanCodeAssigns) {
   ClickTab(1);
-  ASSERT_EQ(Editor().m_nTab, 1);
+  ASSERT_EQ(Editor().Tab(), 1);
   Arm(kCrossSlot);
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("キー入力"));
 
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Q, kScanQ, QStringLiteral("q"));
   EXPECT_EQ(KeyOf(kCrossSlot), 0x14);
   EXPECT_EQ(KeyOf(kQSlot), kNoKey);  // taken away from the slot that held it
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   Ticks(1);
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("Q"));
   EXPECT_EQ(ButtonText(kQSlot), QStringLiteral(" "));  // the no-key row's name
-  EXPECT_EQ(Editor().m_set.Record(0, 1).keyCode(kCrossSlot), 0x14);
+  EXPECT_EQ(Editor().Set().Record(0, 1).keyCode(kCrossSlot), 0x14);
   EXPECT_TRUE(m_messages.m_shown.empty());
 }
 
@@ -208,7 +210,7 @@ TEST_F(MappingPageTest, AltIsDroppedWhileArmedAndDeliveredWhenIdle) {
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
   SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
   EXPECT_EQ(counter.m_nPresses, 1);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   Arm(kCrossSlot);
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
@@ -228,7 +230,7 @@ TEST_F(MappingPageTest, DoubleClickEmptiesTheSlot) {
   MoveTo(Button(kCrossSlot));
   QTest::mouseDClick(Window(), Qt::LeftButton, {}, CentreOf(Button(kCrossSlot)));
   EXPECT_EQ(KeyOf(kCrossSlot), kNoKey);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 }
 
 TEST_F(MappingPageTest, OtherMouseButtonsAssignWhileArmed) {
@@ -287,16 +289,53 @@ TEST_F(MappingPageTest, EveryPageEventPassesTheCaptureOnce) {
 }
 
 TEST_F(MappingPageTest, PressOverALockedButtonReachesTheCapture) {
-  ASSERT_EQ(Editor().m_nTab, 0);
+  ASSERT_EQ(Editor().Tab(), 0);
   ClickOn(Button(kCrossSlot));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
   EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("F1の設定内容は変更できません。"));
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("エラー"));
   EXPECT_EQ(m_messages.m_shown[0].owner, m_page);
-  EXPECT_EQ(Editor().m_nArmedSlot, kNoSlot);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   ClickOn(m_page->Controls().Control(kClearButtonId));  // a click on Clear is not a refusal
   EXPECT_EQ(m_messages.m_shown.size(), 1u);
+}
+
+// The refusal's box runs a nested event loop after the capture has returned; a tick, a click and
+// a key arriving meanwhile do not pass the capture again (no second box over the first), and the
+// capture takes input again once the box is closed.
+TEST_F(MappingPageTest, InputDuringTheRefusalsNestedLoopDoesNotReachTheCapture) {
+  ASSERT_EQ(Editor().Tab(), 0);
+  const QPoint over = CentreOf(Button(kQSlot));
+  int nested = 0;
+  m_messages.m_whileShown = [&] {
+    if (nested++ > 0)
+      return;  // a nested box would only be counted
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      m_page->OnPageTick();
+      QTest::mouseMove(Window(), over);
+      QTest::mouseClick(Window(), Qt::LeftButton, {}, over);
+      PressKey(Button(kQSlot), Qt::Key_Q, kScanQ, QStringLiteral("q"));
+      m_page->OnPageTick();
+      loop.quit();
+    });
+    loop.exec();
+  };
+  const std::uint64_t seenBefore = m_page->InputMessagesSeen();
+
+  ClickOn(Button(kCrossSlot));
+
+  EXPECT_EQ(m_messages.m_shown.size(), 1u) << "one refusal; nothing nested inside it";
+  EXPECT_GT(m_page->InputMessagesSeen() - seenBefore, 4u) << "the input did arrive";
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+  EXPECT_EQ(Editor().HoveredSlot(), kCrossSlot) << "the move inside the loop was not taken";
+  EXPECT_EQ(Editor().Set(), DefaultProfileSet());
+
+  m_messages.m_whileShown = nullptr;
+  ClickOn(Button(kQSlot));
+  ASSERT_EQ(m_messages.m_shown.size(), 2u) << "the capture takes input again";
+  EXPECT_EQ(Editor().HoveredSlot(), kQSlot);
 }
 
 TEST_F(MappingPageTest, EnterAndEscOnThePageDoNothing) {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,8 +42,14 @@ class RecordingPresenter final : public MessagePresenter {
         owner != nullptr ? dynamic_cast<const CBrenvaleDlg*>(owner->window()) : nullptr;
     m_shown.push_back({owner, text, caption, QApplication::overrideCursor() != nullptr,
                        dlg != nullptr && dlg->IsPollTimerRunning()});
+    // As a modal box does, while it is up: e.g. a nested event loop that delivers input.
+    if (m_whileShown) {
+      const std::function<void()> whileShown = m_whileShown;
+      whileShown();
+    }
   }
   std::vector<ShownMessage> m_shown;
+  std::function<void()> m_whileShown;  // run inside Show, after the box was recorded
 };
 
 // Answers the file dialogs from a script; an empty answer, or none left, is a cancel.
@@ -127,7 +134,7 @@ class MainWindowTest : public ::testing::Test {
   // next tick shows it armed.
   void Arm(int slot) {
     ClickOn(m_page->AssignmentButton(slot));
-    ASSERT_EQ(m_page->Editor().m_nArmedSlot, slot);
+    ASSERT_EQ(m_page->Editor().ArmedSlot(), slot);
     Ticks(1);
   }
   void Ticks(int n) {

@@ -154,6 +154,42 @@ void EvdevButtonSource::Drain(const ButtonSink& sink) {
     OpenNewMice();
 }
 
+void EvdevButtonSource::Resume(const ButtonSink& sink) {
+  OpenNewMice();
+  const ButtonSink toUnion = [&](ButtonEvent event) { m_union.Apply(event, sink); };
+  for (auto it = m_mice.begin(); it != m_mice.end();) {
+    DrainResult result = SkipBacklog(*it);
+    if (result == DrainResult::Empty)
+      result = Resynchronise(*it, toUnion);
+    if (result == DrainResult::Gone) {
+      it->decoder.ReleaseAll(toUnion);
+      Close(*it);
+      it = m_mice.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+EvdevButtonSource::DrainResult EvdevButtonSource::SkipBacklog(Mouse& mouse) {
+  for (int n = 0; n < kMaxEventsPerDrain; ++n) {
+    input_event event{};
+    int rc = libevdev_next_event(mouse.device, LIBEVDEV_READ_FLAG_NORMAL, &event);
+    if (rc == LIBEVDEV_READ_STATUS_SYNC) {
+      // After a gap libevdev reads the state back; its sync events bring its copy up to date.
+      // Their end (-EAGAIN) is not the end of the backlog: a failure shows at the next read.
+      while (rc == LIBEVDEV_READ_STATUS_SYNC)
+        rc = libevdev_next_event(mouse.device, LIBEVDEV_READ_FLAG_SYNC, &event);
+      continue;
+    }
+    if (rc == -EAGAIN)
+      return DrainResult::Empty;
+    if (rc < 0)
+      return rc == -ENODEV ? DrainResult::Gone : DrainResult::Failed;
+  }
+  return DrainResult::Empty;
+}
+
 EvdevButtonSource::DrainResult EvdevButtonSource::DrainMouse(Mouse& mouse, const ButtonSink& sink) {
   // A resync that failed last time is finished before anything else is believed.
   if (mouse.decoder.AwaitingResync()) {

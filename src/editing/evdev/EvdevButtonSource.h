@@ -1,7 +1,7 @@
 // The mouse buttons read from the kernel's input devices: the Linux counterpart of buffered,
 // background, non-exclusive sampling. Every mouse under /dev/input that can be opened read-only
-// is read without grabbing it, so the desktop and other programs keep the mouse, and the
-// program keeps reading while its window is in the background.
+// is read without grabbing it, so the desktop and other programs keep the mouse, and while a
+// slot is armed the program keeps reading when its window is in the background.
 //
 // Reading /dev/input/event* needs membership of the "input" group, which most desktop users do
 // not have; MakeMouseButtonSource then falls back to the buttons the window layer reports.
@@ -67,10 +67,15 @@ class ButtonUnion {
 
 // Reads every mouse under a folder of evdev nodes (default /dev/input). A mouse is an event node
 // that reports EV_KEY BTN_LEFT; it is opened O_RDONLY | O_NONBLOCK and never grabbed.
+//
+// The sampler reads only while a slot is armed: reading a mouse while idle would wake the program
+// on every movement anywhere on the desktop. Nothing watches the nodes in between; the kernel
+// buffers (or drops) their events, and Resume skips them and takes the state held then.
 class EvdevButtonSource final : public ButtonEventSource {
  public:
   static constexpr const char* kInputFolder = "/dev/input";
-  // Drains between two looks for mice plugged in since: about 3 s at one drain per 15 ms tick.
+  // Drains between two looks for mice plugged in since: about 3 s of an armed slot at one drain
+  // per 15 ms tick. Resume looks as well, so a mouse plugged in while idle is there at arming.
   static constexpr int kRescanEveryDrains = 200;
   // Events taken from one mouse in one drain at most, so a device that never stops talking
   // cannot hold the UI thread; the rest waits for the next drain. Far above what a mouse sends
@@ -90,6 +95,11 @@ class EvdevButtonSource final : public ButtonEventSource {
   // (ENODEV) or fails otherwise has its held buttons released and is closed. Every
   // kRescanEveryDrains drains, mice plugged in since are opened.
   void Drain(const ButtonSink& sink) override;
+  // After a pause: looks for mice plugged in meanwhile, skips every event buffered on each
+  // mouse, and passes the changes that lead to the buttons libevdev holds down now. libevdev
+  // keeps each device's state up to date as events go past (and re-reads it after a gap), so
+  // what was held before the pause and is still held is not new.
+  void Resume(const ButtonSink& sink) override;
 
   std::size_t MouseCount() const { return m_mice.size(); }
 
@@ -108,6 +118,9 @@ class EvdevButtonSource final : public ButtonEventSource {
 
   void OpenNewMice();
   DrainResult DrainMouse(Mouse& mouse, const ButtonSink& sink);
+  // Reads the events buffered on `mouse` without passing them on; libevdev's copy of the
+  // device's state follows them.
+  DrainResult SkipBacklog(Mouse& mouse);
   DrainResult Resynchronise(Mouse& mouse, const ButtonSink& sink);
   static void Close(Mouse& mouse);
 
