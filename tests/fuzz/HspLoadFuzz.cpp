@@ -23,7 +23,8 @@ namespace {
 // One file per process, rewritten for every input and removed at exit.
 const std::filesystem::path& ScratchFile() {
   static const std::filesystem::path path = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "quenvar-fuzz-XXXXXX.hsp").string();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "quenvar-fuzz-XXXXXX.hsp").string();
     const int fd = ::mkstemps(name.data(), 4);
     Check(fd >= 0, "cannot make the scratch file");
     ::close(fd);
