@@ -129,11 +129,6 @@ class ScriptedTransport final : public HidTransport {
           reply[kVersionHighByte] = kVersionHigh;
         }
         break;
-      case Sent::Read:
-        std::copy_n(reply.begin() + kReadReplyByte, kReadPieceSize,
-                    m_delivered.begin() + m_piecesDelivered % kReadPieces * kReadPieceSize);
-        ++m_piecesDelivered;
-        break;
       case Sent::Checksum: {
         reply[kBusyByte] = (choice & 3) == 1 ? 1 : 0;
         // Half of the answers are honest: the sum of the records the adaptor was given.
@@ -154,6 +149,11 @@ class ScriptedTransport final : public HidTransport {
       default:
         break;
     }
+    // Whatever the adaptor made of the command (after a broken-off write it may still take
+    // commands as data), a read keeps what came: the pieces in the order they came.
+    std::copy_n(reply.begin() + kReadReplyByte, kReadPieceSize,
+                m_delivered.begin() + m_piecesDelivered % kReadPieces * kReadPieceSize);
+    ++m_piecesDelivered;
     reply[kReportIdByte] = report[kReportIdByte];
     std::copy(reply.begin(), reply.end(), report.begin());
     return true;
@@ -174,8 +174,8 @@ class ScriptedTransport final : public HidTransport {
   int m_fetches = 0;
   int m_opens = 0;
   int m_listed = 0;
-  std::size_t m_piecesDelivered = 0;
-  std::array<std::uint8_t, kBlockSize> m_delivered{};  // the read replies of this operation
+  std::size_t m_piecesDelivered = 0;                   // replies fetched in this operation
+  std::array<std::uint8_t, kBlockSize> m_delivered{};  // their bytes 5..20, in order
   bool m_lastReplyWasChecksum = false;  // the last reply that came answered a checksum command
   bool m_lastChecksumBusy = true;
   std::uint32_t m_lastChecksumSum = 0;

@@ -171,9 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         editor.SelectMode(input.Below(kModeCount));
         break;
     }
+    // Blocks that did not change still hold what was checked before.
     const ProfileSet set = EditorSet(editor);
-    for (int mode = 0; mode < kModeCount; ++mode)
-      CheckBlock(set.Block(mode), setBefore.Block(mode), mode);
+    for (int mode = 0; mode < kModeCount; ++mode) {
+      if (set.Block(mode).bytes != setBefore.Block(mode).bytes)
+        CheckBlock(set.Block(mode), setBefore.Block(mode), mode);
+    }
     // Between steps the set holds every edit.
     const int mode = EditorMode(editor);
     Check(EditorWorking(editor).bytes == set.Block(mode).bytes,

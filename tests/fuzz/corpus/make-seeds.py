@@ -44,7 +44,7 @@ def step(kind, *args):
 
 arm5 = step(6, 2) + step(0, 5, 32) + step(1, 0)  # tab F3, onto slot 5, left click
 write("key_capture", "capture-key.bin", arm5 + step(2, 0, 0x41))
-write("key_capture", "capture-button4.bin", arm5 + step(4, 4, 1) + step(3, 1))
+write("key_capture", "capture-button4.bin", arm5 + step(4, 4, 1) + step(3, 2))
 write("key_capture", "capture-shift.bin", arm5 + step(5, 0x80) + step(2, 0, 0x10))
 write("key_capture", "arm-timeout.bin", arm5 + step(3, 219))
 write("key_capture", "f1-refused.bin", step(0, 5, 32) + step(1, 0) + step(2, 0, 0x41))
