@@ -153,15 +153,16 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
     reason = std::strerror(errno);
     return false;
   }
-  content.resize(static_cast<std::size_t>(kMaxReadFileSize + 1));
+  // One byte more than the size found, so that a file that grew meanwhile is noticed.
+  content.resize(static_cast<std::size_t>(size) + 1);
   in.read(content.data(), static_cast<std::streamsize>(content.size()));
   if (in.bad()) {
     reason = "read error";
     return false;
   }
   const auto done = static_cast<std::size_t>(in.gcount());
-  if (done > kMaxReadFileSize) {
-    reason = TooLargeReason();
+  if (done > size) {
+    reason = "changed while it was read; try again";
     return false;
   }
   content.resize(done);

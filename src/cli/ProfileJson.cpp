@@ -28,6 +28,10 @@ constexpr int kSensitivityMax = 0x0F;  // bits 0..3
 constexpr int kOtherBitsMax = 3;       // bits 5 and 4 as a number 0..3
 constexpr int kOtherBitsShift = 4;
 constexpr std::size_t kShownValueLimit = 40;  // characters of an offending value quoted back
+// Containers nested in a profile set: document, modes, mode, profiles, profile, slots, slot.
+constexpr std::size_t kProfileSetDepth = 7;
+// The deepest nesting read at all: far above a profile set, far below what costs memory.
+constexpr std::size_t kMaxJsonDepth = 64;
 
 std::string Quoted(std::string_view text) {
   return Json(std::string(text)).dump();
@@ -124,6 +128,8 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   bool binary(Json::binary_t& value) { return Value(Base::binary(value)); }
 
   bool start_object(std::size_t size) {
+    if (!Enter())
+      return false;
     m_path.push_back({false, 0, {}});
     return Base::start_object(size);
   }
@@ -136,6 +142,8 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     return Value(Base::end_object());
   }
   bool start_array(std::size_t size) {
+    if (!Enter())
+      return false;
     m_path.push_back({true, 0, {}});
     return Base::start_array(size);
   }
@@ -167,6 +175,17 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     std::size_t index = 0;  // of the next element, in an array
     std::string key;        // of the current member, in an object
   };
+
+  // A container may open unless it would nest deeper than any profile set does. Without the
+  // bound a 16 MiB file of "[" would build some 16 million nested arrays.
+  bool Enter() {
+    if (m_path.size() < kMaxJsonDepth)
+      return true;
+    m_errorField = Path();
+    m_errorProblem = "nests deeper than " + std::to_string(kMaxJsonDepth) +
+                     " levels; a profile set needs " + std::to_string(kProfileSetDepth);
+    return false;
+  }
 
   // A value is complete: the enclosing array moves on to its next element.
   bool Value(bool ok) {

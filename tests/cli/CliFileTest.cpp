@@ -424,15 +424,21 @@ TEST_F(CliFileTest, FlashFileMustBeARegularFile) {
   EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
 }
 
-// A hostile file may nest far deeper than any real export; it is refused like any other mistake.
+// A hostile file may nest far deeper than any real export; it is refused while it is read, at
+// the field where it goes too deep, like any other mistake.
 TEST_F(CliFileTest, DeeplyNestedJsonIsRefusedWithoutCrashing) {
   constexpr std::size_t kDepth = 100000;
   WriteAll(Path("in.json"), R"({"format": "quenvar-profile-set", "version": )" +
                                 std::string(kDepth, '[') + std::string(kDepth, ']') + "}");
   const CliRun run = Run({"import", Path("in.json"), Path("out.hsp")});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_NE(run.err.find("version must be 1, not an array"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("in.json: version[0][0]"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nests deeper than 64 levels"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+
+  // A real export's depth is far from the bound.
+  WriteAll(Path("in.json"), ExportProfileJson(DefaultProfileSet()));
+  EXPECT_EQ(Run({"import", Path("in.json"), Path("out.hsp")}).status, kExitOk);
 }
 
 TEST_F(CliFileTest, CommandLineMistakes) {
