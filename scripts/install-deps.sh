@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhidapi-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev
+  clang libclang-rt-14-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick
   dpkg-dev file appstream desktop-file-utils

@@ -215,7 +215,7 @@ int RunImport(const CommandLine& line, std::ostream& err) {
   const std::filesystem::path source = PathArg(line.positional[0]);
   std::string text;
   std::string reason;
-  if (!ReadTextFile(source, text, reason)) {
+  if (!ReadWholeFile(source, text, reason)) {
     Complain(err, PathText(source) + ": " + reason);
     return kExitFileError;
   }

@@ -1,17 +1,35 @@
 #include "cli/CliSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define QUENVAR_POSIX_READ 1
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#define QUENVAR_POSIX_READ 0
+#endif
 
 #include "cli/Cli.h"
 #include "profile/ProfileFile.h"
 
 namespace quenvar {
 namespace {
+
+std::string NotRegularReason(bool folder) {
+  return folder ? "is a folder, not a file"
+                : "is not a regular file (a device, a pipe or the like); only files can be read";
+}
+
+std::string TooLargeReason() {
+  return "is larger than " + std::to_string(kMaxReadFileSize / (1024 * 1024)) +
+         " MiB, far more than any file this program writes; not read";
+}
 
 std::string FileProblem(const FileResult& result) {
   if (result.status == FileStatus::WrongFormat)
@@ -56,10 +74,78 @@ bool WriteSetFile(const std::filesystem::path& path, const ProfileSet& set, std:
   return false;
 }
 
-bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& reason) {
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& reason) {
+  std::string content;
+#if QUENVAR_POSIX_READ
+  // Non-blocking, so that a FIFO without a writer is refused instead of waited on; the checks
+  // are made on the opened descriptor, so the file cannot be swapped between check and read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = NotRegularReason(S_ISDIR(info.st_mode));
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadFileSize) {
+    reason = TooLargeReason();
+    ::close(fd);
+    return false;
+  }
+  // The size is checked again while reading: a file that grows meanwhile is still refused.
+  content.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    if (done == content.size()) {
+      if (content.size() > kMaxReadFileSize)
+        break;
+      content.resize(std::min<std::size_t>(content.size() + kChunk, kMaxReadFileSize + 1));
+    }
+    const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (done > kMaxReadFileSize) {
+    reason = TooLargeReason();
+    return false;
+  }
+  content.resize(done);
+#else
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    reason = "is a folder";
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec) {
+    reason = ec.message();
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    reason = NotRegularReason(std::filesystem::is_directory(status));
+    return false;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    reason = ec.message();
+    return false;
+  }
+  if (size > kMaxReadFileSize) {
+    reason = TooLargeReason();
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -67,13 +153,21 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::str
     reason = std::strerror(errno);
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // One byte more than the size found, so that a file that grew meanwhile is noticed.
+  content.resize(static_cast<std::size_t>(size) + 1);
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
   if (in.bad()) {
     reason = "read error";
     return false;
   }
-  text = std::move(buffer).str();
+  const auto done = static_cast<std::size_t>(in.gcount());
+  if (done > size) {
+    reason = "changed while it was read; try again";
+    return false;
+  }
+  content.resize(done);
+#endif
+  bytes = std::move(content);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Pieces shared by the file and device commands of quenvar-cli.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -40,8 +41,14 @@ bool ReadSetFile(const std::filesystem::path& path, ProfileSet& set, std::ostrea
 // on `err` and returns false; an existing file at `path` is then left as it was.
 bool WriteSetFile(const std::filesystem::path& path, const ProfileSet& set, std::ostream& err);
 
-// Reads a whole file into `text`; false when it cannot be read.
-bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& reason);
+// The largest file a command reads whole: far above any profile JSON (about 140 KB) or flash
+// image, and small enough that a wrong file name costs nothing.
+inline constexpr std::uintmax_t kMaxReadFileSize = 16u * 1024 * 1024;
+
+// Reads a whole file, text or binary, into `bytes`. Refuses at once, with `reason` saying which,
+// a name that is not a regular file (a folder, a device, a pipe: nothing blocks or waits for a
+// writer) and a file larger than kMaxReadFileSize; `bytes` is then left as it was.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& reason);
 
 // Writes `text` through a temporary file in the same folder and a rename; false (and the
 // temporary file removed, an existing file untouched) on any failure.

@@ -54,7 +54,7 @@ class FlashFile {
       return true;
     std::string text;
     std::string reason;
-    if (!ReadTextFile(m_path, text, reason)) {
+    if (!ReadWholeFile(m_path, text, reason)) {
       Complain(err, PathText(m_path) + ": " + reason);
       return false;
     }

@@ -1,11 +1,14 @@
 #include "cli/ProfileJson.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +28,10 @@ constexpr int kSensitivityMax = 0x0F;  // bits 0..3
 constexpr int kOtherBitsMax = 3;       // bits 5 and 4 as a number 0..3
 constexpr int kOtherBitsShift = 4;
 constexpr std::size_t kShownValueLimit = 40;  // characters of an offending value quoted back
+// Containers nested in a profile set: document, modes, mode, profiles, profile, slots, slot.
+constexpr std::size_t kProfileSetDepth = 7;
+// The deepest nesting read at all: far above a profile set, far below what costs memory.
+constexpr std::size_t kMaxJsonDepth = 64;
 
 std::string Quoted(std::string_view text) {
   return Json(std::string(text)).dump();
@@ -91,6 +98,121 @@ std::optional<unsigned> HexValue(char c) {
 const char* Bool(bool value) {
   return value ? "true" : "false";
 }
+
+// The library's message without its own tag in brackets; the rest is for the user.
+std::string WithoutTag(std::string message) {
+  if (const std::size_t end = message.find("] "); end != std::string::npos)
+    message.erase(0, end + 2);
+  return message;
+}
+
+// Builds the document as the library's own parser does, and knows where in it the parser is, so
+// that a number too large to read is reported with its field ("modes[1].profiles[3].deadZone").
+// Errors come back as a false result, never as an exception.
+class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+ public:
+  explicit PathTrackingParser(Json& doc) : Base(doc, false) {}
+
+  bool null() { return Value(Base::null()); }
+  bool boolean(bool value) { return Value(Base::boolean(value)); }
+  bool number_integer(Json::number_integer_t value) { return Value(Base::number_integer(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Value(Base::number_unsigned(value));
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return Value(Base::number_float(value, text));
+  }
+  bool string(Json::string_t& value) { return Value(Base::string(value)); }
+  bool binary(Json::binary_t& value) { return Value(Base::binary(value)); }
+
+  bool start_object(std::size_t size) {
+    if (!Enter())
+      return false;
+    m_path.push_back({false, 0, {}});
+    return Base::start_object(size);
+  }
+  bool key(Json::string_t& name) {
+    m_path.back().key = name;
+    return Base::key(name);
+  }
+  bool end_object() {
+    m_path.pop_back();
+    return Value(Base::end_object());
+  }
+  bool start_array(std::size_t size) {
+    if (!Enter())
+      return false;
+    m_path.push_back({true, 0, {}});
+    return Base::start_array(size);
+  }
+  bool end_array() {
+    m_path.pop_back();
+    return Value(Base::end_array());
+  }
+
+  template <typename Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    // The library numbers its out-of-range errors from 400; 406 is a number it cannot hold.
+    constexpr int kFirstOutOfRangeId = 400;
+    if (error.id >= kFirstOutOfRangeId) {
+      m_errorField = Path();
+      m_errorProblem = "is a number out of range: " + WithoutTag(error.what());
+    } else {
+      m_errorField = "(document)";
+      m_errorProblem = "is not valid JSON: " + WithoutTag(error.what());
+    }
+    return Base::parse_error(position, token, error);
+  }
+
+  const std::string& ErrorField() const { return m_errorField; }
+  const std::string& ErrorProblem() const { return m_errorProblem; }
+
+ private:
+  struct Level {
+    bool array = false;
+    std::size_t index = 0;  // of the next element, in an array
+    std::string key;        // of the current member, in an object
+  };
+
+  // A container may open unless it would nest deeper than any profile set does. Without the
+  // bound a 16 MiB file of "[" would build some 16 million nested arrays.
+  bool Enter() {
+    if (m_path.size() < kMaxJsonDepth)
+      return true;
+    m_errorField = Path();
+    m_errorProblem = "nests deeper than " + std::to_string(kMaxJsonDepth) +
+                     " levels; a profile set needs " + std::to_string(kProfileSetDepth);
+    return false;
+  }
+
+  // A value is complete: the enclosing array moves on to its next element.
+  bool Value(bool ok) {
+    if (!m_path.empty() && m_path.back().array)
+      ++m_path.back().index;
+    return ok;
+  }
+
+  // Where the parser is, as the importer names fields: "modes[1].profiles[3].deadZone".
+  std::string Path() const {
+    std::string path;
+    for (const Level& level : m_path) {
+      if (level.array) {
+        path += "[" + std::to_string(level.index) + "]";
+      } else {
+        if (!path.empty())
+          path += ".";
+        path += level.key;
+      }
+    }
+    return path.empty() ? "(document)" : path;
+  }
+
+  std::vector<Level> m_path;
+  std::string m_errorField;
+  std::string m_errorProblem;
+};
 
 // Reads the document into a scratch set; the first problem ends the reading.
 class Importer {
@@ -272,6 +394,17 @@ class Importer {
     return text;
   }
 
+  // A field's name as the message shows it: plain names as they are, anything else (an empty
+  // name, blanks, control characters) quoted, and a long one cut short.
+  static std::string FieldName(const std::string& name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (plain && name.size() <= kShownValueLimit)
+      return name;
+    return Shown(Json(name));
+  }
+
   bool Fail(std::string field, std::string problem) {
     m_result.ok = false;
     m_result.field = std::move(field);
@@ -288,7 +421,8 @@ class Importer {
       for (const std::string_view key : keys)
         known = known || key == name;
       if (!known) {
-        return Fail(path == "(document)" ? name : path + "." + name, "is not a known field");
+        const std::string shown = FieldName(name);
+        return Fail(path == "(document)" ? shown : path + "." + shown, "is not a known field");
       }
     }
     return true;
@@ -396,15 +530,17 @@ std::string ExportProfileJson(const ProfileSet& set) {
 
 JsonImportResult ImportProfileJson(std::string_view text, ProfileSet& out) {
   Json doc;
+  PathTrackingParser parser(doc);
+  bool parsed = false;
   try {
-    doc = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // The library's message begins with its own tag in brackets; the rest is for the user.
-    std::string problem = e.what();
-    if (const std::size_t end = problem.find("] "); end != std::string::npos) {
-      problem.erase(0, end + 2);
-    }
-    return {false, "(document)", "is not valid JSON: " + problem};
+    parsed = Json::sax_parse(text.begin(), text.end(), &parser);
+  } catch (const Json::exception& e) {
+    // The parser reports its errors through the handler without throwing; this is for anything
+    // else the library may throw while building the document.
+    return {false, "(document)", "cannot be read: " + WithoutTag(e.what())};
+  }
+  if (!parsed) {
+    return {false, parser.ErrorField(), parser.ErrorProblem()};
   }
   ProfileSet scratch = out;
   JsonImportResult result = Importer().Run(doc, scratch);

@@ -295,6 +295,25 @@ fs::path TempNameBeside(const fs::path& target, int attempt) {
   return target.parent_path() / leaf;
 }
 
+// Where a write to `path` lands: the file at the end of its chain of symbolic links, whether or
+// not that file exists yet; `path` itself when it is no link. A chain longer than the system
+// would follow is left to the rename, which then replaces the first link.
+fs::path LinkTarget(const fs::path& path) {
+  constexpr int kMaxLinkHops = 40;  // the kernel's own limit on links in one lookup
+  fs::path current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(current, ec))
+      return current;
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec)
+      return path;
+    // A relative link is read from the folder that holds it.
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return path;
+}
+
 void RemoveQuietly(const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
@@ -359,13 +378,9 @@ FileResult WriteProfileFileAtomically(const fs::path& path, const ProfileSet& se
 
 FileResult WriteFileAtomically(const fs::path& path, std::span<const Byte> bytes) {
   std::error_code ec;
-  // A link stays a link: the new bytes replace the file it points to, as a rewrite would.
-  fs::path target = path;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::canonical(path, ec);
-    if (!ec)
-      target = resolved;
-  }
+  // A link stays a link: the new bytes replace the file it points to, as a rewrite would, and a
+  // dangling link gets its target created.
+  const fs::path target = LinkTarget(path);
   if (fs::is_directory(target, ec))
     return Failure(FileStatus::CannotCreate, Reason(EISDIR));
   // A write-protected file stays, as it would for a rewrite; the rename alone would not stop.

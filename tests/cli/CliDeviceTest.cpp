@@ -8,7 +8,7 @@
 #include "cli/CliTestSupport.h"
 #include "profile/DefaultProfileSet.h"
 
-namespace quenvar::testing {
+namespace quenvar::clitest {
 namespace {
 
 class CliDeviceTest : public CliTest {
@@ -236,4 +236,4 @@ TEST_F(CliDeviceTest, TraceOfAFailedReadEndsWithTheFailedReport) {
 }
 
 }  // namespace
-}  // namespace quenvar::testing
+}  // namespace quenvar::clitest

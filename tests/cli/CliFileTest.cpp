@@ -1,15 +1,19 @@
 // quenvar-cli on profile files: new, show, diff, export and import.
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CliSupport.h"
 #include "cli/CliTestSupport.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileText.h"
 #include "profile/DefaultProfileSet.h"
 
-namespace quenvar::testing {
+namespace quenvar::clitest {
 namespace {
 
 using Json = nlohmann::json;
@@ -290,6 +294,10 @@ TEST_F(CliFileTest, MalformedJsonIsRefusedByFieldAndWritesNothing) {
       {slot + ".slot", [](Json& d) { d["modes"][1]["profiles"][3]["slots"][5]["slot"] = 6; }, ""},
       {slot + ".turbos", [](Json& d) { d["modes"][1]["profiles"][3]["slots"][5]["turbos"] = 0; },
        ""},
+      // Names that are not plain are quoted, so that an empty one still shows.
+      {"\"\"", [](Json& d) { d[""] = 0; }, ""},
+      {"modes[0].profiles[0].\"a b\"", [](Json& d) { d["modes"][0]["profiles"][0]["a b"] = 0; },
+       ""},
       {"modes[0].profiles[11].deadZone",
        [](Json& d) { d["modes"][0]["profiles"][11].erase("deadZone"); }, ""},
       {"modes[0].profiles[0].options.sensitivity",
@@ -327,15 +335,110 @@ TEST_F(CliFileTest, MalformedJsonIsRefusedByFieldAndWritesNothing) {
   }
 }
 
-// A hostile file may nest far deeper than any real export; it is refused like any other mistake.
+// Numbers the JSON library cannot hold, and numbers that are no byte, are refused by the field
+// that holds them; nothing is written.
+TEST_F(CliFileTest, NumbersOutOfRangeAreRefusedByField) {
+  struct Case {
+    std::string field;
+    std::function<Json&(Json&)> at;  // the value the number replaces
+    std::string number;              // as written in the file
+    std::string shown;               // as the message quotes it
+  };
+  const auto deadZone = [](Json& d) -> Json& { return d["modes"][1]["profiles"][3]["deadZone"]; };
+  const auto turbo = [](Json& d) -> Json& {
+    return d["modes"][1]["profiles"][3]["slots"][5]["turbo"];
+  };
+  const Case kCases[] = {
+      {"(document)", [](Json& d) -> Json& { return d; }, "1E400", "1E400"},
+      {"version", [](Json& d) -> Json& { return d["version"]; }, "1e999", "1e999"},
+      {"modes[1].profiles[3].deadZone", deadZone, "1e999", "1e999"},
+      {"modes[1].profiles[3].deadZone", deadZone, "-1e999", "-1e999"},
+      {"modes[1].profiles[3].deadZone", deadZone, "256", "256"},
+      {"modes[1].profiles[3].deadZone", deadZone, "25.5", "25.5"},
+      {"modes[1].profiles[3].deadZone", deadZone, "1e20", "1e+20"},
+      {"modes[1].profiles[3].deadZone", deadZone, "18446744073709551616", "1.8446744073709552e+19"},
+      {"modes[1].profiles[3].deadZone", deadZone, "-9223372036854775809", "-9.223372036854776e+18"},
+      {"modes[1].profiles[3].slots[5].turbo", turbo, "1e400", "1e400"},
+      {"modes[1].profiles[3].slots[5].slot",
+       [](Json& d) -> Json& { return d["modes"][1]["profiles"][3]["slots"][5]["slot"]; }, "5.0",
+       "5.0"},
+      {"modes[2]", [](Json& d) -> Json& { return d["modes"][2]; }, "1e400", "1e400"},
+  };
+  const Json factory = Json::parse(ExportProfileJson(DefaultProfileSet()));
+  constexpr std::string_view kPlaceholder = "\"@number@\"";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.field + " " + c.number);
+    Json doc = factory;
+    c.at(doc) = "@number@";
+    std::string text = doc.dump(2);
+    text.replace(text.find(kPlaceholder), kPlaceholder.size(), c.number);
+    WriteAll(Path("in.json"), text);
+    const CliRun run = Run({"import", Path("in.json"), Path("out.hsp")});
+    EXPECT_EQ(run.status, kExitFileError);
+    EXPECT_NE(run.err.find("in.json: " + c.field + " "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+  }
+}
+
+// A name that is no regular file, or a file far larger than any export, is refused at once with
+// the reason: nothing waits for a FIFO's writer or reads a device without end.
+TEST_F(CliFileTest, ImportRefusesWhatIsNoFileOrTooLarge) {
+  const std::string fifo = Path("fifo.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.json"));
+  const std::string large = Path("large.json");
+  WriteAll(large, "");
+  std::filesystem::resize_file(large, kMaxReadFileSize + 1);  // sparse: costs no disk
+  struct Case {
+    std::string input;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"/dev/zero", "not a regular file"}, {"/dev/null", "not a regular file"},
+      {fifo, "not a regular file"},        {Path("folder.json"), "is a folder"},
+      {large, "larger than 16 MiB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const CliRun run = Run({"import", c.input, Path("out.hsp")});
+    EXPECT_EQ(run.status, kExitFileError);
+    EXPECT_NE(run.err.find(c.input + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+  }
+
+  // At the limit the file is still read: this one then fails as JSON, not for its size.
+  std::filesystem::resize_file(large, kMaxReadFileSize);
+  const CliRun run = Run({"import", large, Path("out.hsp")});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_NE(run.err.find("(document) is not valid JSON"), std::string::npos) << run.err;
+}
+
+// The simulated adaptor's flash file is a user-named file too.
+TEST_F(CliFileTest, FlashFileMustBeARegularFile) {
+  const std::string fifo = Path("flash");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const CliRun run = Run({"device", "status", "--simulated=" + fifo});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+}
+
+// A hostile file may nest far deeper than any real export; it is refused while it is read, at
+// the field where it goes too deep, like any other mistake.
 TEST_F(CliFileTest, DeeplyNestedJsonIsRefusedWithoutCrashing) {
   constexpr std::size_t kDepth = 100000;
   WriteAll(Path("in.json"), R"({"format": "quenvar-profile-set", "version": )" +
                                 std::string(kDepth, '[') + std::string(kDepth, ']') + "}");
   const CliRun run = Run({"import", Path("in.json"), Path("out.hsp")});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_NE(run.err.find("version must be 1, not an array"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("in.json: version[0][0]"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nests deeper than 64 levels"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+
+  // A real export's depth is far from the bound.
+  WriteAll(Path("in.json"), ExportProfileJson(DefaultProfileSet()));
+  EXPECT_EQ(Run({"import", Path("in.json"), Path("out.hsp")}).status, kExitOk);
 }
 
 TEST_F(CliFileTest, CommandLineMistakes) {
@@ -383,4 +486,4 @@ TEST_F(CliFileTest, HelpPrintsUsage) {
 }
 
 }  // namespace
-}  // namespace quenvar::testing
+}  // namespace quenvar::clitest

@@ -16,7 +16,7 @@
 #include "cli/Cli.h"
 #include "profile/ProfileSet.h"
 
-namespace quenvar::testing {
+namespace quenvar::clitest {
 
 struct CliRun {
   int status = -1;
@@ -96,4 +96,4 @@ inline std::string TestData(std::string_view name) {
   return std::string(QUENVAR_TEST_DATA_DIR) + "/" + std::string(name);
 }
 
-}  // namespace quenvar::testing
+}  // namespace quenvar::clitest

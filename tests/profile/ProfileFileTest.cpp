@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "profile/DefaultProfileSet.h"
@@ -318,9 +319,8 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFolderOrAMissingFolder) {
 }
 
 #if !defined(_WIN32)
-// Load and Save open the file for writing too, and save-as does not replace a write-protected
-// file. Root may write anything, so this runs only for other users.
-// The same refusal as the test below, for a user (root, CI) whom permissions do not stop.
+// Save-as does not replace a file the user may not write. The refusal is injected here, so this
+// also runs for root (and CI), whom permissions do not stop; the test below uses real ones.
 TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
   const fs::path path = m_dir / "ro.hsp";
   const Bytes bytes = Pattern(kSetSize, 0x1F);
@@ -333,6 +333,8 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
   EXPECT_EQ(Listing(), std::vector<fs::path>{"ro.hsp"});
 }
 
+// Load and Save open the file for writing too, and save-as does not replace a write-protected
+// file. Root may write anything, so this runs only for other users.
 TEST_F(ProfileFileTest, WriteProtectedFilesAreRefused) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root may write a write-protected file";
@@ -369,6 +371,55 @@ TEST_F(ProfileFileTest, SaveAsKeepsPermissionsAndSymbolicLinks) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(real), AsBytes(DefaultProfileSet()));
   EXPECT_EQ(fs::status(real).permissions(), kMode);
+}
+
+// A link whose file is missing is kept too: the save creates the file it names, in the link's
+// folder for a relative link, through a chain of links, and wherever an absolute link points.
+TEST_F(ProfileFileTest, SaveAsThroughADanglingLinkCreatesItsTarget) {
+  fs::create_directory(m_dir / "sub");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link -> what it holds, in order made
+    fs::path link;                                     // the name saved to
+    fs::path created;                                  // the file that must appear
+  };
+  const Case kCases[] = {
+      {"relative", {{"a.hsp", "missing-a.hsp"}}, "a.hsp", "missing-a.hsp"},
+      {"into a subfolder", {{"b.hsp", "sub/missing-b.hsp"}}, "b.hsp", "sub/missing-b.hsp"},
+      {"relative to the link's folder",
+       {{"sub/c.hsp", "missing-c.hsp"}},
+       "sub/c.hsp",
+       "sub/missing-c.hsp"},
+      {"absolute", {{"d.hsp", m_dir / "missing-d.hsp"}}, "d.hsp", "missing-d.hsp"},
+      {"chain", {{"e2.hsp", "missing-e.hsp"}, {"e1.hsp", "e2.hsp"}}, "e1.hsp", "missing-e.hsp"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, target] : c.links)
+      fs::create_symlink(target, m_dir / link);
+    const FileResult result = WriteProfileFileAtomically(m_dir / c.link, DefaultProfileSet());
+    ASSERT_TRUE(result.ok()) << result.reason;
+    for (const auto& [link, target] : c.links)
+      EXPECT_TRUE(fs::is_symlink(m_dir / link)) << link;
+    EXPECT_EQ(ReadFile(m_dir / c.created), AsBytes(DefaultProfileSet()));
+    EXPECT_EQ(ReadFile(m_dir / c.link), AsBytes(DefaultProfileSet()));
+  }
+  // No temporary file is left beside any target.
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A dangling link into a folder that does not exist fails as a missing folder would, and the
+// link stays as it was.
+TEST_F(ProfileFileTest, SaveAsThroughALinkIntoAMissingFolderLeavesTheLink) {
+  const fs::path link = m_dir / "x.hsp";
+  fs::create_symlink("no-such-folder/x.hsp", link);
+  const FileResult result = WriteProfileFileAtomically(link, DefaultProfileSet());
+  EXPECT_EQ(result.status, FileStatus::CannotCreate);
+  EXPECT_EQ(result.reason, SystemWords(ENOENT));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "no-such-folder/x.hsp");
+  EXPECT_EQ(Listing(), std::vector<fs::path>{"x.hsp"});
 }
 #endif
 
