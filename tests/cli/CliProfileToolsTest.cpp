@@ -12,22 +12,22 @@
 namespace quenvar {
 namespace {
 
-using testing::CliTest;
-using testing::ReadAll;
-using testing::ReadSet;
-using testing::WriteAll;
-using testing::WriteSet;
+using clitest::CliTest;
+using clitest::ReadAll;
+using clitest::ReadSet;
+using clitest::WriteAll;
+using clitest::WriteSet;
 
 constexpr int kExitFound = 1;
 
 class CliProfileToolsTest : public CliTest {
  protected:
   // Run() with a list made at run time.
-  testing::CliRun RunArgs(const std::vector<std::string>& args) const {
+  clitest::CliRun RunArgs(const std::vector<std::string>& args) const {
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::ostringstream out;
     std::ostringstream err;
-    testing::CliRun run;
+    clitest::CliRun run;
     run.status = RunCli(views, out, err);
     run.out = out.str();
     run.err = err.str();
