@@ -17,6 +17,7 @@ namespace quenvar {
 namespace {
 
 using adaptortest::EventLog;
+using adaptortest::kWriteReports;
 using adaptortest::PatternBlock;
 using adaptortest::ProfileEditorPort;
 using adaptortest::QuietEditorView;
@@ -73,13 +74,9 @@ std::string Message(std::string_view text, std::string_view caption) {
   return std::string(text) + "|" + std::string(caption);
 }
 
-const EventLog kButtonsOn = {"enable:1005:1", "enable:1009:1", "enable:1006:1"};
-const EventLog kButtonsOff = {"enable:1005:0", "enable:1009:0", "enable:1006:0"};
-
-EventLog Join(EventLog a, const EventLog& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+const std::string kConnected = "connection:Quenvar:1";
+const std::string kUnknown = "connection:Unknow Device !:0";
+const std::string kLost = "connection::0";
 
 // ---- The poll ----
 
@@ -94,17 +91,17 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
   };
   const Case cases[] = {
       {"no adaptor", false, {}, {}, ConnectionState::Searching, false},
-      {"adaptor", true, {}, Join({"text:Quenvar"}, kButtonsOn), ConnectionState::Connected, true},
+      {"adaptor", true, {}, {kConnected}, ConnectionState::Connected, true},
       {"wrong version",
        true,
        FaultSchedule().WrongVersion(),
-       {"text:Unknow Device !"},
+       {kUnknown},
        ConnectionState::Unverified,
        true},
       {"version reply missing",
        true,
        FaultSchedule().FetchFails(1),
-       {"text:Unknow Device !"},
+       {kUnknown},
        ConnectionState::Unverified,
        true},
       {"not ours to open",
@@ -125,7 +122,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
     EXPECT_EQ(desk.ops.State(), state);
     EXPECT_EQ(desk.link.HasAdaptor(), held);
     EXPECT_EQ(desk.sim.IsOpen(), held);
-    EXPECT_FALSE(desk.ops.m_bPolling);
+    EXPECT_FALSE(desk.ops.IsPolling());
     EXPECT_TRUE(std::all_of(desk.window.m_pollingAtCall.begin(), desk.window.m_pollingAtCall.end(),
                             [](bool polling) { return polling; }));
 
@@ -159,7 +156,7 @@ TEST(ConnectionPoll, PermissionProblemIsReportedWhenItAppearsAndWhenItGoesAway) 
   desk.log.clear();
   desk.sim.SetFaults({});
   desk.ops.OnTimer();
-  EXPECT_EQ(desk.log, Join({"access:0:", "text:Quenvar"}, kButtonsOn));
+  EXPECT_EQ(desk.log, (EventLog{"access:0:", kConnected}));
   EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
 }
 
@@ -187,7 +184,7 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     if (replugBeforeTick)
       desk.sim.Plug();
     desk.ops.OnTimer();
-    EXPECT_EQ(desk.log, Join({"text:"}, kButtonsOff));
+    EXPECT_EQ(desk.log, EventLog{kLost});
     EXPECT_EQ(desk.ops.State(), ConnectionState::Searching);
     EXPECT_FALSE(desk.link.HasAdaptor());
     EXPECT_FALSE(desk.sim.IsOpen());
@@ -196,7 +193,7 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     desk.sim.SetFaults({});
     desk.sim.Plug();
     desk.ops.OnTimer();
-    EXPECT_EQ(desk.log, Join({"text:Quenvar"}, kButtonsOn));
+    EXPECT_EQ(desk.log, EventLog{kConnected});
     EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
   }
 }
@@ -256,28 +253,26 @@ TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsL
   const Case cases[] = {
       {Op::Read,
        {},
-       {"stop-timer", "wait-begin", "wait-end",
-        "message:Quenvar内の設定を読み込みました。|読み込み", "commit", "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Quenvar内の設定を読み込みました。|読み込み",
+        "commit", "timer:1"}},
       {Op::Read,
        FaultSchedule().SendFails(1),
-       {"stop-timer", "wait-begin", "wait-end", "message:Device version Read Error!|Error",
-        "commit", "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Device version Read Error!|Error", "commit",
+        "timer:1"}},
       {Op::Write,
        {},
-       {"stop-timer", "wait-begin", "wait-end", "message:Quenvarに設定を保存しました。|保存",
-        "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Quenvarに設定を保存しました。|保存", "timer:1"}},
       {Op::Write,
        FaultSchedule().SendFails(2),
-       {"stop-timer", "wait-begin", "wait-end", "message:Device Rom Erase error!|Error",
-        "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Device Rom Erase error!|Error", "timer:1"}},
       {Op::Reset,
        {},
-       {"stop-timer", "commit", "wait-begin", "wait-end",
-        "message:Quenvar内の設定をリセットしました。|リセット", "start-timer"}},
+       {"timer:0", "commit", "wait:1", "wait:0",
+        "message:Quenvar内の設定をリセットしました。|リセット", "timer:1"}},
       {Op::Reset,
        FaultSchedule().SendFails(2),
-       {"stop-timer", "commit", "wait-begin", "wait-end", "message:Device Rom Erase error!|Error",
-        "start-timer"}},
+       {"timer:0", "commit", "wait:1", "wait:0", "message:Device Rom Erase error!|Error",
+        "timer:1"}},
   };
   for (const auto& [op, faults, calls] : cases) {
     SCOPED_TRACE(NameOf(op));
@@ -398,8 +393,7 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
     ASSERT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
     healthy = desk.sim.Transcript();
   }
-  const std::size_t expectedReports =
-      op == Op::Read ? 1 + 2 * kReadPieces : 131 + 2 * (kDefaultBusyPasses + 1);
+  const std::size_t expectedReports = op == Op::Read ? 1 + 2 * kReadPieces : kWriteReports;
   ASSERT_EQ(healthy.size(), expectedReports);
 
   for (std::size_t position = 0; position < healthy.size(); ++position) {
@@ -432,9 +426,9 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
         EXPECT_EQ(desk.sim.Transcript().size(), position + (endsAtNextSend ? 2 : 1));
         EXPECT_FALSE(desk.sim.Transcript().back().ok);
       }
-      EXPECT_LT(desk.IndexOf("wait-end"), desk.IndexOf("message:" + shown));
-      EXPECT_EQ(desk.log.front(), "stop-timer");
-      EXPECT_EQ(desk.log.back(), "start-timer");
+      EXPECT_LT(desk.IndexOf("wait:0"), desk.IndexOf("message:" + shown));
+      EXPECT_EQ(desk.log.front(), "timer:0");
+      EXPECT_EQ(desk.log.back(), "timer:1");
 
       if (op == Op::Reset) {
         ProfileSet expected = setBefore;

@@ -23,6 +23,8 @@ class CliDeviceTest : public CliTest {
 
 // Sends and fetches of the fault schedule count from 1, the version check that opens every
 // device command included.
+constexpr int kBusyAnswers = static_cast<int>(kDefaultBusyTime / kBusyPollInterval);
+
 ProfileSet Unusual() {
   return ReadSet(TestData("cli-unusual.hsp"));
 }
@@ -197,7 +199,7 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
                          m_hooks);
   ASSERT_EQ(run.status, kExitOk) << run.err;
 
-  std::string expected;
+  std::string expected = "# sim:quenvar: output reports by simulated\n";
   expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
   expected += In({{8, 0x0E}});
   expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
@@ -212,14 +214,15 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < kRecordsSize; ++i)
     sum += block.bytes[i];
-  for (int pass = 0; pass < kDefaultBusyPasses; ++pass) {
+  // Busy for 250 ms: the checksum command 200 ms after the write is answered busy.
+  for (int pass = 0; pass < kBusyAnswers; ++pass) {
     expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
     expected += In({{9, 1}});
   }
   expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
   expected += In({{5, Byte(sum)}, {6, Byte(sum >> 8)}, {7, Byte(sum >> 16)}, {8, Byte(sum >> 24)}});
   EXPECT_EQ(ReadAll(Path("trace.txt")), expected);
-  EXPECT_EQ(m_clock.Elapsed(), (kDefaultBusyPasses + 1) * kBusyPollInterval);
+  EXPECT_EQ(m_clock.Elapsed(), (kBusyAnswers + 1) * kBusyPollInterval);
 }
 
 // The trace is kept when the command fails, the failed report marked.
