@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -198,6 +199,37 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
   }
 }
 
+// A hung adaptor holds each transfer for the kernel's time-out: a keep-alive that takes longer
+// than a second is taken as not sent, so that it cannot hold every tick for seconds.
+TEST(ConnectionPoll, SlowKeepAliveCountsAsNotSent) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds took;
+    ConnectionState after;
+    EventLog calls;
+  };
+  const Case cases[] = {
+      {kKeepAliveTimeLimit, ConnectionState::Connected, {}},
+      {kKeepAliveTimeLimit + milliseconds{1}, ConnectionState::Searching, {kLost}},
+      {milliseconds{5'000}, ConnectionState::Searching, {kLost}},
+  };
+  for (const auto& [took, after, calls] : cases) {
+    SCOPED_TRACE(took.count());
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    desk.sim.SetFaults(FaultSchedule().SlowFrom(1, took));
+    desk.ops.OnTimer();
+    EXPECT_EQ(desk.ops.State(), after);
+    EXPECT_EQ(desk.log, calls);
+    EXPECT_EQ(desk.sim.IsOpen(), after == ConnectionState::Connected);
+    // The next tick searches afresh and finds it again (still slow, but searching is not
+    // bounded by this limit).
+    desk.log.clear();
+    desk.ops.OnTimer();
+    EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
+  }
+}
+
 // ---- The frame of the three operations ----
 
 enum class Op { Read, Write, Reset };
@@ -322,6 +354,47 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.ops.OnResetClicked();
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
     EXPECT_EQ(desk.editor.m_working, DefaultModeBlock(kEditedMode));
+  }
+}
+
+// The adaptor's flash cannot be trusted from the erase on: a write broken off after it leaves
+// the adaptor erased. The user is told, the editor keeps its block, and the next Write puts
+// the block back.
+TEST(DeviceOperationFrame, WriteBrokenOffAfterTheEraseIsToldAndTheNextWriteRestoresIt) {
+  ModeBlock erased;
+  erased.bytes.fill(kErasedByte);
+  struct Case {
+    const char* name;
+    FaultSchedule faults;  // sends: 1 version, 2 erase, 3..130 data, 131 write
+    std::string message;
+  };
+  const Case cases[] = {
+      {"data report 10 refused", FaultSchedule().SendFails(12), "Device Rom Update error!"},
+      {"unplugged at data report 64", FaultSchedule().UnplugAt(66), "Device Rom Update error!"},
+      {"write command refused", FaultSchedule().SendFails(131), "Device Rom Write error!"},
+  };
+  for (const auto& [name, faults, message] : cases) {
+    SCOPED_TRACE(name);
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const ProfileSet setBefore = desk.editor.m_set;
+    desk.sim.SetFaults(faults);
+    desk.ops.OnWriteClicked();
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(message, kDeviceErrorCaption)});
+    for (int mode = 0; mode < kModeCount; ++mode)
+      EXPECT_EQ(desk.sim.Area(mode), erased) << "area " << mode;
+    EXPECT_EQ(desk.editor.m_set, setBefore);
+
+    desk.sim.SetFaults({});
+    desk.sim.Plug();
+    desk.ops.OnTimer();  // an unplugged adaptor is let go here ...
+    desk.ops.OnTimer();  // ... and found again here
+    ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
+    desk.log.clear();
+    desk.ops.OnWriteClicked();
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(Op::Write)});
+    EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
   }
 }
 
