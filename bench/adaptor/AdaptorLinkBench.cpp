@@ -37,7 +37,7 @@ void BM_WriteModeBlock(benchmark::State& state) {
     const DeviceOutcome outcome = bench.link.WriteModeBlock(1, 0, block);
     benchmark::DoNotOptimize(outcome);
   }
-  state.SetLabel("137 reports per block (2 busy answers)");
+  state.SetLabel("135 reports per block (1 busy answer)");
 }
 BENCHMARK(BM_WriteModeBlock);
 

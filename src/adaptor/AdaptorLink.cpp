@@ -1,6 +1,7 @@
 #include "adaptor/AdaptorLink.h"
 
 #include <iterator>
+#include <optional>
 
 namespace quenvar {
 
@@ -50,48 +51,73 @@ std::string_view DeviceOutcomeMessage(DeviceOutcome outcome) {
 }
 
 AdaptorLink::AdaptorLink(HidTransport& transport, Clock& clock)
-    : m_transport(transport), m_clock(clock) {}
+    : m_transport(transport), m_clock(clock) {
+  m_transport.UseHostClock(m_clock);
+}
 
-bool AdaptorLink::FindAdaptor() {
-  if (m_hDevice)
-    return true;
+SearchResult AdaptorLink::FindAdaptor() {
+  if (m_bDeviceOpen)
+    return m_held;
   m_lastOpenError.clear();
   m_bLastFindDenied = false;
+  std::optional<std::string> firstOpened;
+  std::string lastOpened;
   for (const std::string& path : m_transport.ListAdaptors()) {
-    if (m_transport.Open(path)) {
-      m_hDevice = true;
+    // Opening closes the interface tried before, if any.
+    m_bDeviceOpen = m_transport.Open(path);
+    if (!m_bDeviceOpen) {
+      // Passed over; keep the reason in case no other interface opens. A denial is kept in
+      // preference to a later, vaguer failure, since it is the one the user can put right.
+      if (!m_bLastFindDenied) {
+        m_lastOpenError = m_transport.LastOpenError();
+        m_bLastFindDenied = m_transport.LastOpenDeniedPermission();
+      }
+      continue;
+    }
+    if (!firstOpened)
+      firstOpened = path;
+    lastOpened = path;
+    if (CheckVersion()) {
       m_lastOpenError.clear();
       m_bLastFindDenied = false;
-      return true;
+      m_held = SearchResult::Verified;
+      return m_held;
     }
-    // Passed over; keep the reason in case no other adaptor opens. A denial is kept in
-    // preference to a later, vaguer failure, since it is the one the user can put right.
-    if (!m_bLastFindDenied) {
-      m_lastOpenError = m_transport.LastOpenError();
-      m_bLastFindDenied = m_transport.LastOpenDeniedPermission();
-    }
+    // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
   }
-  return false;
+  if (!firstOpened)
+    return SearchResult::NotFound;
+  // None answered right: the first that opened is held, as an unknown device, until it is
+  // lost. It is opened again only when others were opened after it, so a lone interface sees
+  // one open and one version request, as it always did.
+  if (!m_bDeviceOpen || lastOpened != *firstOpened)
+    m_bDeviceOpen = m_transport.Open(*firstOpened);
+  if (!m_bDeviceOpen)
+    return SearchResult::NotFound;
+  m_lastOpenError.clear();
+  m_bLastFindDenied = false;
+  m_held = SearchResult::Unverified;
+  return m_held;
 }
 
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
-  if (!m_hDevice)
+  if (!m_bDeviceOpen)
     return false;
   return m_transport.SendOutputReport(m_outReport);
 }
 
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
-  if (!m_hDevice)
+  if (!m_bDeviceOpen)
     return false;
   return m_transport.GetInputReport(m_inReport);
 }
 
 void AdaptorLink::CloseAdaptor() {
-  if (m_hDevice)
+  if (m_bDeviceOpen)
     m_transport.Close();
-  m_hDevice = false;
+  m_bDeviceOpen = false;
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {
@@ -112,7 +138,9 @@ bool AdaptorLink::CheckVersion() {
 }
 
 bool AdaptorLink::SendKeepAlive() {
-  return SendCommand(AdaptorCommand::CmdKeepAlive);
+  const auto start = m_clock.Now();
+  const bool sent = SendCommand(AdaptorCommand::CmdKeepAlive);
+  return sent && m_clock.Now() - start <= kKeepAliveTimeLimit;
 }
 
 DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
@@ -162,7 +190,12 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
   // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.
   m_inReport[kBusyByte] = 1;
+  const auto writeSent = m_clock.Now();
   for (int pass = 0; pass < kMaxBusyPolls; ++pass) {
+    // Measured before the wait, so that no pass starts after the limit; the last one may end
+    // up to one wait and two transfers after it.
+    if (m_clock.Now() - writeSent >= kBusyPollTimeLimit)
+      break;
     m_clock.SleepFor(kBusyPollInterval);
     // Only byte 5 is written: bytes 6..8 still carry bytes 1..3 of the write address.
     m_outReport[kParameterByte] = static_cast<Byte>(tab);

@@ -22,9 +22,15 @@ namespace quenvar {
 // Timing and bounds.
 inline constexpr std::chrono::milliseconds kPollPeriod{900};        // the main window's search
 inline constexpr std::chrono::milliseconds kBusyPollInterval{200};  // before each checksum
-// The adaptor answers busy while it writes its flash; after this many busy answers (about ten
-// seconds) the write is given up as not verified.
+// The adaptor answers busy while it writes its flash. The write is given up as not verified
+// after this many busy answers, or once this much time has gone since the write command, the
+// transfers' own time included: a half-hung adaptor can hold each transfer for the kernel's 5 s
+// control time-out, and the window is frozen while the poll runs.
 inline constexpr int kMaxBusyPolls = 50;
+inline constexpr std::chrono::milliseconds kBusyPollTimeLimit{10'000};
+// A keep-alive that takes longer than this is taken as not sent: the adaptor is closed and
+// searched for again, so that a hung adaptor cannot hold every poll tick for seconds.
+inline constexpr std::chrono::milliseconds kKeepAliveTimeLimit{1'000};
 
 // Output report, command form: A5, code, 5A, complement of the code, four parameter bytes.
 inline constexpr std::size_t kReportIdByte = 0;     // 0 in every report, both directions
@@ -81,40 +87,59 @@ enum class DeviceOutcome {
   WriteNotSent,      // the write command was not sent
   ChecksumNotSent,   // a checksum command was not sent
   VerifyFailed,      // the adaptor's sum differs from the block's
-  StillBusy,         // the adaptor stayed busy for kMaxBusyPolls checksum commands
+  StillBusy,         // the adaptor stayed busy for kMaxBusyPolls passes or kBusyPollTimeLimit
 };
+
+// What a search found.
+enum class SearchResult {
+  NotFound,    // nothing held: no adaptor listed, or none could be opened
+  Unverified,  // held, but no listed interface answered the version request with 00 0E
+  Verified,    // held: the first interface that answered the version request with 00 0E
+};
+
+using OutReportBytes = std::array<Byte, kOutReportSize>;
+using InReportBytes = std::array<Byte, kInReportSize>;
 
 // The user's message for a failure; empty for Success.
 std::string_view DeviceOutcomeMessage(DeviceOutcome outcome);
 
 class AdaptorLink {
  public:
-  // Both must outlive the link. The link starts with no device held.
+  // Both must outlive the link. The link starts with no device held; the transport is given
+  // the clock as its host's (HidTransport::UseHostClock).
   AdaptorLink(HidTransport& transport, Clock& clock);
   AdaptorLink(const AdaptorLink&) = delete;
   AdaptorLink& operator=(const AdaptorLink&) = delete;
 
   // True while a device is held.
-  bool HasAdaptor() const { return m_hDevice; }
+  bool HasAdaptor() const { return m_bDeviceOpen; }
 
-  // Opens the first listed adaptor that can be opened and holds it. False: none is held, and
-  // LastOpenError tells why a listed adaptor could not be opened (empty when none was listed).
-  // With a device already held it returns true and searches nothing.
-  bool FindAdaptor();
+  // Searches the listed interfaces with the adaptor's ids in the platform's order: the adaptor
+  // is the first that opens and answers the version request with 00 0E (an adaptor may show a
+  // keyboard-like interface ahead of its own). When some opened but none answered so, the
+  // first that opened is held and the result is Unverified. With one listed interface this is
+  // one open and one version request. NotFound: none is held, and LastOpenError tells why a
+  // listed interface could not be opened (empty when none was listed). With a device already
+  // held it searches nothing and returns what the search that found it returned.
+  SearchResult FindAdaptor();
 
-  // Report id 0, then the 9 bytes of m_outReport as one output report. False without a device.
+  // Report id 0, then the 9 bytes of the output buffer as one output report. False without a
+  // device.
   bool SendReport();
-  // Report id 0 into m_inReport[0], then one 28-byte input report into m_inReport. False (and
-  // bytes 1..27 as the last successful fetch left them) when it did not come whole.
+  // Report id 0 into byte 0 of the input buffer, then one 28-byte input report into it. False
+  // (and bytes 1..27 as the last successful fetch left them) when it did not come whole.
   bool FetchReport();
   // Closes the held device; holds none afterwards.
   void CloseAdaptor();
 
   // Writes the frame of `code` into bytes 1..4, leaves bytes 5..8 as they are, sends.
   bool SendCommand(AdaptorCommand code);
+  // Writes `address` into bytes 5..8, little-endian, for the next command to carry.
+  void PutParameterAddress(std::uint32_t address);
   // Version command and its reply: true when reply bytes 7 and 8 are 00 0E.
   bool CheckVersion();
-  // Sends the keep-alive command; no reply is fetched.
+  // Sends the keep-alive command; no reply is fetched. False also when the send took longer
+  // than kKeepAliveTimeLimit.
   bool SendKeepAlive();
 
   // Reads the 1024 bytes of `mode`'s flash area. `block` changes only on Success, which needs
@@ -136,16 +161,18 @@ class AdaptorLink {
   // True when the last search failed because an adaptor's device node was not ours to open.
   bool LastFindDeniedPermission() const { return m_bLastFindDenied; }
 
-  // Open to the window layer and tests: what is held and what went over the wire last.
-  bool m_hDevice = false;                          // a device is open on the transport
-  std::array<Byte, kOutReportSize> m_outReport{};  // byte 0 report id; 1..8 left for the next one
-  std::array<Byte, kInReportSize> m_inReport{};    // byte 0 report id; 1..27 the last reply
+  // What went over the wire last: byte 0 the report id; what a report left in the output
+  // buffer's bytes 1..8 goes out again with the next command that does not write them.
+  const OutReportBytes& OutReport() const { return m_outReport; }
+  const InReportBytes& InReport() const { return m_inReport; }
 
  private:
-  void PutParameterAddress(std::uint32_t address);
-
   HidTransport& m_transport;
   Clock& m_clock;
+  bool m_bDeviceOpen = false;  // the transport holds the adaptor's device open for us
+  SearchResult m_held = SearchResult::NotFound;  // how the held device was found
+  OutReportBytes m_outReport{};
+  InReportBytes m_inReport{};
   std::string m_lastOpenError;
   bool m_bLastFindDenied = false;
 };

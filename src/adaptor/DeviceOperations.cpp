@@ -10,48 +10,42 @@ DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, Ed
 void DeviceOperations::OnTimer() {
   m_bPolling = true;
   if (!m_link.HasAdaptor()) {
-    // Not found: the box and the buttons stay as they are.
-    const bool found = m_link.FindAdaptor();
-    NoteAccessProblem(!found && m_link.LastFindDeniedPermission());
-    if (found) {
-      // The version is asked once per connection; an adaptor that fails it is kept (and kept
-      // alive) without buttons until it is lost and found anew.
-      if (m_link.CheckVersion()) {
-        m_window.SetProductText(kProductConnectedText);
-        SetDeviceButtonsEnabled(true);
-        m_state = ConnectionState::Connected;
-      } else {
-        m_window.SetProductText(kProductUnknownText);
-        m_state = ConnectionState::Unverified;
-      }
-    }
+    // Not found: the box and the buttons stay as they are. The version is asked once per
+    // connection, by the search; an adaptor that fails it is kept (and kept alive) without
+    // buttons until it is lost and found anew.
+    const SearchResult found = m_link.FindAdaptor();
+    NoteAccessProblem(found == SearchResult::NotFound && m_link.LastFindDeniedPermission());
+    if (found == SearchResult::Verified)
+      SetState(ConnectionState::Connected);
+    else if (found == SearchResult::Unverified)
+      SetState(ConnectionState::Unverified);
   } else if (!m_link.SendKeepAlive()) {
     m_link.CloseAdaptor();
-    m_window.SetProductText(kProductNoneText);
-    SetDeviceButtonsEnabled(false);
-    m_state = ConnectionState::Searching;
+    SetState(ConnectionState::Searching);
   }
   m_bPolling = false;
 }
 
 void DeviceOperations::OnReadClicked() {
   RunOperation([this] {
-    m_window.BeginWaitCursor();
-    // Only a read that brought all 64 pieces changes the working block.
-    const DeviceOutcome outcome = m_link.ReadModeBlock(m_editor.Mode(), m_editor.Working());
-    m_window.EndWaitCursor();
+    // Only a read that brought all 64 pieces changes the block.
+    ModeBlock block = m_editor.Working();
+    const DeviceOutcome outcome =
+        UnderWaitCursor([&] { return m_link.ReadModeBlock(m_editor.Mode(), block); });
     ShowOutcome(outcome, kReadDoneText, kReadDoneCaption);
-    // Whatever the outcome: cancels a capture and redraws; after a failure the set is unchanged.
-    m_editor.Commit();
+    // Whatever the outcome, once the box is closed: cancels a capture and redraws; after a
+    // failure the set is unchanged.
+    if (outcome == DeviceOutcome::Success)
+      m_editor.ReplaceWorking(block);
+    else
+      m_editor.Commit();
   });
 }
 
 void DeviceOperations::OnWriteClicked() {
   RunOperation([this] {
-    m_window.BeginWaitCursor();
-    const DeviceOutcome outcome =
-        m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working());
-    m_window.EndWaitCursor();
+    const DeviceOutcome outcome = UnderWaitCursor(
+        [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
     ShowOutcome(outcome, kWriteDoneText, kWriteDoneCaption);
   });
 }
@@ -59,14 +53,26 @@ void DeviceOperations::OnWriteClicked() {
 void DeviceOperations::OnResetClicked() {
   RunOperation([this] {
     // No confirmation; the editor's reset stands whatever the adaptor's outcome.
-    m_editor.Working() = DefaultModeBlock(m_editor.Mode());
-    m_editor.Commit();
-    m_window.BeginWaitCursor();
-    const DeviceOutcome outcome =
-        m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working());
-    m_window.EndWaitCursor();
+    m_editor.ReplaceWorking(DefaultModeBlock(m_editor.Mode()));
+    const DeviceOutcome outcome = UnderWaitCursor(
+        [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
     ShowOutcome(outcome, kResetDoneText, kResetDoneCaption);
   });
+}
+
+void DeviceOperations::SetState(ConnectionState state) {
+  m_state = state;
+  switch (state) {
+    case ConnectionState::Searching:
+      m_window.ShowConnection(kProductNoneText, false);
+      break;
+    case ConnectionState::Unverified:
+      m_window.ShowConnection(kProductUnknownText, false);
+      break;
+    case ConnectionState::Connected:
+      m_window.ShowConnection(kProductConnectedText, true);
+      break;
+  }
 }
 
 void DeviceOperations::NoteAccessProblem(bool denied) {
@@ -74,11 +80,6 @@ void DeviceOperations::NoteAccessProblem(bool denied) {
     return;
   m_bAccessDenied = denied;
   m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
-}
-
-void DeviceOperations::SetDeviceButtonsEnabled(bool enabled) {
-  for (const int id : kDeviceButtonIds)
-    m_window.SetDeviceButtonEnabled(id, enabled);
 }
 
 void DeviceOperations::ShowOutcome(DeviceOutcome outcome, std::string_view doneText,
@@ -90,15 +91,24 @@ void DeviceOperations::ShowOutcome(DeviceOutcome outcome, std::string_view doneT
   }
 }
 
+template <typename Transfer>
+DeviceOutcome DeviceOperations::UnderWaitCursor(Transfer transfer) {
+  m_window.SetWaitCursor(true);
+  const DeviceOutcome outcome = transfer();
+  // Gone before the message box comes up, on every outcome.
+  m_window.SetWaitCursor(false);
+  return outcome;
+}
+
 template <typename Body>
 void DeviceOperations::RunOperation(Body body) {
-  m_window.StopPollTimer();
+  m_window.SetPollTimerRunning(false);
   // A tick runs to its end on the same thread before any click is handled, so m_bPolling is
   // always false here and there is nothing to wait for.
   body();
   // Only after the message was closed and any Commit ran: the next tick comes a whole period
   // later.
-  m_window.StartPollTimer();
+  m_window.SetPollTimerRunning(true);
 }
 
 }  // namespace quenvar

@@ -1,6 +1,7 @@
 // The main window's connection poll and its three device buttons, as plain logic: the window
 // layer forwards its timer and button clicks here and implements MainWindowPort; the editor is
-// reached through EditorPort.
+// reached through EditorPort. The frame of each operation (timer, wait cursor, message, commit,
+// in that order) is kept here, where a test can see it.
 #pragma once
 
 #include <string_view>
@@ -9,14 +10,6 @@
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
-
-// Controls of the main window touched here.
-inline constexpr int kProductBoxId = 1001;   // read-only edit beside "製品名: "
-inline constexpr int kWriteButtonId = 1005;  // "書き込み"
-inline constexpr int kResetButtonId = 1009;  // "リセット"
-inline constexpr int kReadButtonId = 1006;   // "読み込み"
-// The device buttons, in the order they are enabled and disabled.
-inline constexpr int kDeviceButtonIds[] = {kWriteButtonId, kResetButtonId, kReadButtonId};
 
 // Product name box texts.
 inline constexpr std::string_view kProductConnectedText = "Quenvar";
@@ -43,21 +36,28 @@ inline constexpr std::string_view kAccessDeniedHint =
     "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
     "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw";
 
-// What the poll and the device operations need of the main window.
+// The connection as the user sees it.
+enum class ConnectionState {
+  Searching,   // nothing held; box empty, device buttons disabled
+  Unverified,  // held, version check failed; "Unknow Device !", device buttons disabled
+  Connected,   // held, version check passed; "Quenvar", device buttons enabled
+};
+
+// What the poll and the device operations need of the main window. The device buttons are
+// "書き込み", "リセット" and "読み込み": the window knows which controls they are.
 class MainWindowPort {
  public:
   virtual ~MainWindowPort() = default;
-  // Text of the product name box (kProductBoxId). UTF-8.
-  virtual void SetProductText(std::string_view text) = 0;
-  // Enables or disables one of kDeviceButtonIds.
-  virtual void SetDeviceButtonEnabled(int id, bool enabled) = 0;
-  // A modal box owned by the main window, OK only, no icon; returns once it was closed. UTF-8.
-  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
-  virtual void BeginWaitCursor() = 0;
-  virtual void EndWaitCursor() = 0;
+  // The product name box's text (UTF-8) and whether the device buttons are enabled; they
+  // always change together.
+  virtual void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) = 0;
   // The poll timer (period kPollPeriod): stopped for the whole of a device operation.
-  virtual void StopPollTimer() = 0;
-  virtual void StartPollTimer() = 0;
+  virtual void SetPollTimerRunning(bool running) = 0;
+  // The wait cursor, shown while a transfer runs.
+  virtual void SetWaitCursor(bool shown) = 0;
+  // A modal box owned by the main window, OK only, no icon; returns once it was closed. UTF-8.
+  // It runs an event loop of its own: the poll timer is stopped while it is up.
+  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
   // Called when a search starts or stops finding an adaptor it may not open. `reason` is the
   // system's words ("Permission denied"); the box's texts and the buttons are not affected.
   virtual void ShowAccessProblem(bool denied, std::string_view reason) {
@@ -72,17 +72,13 @@ class EditorPort {
   virtual ~EditorPort() = default;
   virtual int Mode() const = 0;  // 0..3
   virtual int Tab() const = 0;   // 0..11
-  // The current mode's working block, read and written in place.
-  virtual ModeBlock& Working() = 0;
-  // Copies the working block into the set (and cancels a capture, redraws, applies the F1 lock).
+  // The current mode's working block.
+  virtual const ModeBlock& Working() const = 0;
+  // Puts `block` into the working block and commits it into the set (which also cancels a
+  // capture, redraws and applies the F1 lock).
+  virtual void ReplaceWorking(const ModeBlock& block) = 0;
+  // Commits the working block as it is.
   virtual void Commit() = 0;
-};
-
-// The connection as the user sees it.
-enum class ConnectionState {
-  Searching,   // nothing held; box empty, buttons disabled
-  Unverified,  // held, version check failed; "Unknow Device !", buttons disabled
-  Connected,   // held, version check passed; "Quenvar", buttons enabled
 };
 
 class DeviceOperations {
@@ -90,8 +86,9 @@ class DeviceOperations {
   // All three must outlive the operations. The link must hold nothing yet.
   DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor);
 
-  // One poll tick: search and check the version while nothing is held, otherwise keep-alive;
-  // losing the adaptor closes it, empties the box and disables the buttons.
+  // One poll tick: search (the version check included) while nothing is held, otherwise
+  // keep-alive; losing the adaptor, or a keep-alive slower than kKeepAliveTimeLimit, closes
+  // it, empties the box and disables the device buttons.
   void OnTimer();
   // Reads the current mode's block from the adaptor; only a complete read replaces the working
   // block. Commits whatever the outcome, after the message.
@@ -103,15 +100,18 @@ class DeviceOperations {
   void OnResetClicked();
 
   ConnectionState State() const { return m_state; }
-
-  bool m_bPolling = false;  // true while a poll tick runs
+  // True while a poll tick runs.
+  bool IsPolling() const { return m_bPolling; }
 
  private:
-  void SetDeviceButtonsEnabled(bool enabled);
+  void SetState(ConnectionState state);
   // Tells the window when the search's permission problem appears or goes away.
   void NoteAccessProblem(bool denied);
   // Shows the outcome: `doneText`/`doneCaption` on success, the failure's message otherwise.
   void ShowOutcome(DeviceOutcome outcome, std::string_view doneText, std::string_view doneCaption);
+  // A transfer under the wait cursor.
+  template <typename Transfer>
+  DeviceOutcome UnderWaitCursor(Transfer transfer);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again.
   template <typename Body>
   void RunOperation(Body body);
@@ -120,6 +120,7 @@ class DeviceOperations {
   MainWindowPort& m_window;
   EditorPort& m_editor;
   ConnectionState m_state = ConnectionState::Searching;
+  bool m_bPolling = false;
   bool m_bAccessDenied = false;  // the last search passed over an adaptor it may not open
 };
 

@@ -11,6 +11,8 @@
 
 namespace quenvar {
 
+class Clock;
+
 // The adaptor is known by these two ids alone; its version number is not looked at.
 inline constexpr std::uint16_t kAdaptorVendorId = 0x0079;
 inline constexpr std::uint16_t kAdaptorProductId = 0x1851;
@@ -46,6 +48,16 @@ class HidTransport {
   virtual std::string LastOpenError() const = 0;
   // True when the last Open failed for want of permission on the device node.
   virtual bool LastOpenDeniedPermission() const = 0;
+
+  // How output reports reach the open device, in a few words for a trace or a bug report
+  // ("SET_REPORT through the HIDIOCSOUTPUT ioctl"); empty while nothing is open. It can change
+  // once while a device is open, when the system refuses the first way.
+  virtual std::string OutputPath() const = 0;
+
+  // The host's clock, given by the link that drives the transport. A device model that keeps
+  // time of its own (the simulated adaptor) lives on it unless it was given another; a real
+  // device has its own time, so the default ignores it.
+  virtual void UseHostClock(Clock& clock) { (void)clock; }
 };
 
 }  // namespace quenvar

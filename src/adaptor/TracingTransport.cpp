@@ -18,10 +18,28 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
 TracingTransport::TracingTransport(HidTransport& inner, std::ostream& trace)
     : m_inner(inner), m_trace(trace) {}
 
+bool TracingTransport::Open(const std::string& path) {
+  if (!m_inner.Open(path))
+    return false;
+  m_outputPath.clear();
+  NoteOutputPath(path + ": ");
+  return true;
+}
+
 bool TracingTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
   const bool ok = m_inner.SendOutputReport(report);
+  // The way may change at the first report, when the system refuses the first choice.
+  NoteOutputPath("now ");
   WriteLine('>', report, ok);
   return ok;
+}
+
+void TracingTransport::NoteOutputPath(std::string_view prefix) {
+  const std::string path = m_inner.OutputPath();
+  if (path.empty() || path == m_outputPath)
+    return;
+  m_outputPath = path;
+  m_trace << "# " << prefix << "output reports by " << path << '\n';
 }
 
 bool TracingTransport::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {

@@ -49,10 +49,16 @@ The adaptor:
                                    write the mode's profiles of FILE
   device reset [--mode M] [--tab N]
                                    put the mode back to the factory profiles
+  device probe [--json]            list every HID interface of the adaptor's USB
+                                   vendor (0079) for a bug report: path, ids,
+                                   whether it opens, report descriptor, output path,
+                                   the adaptor's version reply; exit status 0
+                                   whatever it found
   --simulated                      use a simulated adaptor instead of a real one
   --simulated=FLASH                ... keeping its flash in the file FLASH between
                                    runs (made from the factory profiles if missing)
   --trace FILE                     write every report sent and fetched to FILE
+                                   (never a file the command reads or writes)
 
   M: 0..3, PS3 or PS4 (default 0). Fn: F1..F12.
   N: profile index 0..11 that the checksum commands carry (default 0).
@@ -67,7 +73,7 @@ enum OptionFlag : unsigned {
   kOptMode = 1u << 0,
   kOptProfile = 1u << 1,
   kOptTab = 1u << 2,
-  kOptDevice = 1u << 3,  // --simulated[=FLASH] and --trace FILE
+  kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE and --json
 };
 
 // Splits the arguments into positional ones and options, and checks the options against
@@ -95,6 +101,10 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
     if (equals != std::string_view::npos)
       value = arg.substr(equals + 1);
 
+    if (name == "--json" && !value && (allowed & kOptDevice) != 0) {
+      line.json = true;
+      continue;
+    }
     if (name == "--simulated" && (allowed & kOptDevice) != 0) {
       line.simulated = true;
       if (value) {

@@ -23,6 +23,7 @@ struct CommandLine {
   std::optional<std::string_view> tab;      // --tab N
   std::optional<std::string_view> trace;    // --trace FILE
   bool simulated = false;                   // --simulated
+  bool json = false;                        // --json (device probe)
   std::optional<std::string_view> flash;    // --simulated=FLASH
   bool help = false;                        // --help, -h
 };

@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/AdaptorProbe.h"
 #include "adaptor/Clock.h"
 #include "adaptor/DeviceOperations.h"
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
+#include "cli/DeviceProbeReport.h"
 #include "cli/ProfileText.h"
 #include "profile/DefaultProfileSet.h"
 
@@ -22,7 +25,7 @@ namespace {
 constexpr int kDefaultMode = 0;
 constexpr int kDefaultTab = 0;
 
-enum class DeviceVerb { Status, Read, Write, Reset };
+enum class DeviceVerb { Status, Read, Write, Reset, Probe };
 
 struct VerbRow {
   std::string_view name;
@@ -38,6 +41,7 @@ constexpr VerbRow kVerbs[] = {
     {"read", DeviceVerb::Read, 1, true, false, "device read OUT.hsp [--mode M]"},
     {"write", DeviceVerb::Write, 1, true, true, "device write FILE [--mode M] [--tab N]"},
     {"reset", DeviceVerb::Reset, 0, true, true, "device reset [--mode M] [--tab N]"},
+    {"probe", DeviceVerb::Probe, 0, false, false, "device probe [--json]"},
 };
 
 // The simulated adaptor's flash, kept in a file between runs: the four areas, mode 0's first,
@@ -105,7 +109,8 @@ struct Transports {
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
-  if (!link.FindAdaptor()) {
+  const SearchResult found = link.FindAdaptor();
+  if (found == SearchResult::NotFound) {
     if (link.LastFindDeniedPermission()) {
       Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
                         " (install the udev rule 70-quenvar.rules, then plug the adaptor in "
@@ -117,11 +122,26 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
     }
     return false;
   }
-  if (!link.CheckVersion()) {
+  if (found == SearchResult::Unverified) {
     Complain(err, kProductUnknownText);
     return false;
   }
   return true;
+}
+
+// True when `a` and `b` name the same file: by identity when both exist, else by their
+// canonical spelling (a file about to be made has no identity yet).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+  }
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec)
+    return false;
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, ec);
+  return !ec && ca == cb;
 }
 
 int Outcome(DeviceOutcome outcome, std::string_view doneText, std::ostream& out,
@@ -139,7 +159,7 @@ int Outcome(DeviceOutcome outcome, std::string_view doneText, std::ostream& out,
 int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
                      const CliHooks& hooks) {
   if (line.positional.empty())
-    return UsageError(err, "device needs status, read, write or reset");
+    return UsageError(err, "device needs status, read, write, reset or probe");
   const VerbRow* row = nullptr;
   for (const VerbRow& candidate : kVerbs) {
     if (candidate.name == line.positional[0])
@@ -169,11 +189,30 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     tab = *parsed;
   }
 
+  if (line.json && row->verb != DeviceVerb::Probe) {
+    return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
+  }
+
   // Everything that can fail on this side is checked before the adaptor is touched.
   ProfileSet set = DefaultProfileSet();
   std::filesystem::path file;
   if (row->files == 1)
     file = std::string(line.positional[1]);
+  if (line.trace) {
+    // The trace is made afresh: naming a file the command reads or writes would destroy it.
+    const std::filesystem::path tracePath = std::string(*line.trace);
+    std::vector<std::filesystem::path> files;
+    if (!file.empty())
+      files.push_back(file);
+    if (line.flash)
+      files.push_back(std::string(*line.flash));
+    for (const std::filesystem::path& other : files) {
+      if (SameFile(tracePath, other)) {
+        return UsageError(err, "--trace " + PathText(tracePath) + " names the same file as " +
+                                   PathText(other) + "; give the trace a file of its own");
+      }
+    }
+  }
   std::error_code ec;
   if (row->verb == DeviceVerb::Write ||
       (row->verb == DeviceVerb::Read && std::filesystem::exists(file, ec))) {
@@ -214,15 +253,32 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   AdaptorLink link(transports.Top(), clock);
 
   int status = kExitDeviceError;
-  if (Connect(link, err)) {
+  if (row->verb == DeviceVerb::Probe) {
+    std::vector<HidInterfaceInfo> interfaces;
+    if (transports.simulated) {
+      for (const std::string& path : transports.simulated->ListAdaptors())
+        interfaces.push_back({path, kAdaptorProductId, 0, 0, 0, std::nullopt});
+    } else {
+      interfaces = transports.hidapi->ListVendorInterfaces();
+    }
+    const std::string backend = transports.simulated ? "simulated" : HidapiTransport::Version();
+    const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, transports.Top());
+    if (line.json)
+      WriteProbeJson(backend, probed, out);
+    else
+      WriteProbeText(backend, probed, out);
+    status = kExitOk;
+  } else if (Connect(link, err)) {
     switch (row->verb) {
       case DeviceVerb::Status:
         out << kProductConnectedText << '\n';
         status = kExitOk;
         break;
+      case DeviceVerb::Probe:
+        break;
       case DeviceVerb::Read: {
-        // The window program commits whatever pieces arrived; here the file gets the block only
-        // when all of it came.
+        // As in the window program, the block is taken only when all of it came: the file is
+        // written only then.
         ModeBlock block = set.Block(mode);
         const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
         if (outcome == DeviceOutcome::Success) {

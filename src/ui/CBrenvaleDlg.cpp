@@ -46,18 +46,29 @@ QString FromPath(const std::filesystem::path& path) {
 class CBrenvaleDlg::WindowPort final : public MainWindowPort {
  public:
   explicit WindowPort(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
-  void SetProductText(std::string_view text) override { m_dlg.m_productBox->setText(Utf8(text)); }
-  void SetDeviceButtonEnabled(int id, bool enabled) override {
-    if (QWidget* button = m_dlg.m_controls.Control(id))
-      button->setEnabled(enabled);
+  void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
+    m_dlg.m_productBox->setText(Utf8(productText));
+    // "書き込み", "リセット" and "読み込み", in the order they always changed in.
+    for (const int id : {kIdWrite, kIdReset, kIdRead}) {
+      if (QWidget* button = m_dlg.m_controls.Control(id))
+        button->setEnabled(deviceButtonsEnabled);
+    }
+  }
+  void SetPollTimerRunning(bool running) override {
+    if (running)
+      m_dlg.StartPollTimer();
+    else
+      m_dlg.StopPollTimer();
+  }
+  void SetWaitCursor(bool shown) override {
+    if (shown)
+      m_dlg.m_waitCursor.Begin();
+    else
+      m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
     m_dlg.ShowMessage(Utf8(text), Utf8(caption));
   }
-  void BeginWaitCursor() override { m_dlg.m_waitCursor.Begin(); }
-  void EndWaitCursor() override { m_dlg.m_waitCursor.End(); }
-  void StopPollTimer() override { m_dlg.StopPollTimer(); }
-  void StartPollTimer() override { m_dlg.StartPollTimer(); }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
   void ShowAccessProblem(bool denied, std::string_view reason) override {
@@ -80,24 +91,20 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
   bool m_bHintPrinted = false;
 };
 
-// ... and the editor of the page through this. The device operations read and write a block in
-// place; they get a copy of the editor's working block, fresh at every Working(), and Commit
-// hands it back through ReplaceWorking, so the editor's state changes only by its own methods.
+// ... and the editor of the page through this; the editor's state changes only by its own
+// methods.
 class CBrenvaleDlg::EditorAccess final : public EditorPort {
  public:
   explicit EditorAccess(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
   int Mode() const override { return Editor().Mode(); }
   int Tab() const override { return Editor().Tab(); }
-  ModeBlock& Working() override {
-    m_staged = Editor().Working();
-    return m_staged;
-  }
-  void Commit() override { Editor().ReplaceWorking(m_staged); }
+  const ModeBlock& Working() const override { return Editor().Working(); }
+  void ReplaceWorking(const ModeBlock& block) override { Editor().ReplaceWorking(block); }
+  void Commit() override { Editor().Commit(); }
 
  private:
   ProfileEditor& Editor() const { return m_dlg.m_page->Editor(); }
   CBrenvaleDlg& m_dlg;
-  ModeBlock m_staged{};  // the block handed out by Working(), committed by Commit()
 };
 
 CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "adaptor/AdaptorTestSupport.h"
@@ -14,6 +16,7 @@
 namespace quenvar {
 namespace {
 
+using adaptortest::kWriteReports;
 using adaptortest::MarkingClock;
 using adaptortest::PatternBlock;
 using Bytes = std::vector<Byte>;
@@ -38,7 +41,7 @@ std::vector<SimReport> Sent(const SimulatedAdaptor& sim) {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_link.FindAdaptor());
+    ASSERT_EQ(m_link.FindAdaptor(), SearchResult::Verified);
     m_sim.ResetTranscript();
   }
   void Faults(const FaultSchedule& faults) { m_sim.SetFaults(faults); }
@@ -63,7 +66,7 @@ TEST_F(LinkTest, EveryCommandWritesItsFrameAndLeavesTheParametersAsTheyWere) {
   };
   for (const auto& [command, frame] : cases) {
     SCOPED_TRACE(static_cast<int>(command));
-    m_link.m_outReport = {0xFF, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};  // report id must become 0
+    m_link.PutParameterAddress(0x44332211);
     ASSERT_TRUE(m_link.SendCommand(command));
     const SimReport& sent = m_sim.Transcript().back();
     EXPECT_EQ(sent.bytes[0], 0x00);
@@ -187,8 +190,10 @@ TEST_F(LinkTest, VersionCheckWantsZeroThenFourteen) {
     m_sim.ResetTranscript();
     Faults(faults);
     // A stale right answer in the buffer must not pass a check whose reply did not come.
-    m_link.m_inReport[7] = 0x00;
-    m_link.m_inReport[8] = 0x0E;
+    Faults({});
+    ASSERT_TRUE(m_link.CheckVersion());
+    m_sim.ResetTranscript();
+    Faults(faults);
     EXPECT_EQ(m_link.CheckVersion(), passes);
     EXPECT_EQ(m_sim.Transcript().size(), reports);
   }
@@ -196,11 +201,11 @@ TEST_F(LinkTest, VersionCheckWantsZeroThenFourteen) {
 
 TEST_F(LinkTest, FetchAsksForReportZeroAndAFailedOneKeepsTheLastReply) {
   ASSERT_TRUE(m_link.CheckVersion());
-  const auto reply = m_link.m_inReport;
+  const InReportBytes reply = m_link.InReport();
+  EXPECT_EQ(m_sim.Transcript().back().bytes[0], 0x00);
   Faults(FaultSchedule().FetchFails(2));
-  m_link.m_inReport[0] = 0x77;
   EXPECT_FALSE(m_link.FetchReport());
-  EXPECT_EQ(m_link.m_inReport, reply);
+  EXPECT_EQ(m_link.InReport(), reply);
 }
 
 TEST_F(LinkTest, ChecksumCommandsCarryTheTabAndTheLeftoverAddressAfterEachWait) {
@@ -218,7 +223,7 @@ TEST_F(LinkTest, ChecksumCommandsCarryTheTabAndTheLeftoverAddressAfterEachWait) 
     ASSERT_EQ(m_link.WriteModeBlock(mode, tab, PatternBlock(mode)), DeviceOutcome::Success);
 
     const auto& transcript = m_sim.Transcript();
-    ASSERT_EQ(transcript.size(), 131 + 2 * (kDefaultBusyPasses + 1));
+    ASSERT_EQ(transcript.size(), kWriteReports);
     for (std::size_t i = 131; i < transcript.size(); i += 2) {
       SCOPED_TRACE(i);
       EXPECT_EQ(Slice(transcript[i], 1, 4), (Bytes{0xA5, 0xE5, 0x5A, 0x1A}));
@@ -226,31 +231,46 @@ TEST_F(LinkTest, ChecksumCommandsCarryTheTabAndTheLeftoverAddressAfterEachWait) 
       EXPECT_EQ(transcript[i + 1].direction, ReportDirection::In);
     }
     // Each checksum command follows a 200 ms wait; the first comes after the write command.
-    EXPECT_EQ(m_clock.m_reportsAtSleep, (std::vector<std::size_t>{131, 133, 135}));
-    EXPECT_EQ(m_clock.m_total, 3 * kBusyPollInterval);
+    EXPECT_EQ(m_clock.m_reportsAtSleep, (std::vector<std::size_t>{131, 133}));
+    EXPECT_EQ(m_clock.m_total, 2 * kBusyPollInterval);
   }
 }
 
 TEST_F(LinkTest, BusyPollEndsOnTheFirstIdleReplyOrAtItsBound) {
+  using std::chrono::milliseconds;
+  // The adaptor stays busy this long after the write command; pass k asks at k x 200 ms.
+  const milliseconds lastPass = kMaxBusyPolls * kBusyPollInterval;
   struct Case {
     const char* name;
-    int busyPasses;
+    milliseconds busyTime;
     FaultSchedule faults;
     DeviceOutcome outcome;
     int checksumCommands;
   };
   const Case cases[] = {
-      {"idle at once", 0, {}, DeviceOutcome::Success, 1},
-      {"first reply compared", 0, FaultSchedule().WrongChecksum(), DeviceOutcome::VerifyFailed, 1},
-      {"missing reply counts as busy", 0, FaultSchedule().FetchFails(1), DeviceOutcome::Success, 2},
-      {"idle on the last pass", kMaxBusyPolls - 1, {}, DeviceOutcome::Success, kMaxBusyPolls},
-      {"busy one pass too long", kMaxBusyPolls, {}, DeviceOutcome::StillBusy, kMaxBusyPolls},
-      {"busy forever", 0, FaultSchedule().BusyForever(), DeviceOutcome::StillBusy, kMaxBusyPolls},
+      {"idle at once", milliseconds{0}, {}, DeviceOutcome::Success, 1},
+      {"first reply compared", milliseconds{0}, FaultSchedule().WrongChecksum(),
+       DeviceOutcome::VerifyFailed, 1},
+      {"missing reply counts as busy", milliseconds{0}, FaultSchedule().FetchFails(1),
+       DeviceOutcome::Success, 2},
+      {"busy for 250 ms", kDefaultBusyTime, {}, DeviceOutcome::Success, 2},
+      {"idle on the last pass",
+       lastPass - kBusyPollInterval + milliseconds{1},
+       {},
+       DeviceOutcome::Success,
+       kMaxBusyPolls},
+      {"busy one pass too long",
+       lastPass + milliseconds{1},
+       {},
+       DeviceOutcome::StillBusy,
+       kMaxBusyPolls},
+      {"busy forever", milliseconds{0}, FaultSchedule().BusyForever(), DeviceOutcome::StillBusy,
+       kMaxBusyPolls},
   };
-  for (const auto& [name, busyPasses, faults, outcome, checksumCommands] : cases) {
+  for (const auto& [name, busyTime, faults, outcome, checksumCommands] : cases) {
     SCOPED_TRACE(name);
     m_sim.ResetTranscript();
-    m_sim.SetBusyPasses(busyPasses);
+    m_sim.SetBusyTime(busyTime);
     Faults(faults);
     m_clock.m_reportsAtSleep.clear();
     EXPECT_EQ(m_link.WriteModeBlock(0, 0, DefaultModeBlock(0)), outcome);
@@ -259,6 +279,40 @@ TEST_F(LinkTest, BusyPollEndsOnTheFirstIdleReplyOrAtItsBound) {
   }
   EXPECT_EQ(DeviceOutcomeMessage(DeviceOutcome::StillBusy), "Verify error!");
   EXPECT_EQ(DeviceOutcomeMessage(DeviceOutcome::VerifyFailed), "Verify error!");
+}
+
+// A half-hung adaptor holds each transfer for up to the kernel's 5 s control time-out: the busy
+// poll then ends by time, which the transfers count in, long before its 50 passes.
+TEST(BusyPollTime, EndsAtTheTimeLimitWithTheTransfersTimeIncluded) {
+  using std::chrono::milliseconds;
+  constexpr std::size_t kFirstChecksumReport = 132;  // after version, erase, 128 data, write
+  struct Case {
+    milliseconds eachReport;
+    int checksumCommands;
+    milliseconds elapsed;  // from the write command to the end of the poll
+  };
+  const Case cases[] = {
+      {milliseconds{0}, kMaxBusyPolls, kMaxBusyPolls * kBusyPollInterval},
+      // Passes start at 0, 4.2 and 8.4 s; the fourth would start at 12.6 s.
+      {milliseconds{2'000}, 3, milliseconds{12'600}},
+      // One pass takes 10.2 s: the limit is passed before the second.
+      {milliseconds{5'000}, 1, milliseconds{10'200}},
+  };
+  for (const auto& [eachReport, checksumCommands, elapsed] : cases) {
+    SCOPED_TRACE(eachReport.count());
+    SimulatedAdaptor sim;
+    RecordingClock clock;
+    AdaptorLink link(sim, clock);
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    sim.ResetTranscript();
+    sim.SetFaults(FaultSchedule().BusyForever().SlowFrom(kFirstChecksumReport, eachReport));
+    const milliseconds start = clock.Now();
+    EXPECT_EQ(link.WriteModeBlock(0, 0, DefaultModeBlock(0)), DeviceOutcome::StillBusy);
+    EXPECT_EQ(static_cast<int>(Sent(sim).size()), 131 + checksumCommands);
+    EXPECT_EQ(clock.Now() - start, elapsed);
+    // Never more than one pass (a wait and two transfers) beyond the limit.
+    EXPECT_LE(clock.Now() - start, kBusyPollTimeLimit + kBusyPollInterval + 2 * eachReport);
+  }
 }
 
 TEST_F(LinkTest, ReadThatBreaksOffStopsThereAndLeavesTheBlockAlone) {
@@ -295,15 +349,16 @@ TEST(AdaptorSearch, TakesTheFirstAdaptorThatOpensAndTellsWhyNoneDid) {
     bool present;
     bool openDenied;
     int deniedAhead;
-    bool found;
+    SearchResult found;
     std::string error;
     bool denied;
   };
   const Case cases[] = {
-      {"nothing plugged in", false, false, 0, false, "", false},
-      {"adaptor not ours to open", true, true, 0, false, "Permission denied", true},
-      {"locked adaptors ahead are passed over", true, false, 2, true, "", false},
-      {"only locked adaptors", false, false, 2, false, "Permission denied", true},
+      {"nothing plugged in", false, false, 0, SearchResult::NotFound, "", false},
+      {"adaptor not ours to open", true, true, 0, SearchResult::NotFound, "Permission denied",
+       true},
+      {"locked adaptors ahead are passed over", true, false, 2, SearchResult::Verified, "", false},
+      {"only locked adaptors", false, false, 2, SearchResult::NotFound, "Permission denied", true},
   };
   for (const auto& [name, present, openDenied, deniedAhead, found, error, denied] : cases) {
     SCOPED_TRACE(name);
@@ -315,13 +370,67 @@ TEST(AdaptorSearch, TakesTheFirstAdaptorThatOpensAndTellsWhyNoneDid) {
     RecordingClock clock;
     AdaptorLink link(sim, clock);
     EXPECT_EQ(link.FindAdaptor(), found);
-    EXPECT_EQ(link.HasAdaptor(), found);
-    EXPECT_EQ(sim.IsOpen(), found);
+    EXPECT_EQ(link.HasAdaptor(), found != SearchResult::NotFound);
+    EXPECT_EQ(sim.IsOpen(), found != SearchResult::NotFound);
     EXPECT_EQ(link.LastOpenError(), error);
     EXPECT_EQ(link.LastFindDeniedPermission(), denied);
-    if (found) {
-      EXPECT_TRUE(link.CheckVersion());
+  }
+}
+
+// An adaptor may list a keyboard-like interface ahead of its own. The search asks each one that
+// opens for the version and holds the first that answers 00 0E; when none does, the first that
+// opened is held as an unknown device.
+TEST(AdaptorSearch, TakesTheFirstInterfaceThatAnswersTheVersion) {
+  const std::string keyboard = "sim:keyboard-0";
+  struct Case {
+    const char* name;
+    int foreignAhead;
+    FaultSchedule faults;
+    SearchResult found;
+    std::string held;
+    std::vector<std::string> wire;  // per report: "path >" or "path <", "!" when it failed
+  };
+  const std::string adaptor = kSimulatedAdaptorPath;
+  const Case cases[] = {
+      {"lone adaptor", 0, {}, SearchResult::Verified, adaptor, {"adaptor >", "adaptor <"}},
+      {"lone adaptor, wrong version: held as it always was",
+       0,
+       FaultSchedule().WrongVersion(),
+       SearchResult::Unverified,
+       adaptor,
+       {"adaptor >", "adaptor <"}},
+      {"keyboard-like interface first",
+       1,
+       {},
+       SearchResult::Verified,
+       adaptor,
+       {"keyboard >", "keyboard < !", "adaptor >", "adaptor <"}},
+      {"no interface answers right: the first that opened is held",
+       1,
+       FaultSchedule().WrongVersion(),
+       SearchResult::Unverified,
+       keyboard,
+       {"keyboard >", "keyboard < !", "adaptor >", "adaptor <"}},
+  };
+  for (const auto& [name, foreignAhead, faults, found, held, wire] : cases) {
+    SCOPED_TRACE(name);
+    SimulatedAdaptor sim;
+    sim.SetForeignInterfacesAhead(foreignAhead);
+    sim.SetFaults(faults);
+    RecordingClock clock;
+    AdaptorLink link(sim, clock);
+    EXPECT_EQ(link.FindAdaptor(), found);
+    EXPECT_EQ(sim.OpenPath(), held);
+    std::vector<std::string> seen;
+    for (const SimReport& r : sim.Transcript()) {
+      seen.push_back(std::string(r.foreign ? "keyboard " : "adaptor ") +
+                     (r.direction == ReportDirection::Out ? ">" : "<") + (r.ok ? "" : " !"));
     }
+    EXPECT_EQ(seen, wire);
+    // While it is held, a search changes nothing.
+    EXPECT_EQ(link.FindAdaptor(), found);
+    EXPECT_EQ(sim.OpenPath(), held);
+    EXPECT_EQ(sim.Transcript().size(), wire.size());
   }
 }
 
@@ -333,7 +442,8 @@ TEST(AdaptorSearch, NoReportGoesOutWithoutAHeldAdaptorAndCloseLetsItGo) {
   EXPECT_FALSE(link.FetchReport());
   EXPECT_TRUE(sim.Transcript().empty());
 
-  ASSERT_TRUE(link.FindAdaptor());
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  sim.ResetTranscript();
   link.CloseAdaptor();
   EXPECT_FALSE(link.HasAdaptor());
   EXPECT_FALSE(sim.IsOpen());

@@ -1,5 +1,8 @@
 // Shared pieces of the adaptor tests: a main window and an editor that note what is done to
 // them in one event log, and a clock that notes when the link waits.
+//
+// The simulated adaptor answers busy for kDefaultBusyTime after a write command and the link
+// waits kBusyPollInterval before each checksum command: kBusyAnswers checksum replies say busy.
 #pragma once
 
 #include <chrono>
@@ -15,24 +18,28 @@
 
 namespace quenvar::adaptortest {
 
+inline constexpr int kBusyAnswers = static_cast<int>(kDefaultBusyTime / kBusyPollInterval);
+static_assert(kBusyAnswers == 1);
+// The reports of a healthy write: version, erase, 128 data reports, write command, then a
+// checksum command and its reply per pass.
+inline constexpr std::size_t kWriteReports = 131 + 2 * (kBusyAnswers + 1);
+
 using EventLog = std::vector<std::string>;
 
-// Log entries: "text:<t>", "enable:<id>:<0|1>", "message:<text>|<caption>", "wait-begin",
-// "wait-end", "stop-timer", "start-timer"; the editor adds "commit".
+// Log entries: "connection:<text>:<0|1>" (the box's text, the device buttons),
+// "message:<text>|<caption>", "wait:<0|1>", "timer:<0|1>", "access:<0|1>:<reason>"; the editor
+// adds "commit".
 class RecordingWindow final : public MainWindowPort {
  public:
   explicit RecordingWindow(EventLog& log) : m_log(log) {}
-  void SetProductText(std::string_view text) override { Note("text:" + std::string(text)); }
-  void SetDeviceButtonEnabled(int id, bool enabled) override {
-    Note("enable:" + std::to_string(id) + (enabled ? ":1" : ":0"));
+  void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
+    Note("connection:" + std::string(productText) + (deviceButtonsEnabled ? ":1" : ":0"));
   }
+  void SetPollTimerRunning(bool running) override { Note(running ? "timer:1" : "timer:0"); }
+  void SetWaitCursor(bool shown) override { Note(shown ? "wait:1" : "wait:0"); }
   void ShowMessage(std::string_view text, std::string_view caption) override {
     Note("message:" + std::string(text) + "|" + std::string(caption));
   }
-  void BeginWaitCursor() override { Note("wait-begin"); }
-  void EndWaitCursor() override { Note("wait-end"); }
-  void StopPollTimer() override { Note("stop-timer"); }
-  void StartPollTimer() override { Note("start-timer"); }
   void ShowAccessProblem(bool denied, std::string_view reason) override {
     Note(std::string("access:") + (denied ? "1:" : "0:") + std::string(reason));
   }
@@ -45,7 +52,7 @@ class RecordingWindow final : public MainWindowPort {
   void Note(std::string entry) {
     m_log.push_back(std::move(entry));
     if (m_pOps != nullptr)
-      m_pollingAtCall.push_back(m_pOps->m_bPolling);
+      m_pollingAtCall.push_back(m_pOps->IsPolling());
   }
   EventLog& m_log;
 };
@@ -57,26 +64,25 @@ class QuietEditorView final : public EditorView {
   ScreenRect ButtonScreenRect(int) const override { return {}; }
 };
 
-// The real editor behind the device operations' port, reached as the main window reaches it: a
-// copy of the working block handed out, and handed back at Commit.
+// The real editor behind the device operations' port, reached as the main window reaches it.
 class ProfileEditorPort final : public EditorPort {
  public:
   ProfileEditorPort(ProfileEditor& editor, EventLog& log) : m_editor(editor), m_log(log) {}
   int Mode() const override { return m_editor.Mode(); }
   int Tab() const override { return m_editor.Tab(); }
-  ModeBlock& Working() override {
-    m_staged = m_editor.Working();
-    return m_staged;
+  const ModeBlock& Working() const override { return m_editor.Working(); }
+  void ReplaceWorking(const ModeBlock& block) override {
+    m_log.push_back("commit");
+    m_editor.ReplaceWorking(block);
   }
   void Commit() override {
     m_log.push_back("commit");
-    m_editor.ReplaceWorking(m_staged);
+    m_editor.Commit();
   }
 
  private:
   ProfileEditor& m_editor;
   EventLog& m_log;
-  ModeBlock m_staged{};
 };
 
 // Does not sleep; notes how many reports the adaptor had seen at each wait.
@@ -87,6 +93,7 @@ class MarkingClock final : public Clock {
     m_reportsAtSleep.push_back(m_sim.ReportCount());
     m_total += duration;
   }
+  std::chrono::milliseconds Now() const override { return m_total; }
   std::vector<std::size_t> m_reportsAtSleep;
   std::chrono::milliseconds m_total{0};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,7 @@ namespace quenvar {
 namespace {
 
 using adaptortest::EventLog;
+using adaptortest::kWriteReports;
 using adaptortest::PatternBlock;
 using adaptortest::ProfileEditorPort;
 using adaptortest::QuietEditorView;
@@ -72,13 +74,9 @@ std::string Message(std::string_view text, std::string_view caption) {
   return std::string(text) + "|" + std::string(caption);
 }
 
-const EventLog kButtonsOn = {"enable:1005:1", "enable:1009:1", "enable:1006:1"};
-const EventLog kButtonsOff = {"enable:1005:0", "enable:1009:0", "enable:1006:0"};
-
-EventLog Join(EventLog a, const EventLog& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+const std::string kConnected = "connection:Quenvar:1";
+const std::string kUnknown = "connection:Unknow Device !:0";
+const std::string kLost = "connection::0";
 
 // ---- The poll ----
 
@@ -93,17 +91,17 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
   };
   const Case cases[] = {
       {"no adaptor", false, {}, {}, ConnectionState::Searching, false},
-      {"adaptor", true, {}, Join({"text:Quenvar"}, kButtonsOn), ConnectionState::Connected, true},
+      {"adaptor", true, {}, {kConnected}, ConnectionState::Connected, true},
       {"wrong version",
        true,
        FaultSchedule().WrongVersion(),
-       {"text:Unknow Device !"},
+       {kUnknown},
        ConnectionState::Unverified,
        true},
       {"version reply missing",
        true,
        FaultSchedule().FetchFails(1),
-       {"text:Unknow Device !"},
+       {kUnknown},
        ConnectionState::Unverified,
        true},
       {"not ours to open",
@@ -124,7 +122,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
     EXPECT_EQ(desk.ops.State(), state);
     EXPECT_EQ(desk.link.HasAdaptor(), held);
     EXPECT_EQ(desk.sim.IsOpen(), held);
-    EXPECT_FALSE(desk.ops.m_bPolling);
+    EXPECT_FALSE(desk.ops.IsPolling());
     EXPECT_TRUE(std::all_of(desk.window.m_pollingAtCall.begin(), desk.window.m_pollingAtCall.end(),
                             [](bool polling) { return polling; }));
 
@@ -158,7 +156,7 @@ TEST(ConnectionPoll, PermissionProblemIsReportedWhenItAppearsAndWhenItGoesAway) 
   desk.log.clear();
   desk.sim.SetFaults({});
   desk.ops.OnTimer();
-  EXPECT_EQ(desk.log, Join({"access:0:", "text:Quenvar"}, kButtonsOn));
+  EXPECT_EQ(desk.log, (EventLog{"access:0:", kConnected}));
   EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
 }
 
@@ -186,7 +184,7 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     if (replugBeforeTick)
       desk.sim.Plug();
     desk.ops.OnTimer();
-    EXPECT_EQ(desk.log, Join({"text:"}, kButtonsOff));
+    EXPECT_EQ(desk.log, EventLog{kLost});
     EXPECT_EQ(desk.ops.State(), ConnectionState::Searching);
     EXPECT_FALSE(desk.link.HasAdaptor());
     EXPECT_FALSE(desk.sim.IsOpen());
@@ -195,7 +193,38 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     desk.sim.SetFaults({});
     desk.sim.Plug();
     desk.ops.OnTimer();
-    EXPECT_EQ(desk.log, Join({"text:Quenvar"}, kButtonsOn));
+    EXPECT_EQ(desk.log, EventLog{kConnected});
+    EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
+  }
+}
+
+// A hung adaptor holds each transfer for the kernel's time-out: a keep-alive that takes longer
+// than a second is taken as not sent, so that it cannot hold every tick for seconds.
+TEST(ConnectionPoll, SlowKeepAliveCountsAsNotSent) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds took;
+    ConnectionState after;
+    EventLog calls;
+  };
+  const Case cases[] = {
+      {kKeepAliveTimeLimit, ConnectionState::Connected, {}},
+      {kKeepAliveTimeLimit + milliseconds{1}, ConnectionState::Searching, {kLost}},
+      {milliseconds{5'000}, ConnectionState::Searching, {kLost}},
+  };
+  for (const auto& [took, after, calls] : cases) {
+    SCOPED_TRACE(took.count());
+    Desk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    desk.sim.SetFaults(FaultSchedule().SlowFrom(1, took));
+    desk.ops.OnTimer();
+    EXPECT_EQ(desk.ops.State(), after);
+    EXPECT_EQ(desk.log, calls);
+    EXPECT_EQ(desk.sim.IsOpen(), after == ConnectionState::Connected);
+    // The next tick searches afresh and finds it again (still slow, but searching is not
+    // bounded by this limit).
+    desk.log.clear();
+    desk.ops.OnTimer();
     EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
   }
 }
@@ -255,28 +284,26 @@ TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsL
   const Case cases[] = {
       {Op::Read,
        {},
-       {"stop-timer", "wait-begin", "wait-end",
-        "message:Quenvar内の設定を読み込みました。|読み込み", "commit", "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Quenvar内の設定を読み込みました。|読み込み",
+        "commit", "timer:1"}},
       {Op::Read,
        FaultSchedule().SendFails(1),
-       {"stop-timer", "wait-begin", "wait-end", "message:Device version Read Error!|Error",
-        "commit", "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Device version Read Error!|Error", "commit",
+        "timer:1"}},
       {Op::Write,
        {},
-       {"stop-timer", "wait-begin", "wait-end", "message:Quenvarに設定を保存しました。|保存",
-        "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Quenvarに設定を保存しました。|保存", "timer:1"}},
       {Op::Write,
        FaultSchedule().SendFails(2),
-       {"stop-timer", "wait-begin", "wait-end", "message:Device Rom Erase error!|Error",
-        "start-timer"}},
+       {"timer:0", "wait:1", "wait:0", "message:Device Rom Erase error!|Error", "timer:1"}},
       {Op::Reset,
        {},
-       {"stop-timer", "commit", "wait-begin", "wait-end",
-        "message:Quenvar内の設定をリセットしました。|リセット", "start-timer"}},
+       {"timer:0", "commit", "wait:1", "wait:0",
+        "message:Quenvar内の設定をリセットしました。|リセット", "timer:1"}},
       {Op::Reset,
        FaultSchedule().SendFails(2),
-       {"stop-timer", "commit", "wait-begin", "wait-end", "message:Device Rom Erase error!|Error",
-        "start-timer"}},
+       {"timer:0", "commit", "wait:1", "wait:0", "message:Device Rom Erase error!|Error",
+        "timer:1"}},
   };
   for (const auto& [op, faults, calls] : cases) {
     SCOPED_TRACE(NameOf(op));
@@ -326,6 +353,47 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.ops.OnResetClicked();
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
     EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
+  }
+}
+
+// The adaptor's flash cannot be trusted from the erase on: a write broken off after it leaves
+// the adaptor erased. The user is told, the editor keeps its block, and the next Write puts
+// the block back.
+TEST(DeviceOperationFrame, WriteBrokenOffAfterTheEraseIsToldAndTheNextWriteRestoresIt) {
+  ModeBlock erased;
+  erased.bytes.fill(kErasedByte);
+  struct Case {
+    const char* name;
+    FaultSchedule faults;  // sends: 1 version, 2 erase, 3..130 data, 131 write
+    std::string message;
+  };
+  const Case cases[] = {
+      {"data report 10 refused", FaultSchedule().SendFails(12), "Device Rom Update error!"},
+      {"unplugged at data report 64", FaultSchedule().UnplugAt(66), "Device Rom Update error!"},
+      {"write command refused", FaultSchedule().SendFails(131), "Device Rom Write error!"},
+  };
+  for (const auto& [name, faults, message] : cases) {
+    SCOPED_TRACE(name);
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const ProfileSet setBefore = desk.editor.m_set;
+    desk.sim.SetFaults(faults);
+    desk.ops.OnWriteClicked();
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(message, kDeviceErrorCaption)});
+    for (int mode = 0; mode < kModeCount; ++mode)
+      EXPECT_EQ(desk.sim.Area(mode), erased) << "area " << mode;
+    EXPECT_EQ(desk.editor.m_set, setBefore);
+
+    desk.sim.SetFaults({});
+    desk.sim.Plug();
+    desk.ops.OnTimer();  // an unplugged adaptor is let go here ...
+    desk.ops.OnTimer();  // ... and found again here
+    ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
+    desk.log.clear();
+    desk.ops.OnWriteClicked();
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(Op::Write)});
+    EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
   }
 }
 
@@ -397,8 +465,7 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
     ASSERT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
     healthy = desk.sim.Transcript();
   }
-  const std::size_t expectedReports =
-      op == Op::Read ? 1 + 2 * kReadPieces : 131 + 2 * (kDefaultBusyPasses + 1);
+  const std::size_t expectedReports = op == Op::Read ? 1 + 2 * kReadPieces : kWriteReports;
   ASSERT_EQ(healthy.size(), expectedReports);
 
   for (std::size_t position = 0; position < healthy.size(); ++position) {
@@ -431,9 +498,9 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
         EXPECT_EQ(desk.sim.Transcript().size(), position + (endsAtNextSend ? 2 : 1));
         EXPECT_FALSE(desk.sim.Transcript().back().ok);
       }
-      EXPECT_LT(desk.IndexOf("wait-end"), desk.IndexOf("message:" + shown));
-      EXPECT_EQ(desk.log.front(), "stop-timer");
-      EXPECT_EQ(desk.log.back(), "start-timer");
+      EXPECT_LT(desk.IndexOf("wait:0"), desk.IndexOf("message:" + shown));
+      EXPECT_EQ(desk.log.front(), "timer:0");
+      EXPECT_EQ(desk.log.back(), "timer:1");
 
       if (op == Op::Reset) {
         ProfileSet expected = setBefore;

@@ -14,7 +14,7 @@ TEST(HidapiTransport, FindsNoAdaptorAndHoldsNothing) {
     GTEST_SKIP() << "an adaptor is plugged in";
   RecordingClock clock;
   AdaptorLink link(transport, clock);
-  EXPECT_FALSE(link.FindAdaptor());
+  EXPECT_EQ(link.FindAdaptor(), SearchResult::NotFound);
   EXPECT_FALSE(link.HasAdaptor());
   EXPECT_FALSE(transport.IsOpen());
   EXPECT_EQ(link.LastOpenError(), "");

@@ -17,9 +17,8 @@ TEST(TracingTransport, WritesEveryReportAsUpperCaseHexAndMarksFailures) {
   TracingTransport tracer(sim, trace);
   RecordingClock clock;
   AdaptorLink link(tracer, clock);
-  ASSERT_TRUE(link.FindAdaptor());
-
-  ASSERT_TRUE(link.CheckVersion());
+  // The search opens the adaptor and checks its version.
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
   sim.ResetTranscript();
   sim.SetFaults(FaultSchedule().SendFails(1).FetchFails(1));
   EXPECT_FALSE(link.SendKeepAlive());
@@ -28,6 +27,7 @@ TEST(TracingTransport, WritesEveryReportAsUpperCaseHexAndMarksFailures) {
   const std::string versionReply =
       "00 00 00 00 00 00 00 00 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
   EXPECT_EQ(trace.str(),
+            "# sim:quenvar: output reports by simulated\n"
             "> 00 A5 E1 5A 1E 00 00 00 00\n"
             "< " +
                 versionReply +

@@ -1,5 +1,9 @@
 // quenvar-cli device commands against the simulated adaptor, its flash kept in a file.
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/Clock.h"
@@ -23,6 +27,8 @@ class CliDeviceTest : public CliTest {
 
 // Sends and fetches of the fault schedule count from 1, the version check that opens every
 // device command included.
+constexpr int kBusyAnswers = static_cast<int>(kDefaultBusyTime / kBusyPollInterval);
+
 ProfileSet Unusual() {
   return ReadSet(TestData("cli-unusual.hsp"));
 }
@@ -197,7 +203,7 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
                          m_hooks);
   ASSERT_EQ(run.status, kExitOk) << run.err;
 
-  std::string expected;
+  std::string expected = "# sim:quenvar: output reports by simulated\n";
   expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
   expected += In({{8, 0x0E}});
   expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
@@ -212,14 +218,15 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < kRecordsSize; ++i)
     sum += block.bytes[i];
-  for (int pass = 0; pass < kDefaultBusyPasses; ++pass) {
+  // Busy for 250 ms: the checksum command 200 ms after the write is answered busy.
+  for (int pass = 0; pass < kBusyAnswers; ++pass) {
     expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
     expected += In({{9, 1}});
   }
   expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
   expected += In({{5, Byte(sum)}, {6, Byte(sum >> 8)}, {7, Byte(sum >> 16)}, {8, Byte(sum >> 24)}});
   EXPECT_EQ(ReadAll(Path("trace.txt")), expected);
-  EXPECT_EQ(m_clock.Elapsed(), (kDefaultBusyPasses + 1) * kBusyPollInterval);
+  EXPECT_EQ(m_clock.Elapsed(), (kBusyAnswers + 1) * kBusyPollInterval);
 }
 
 // The trace is kept when the command fails, the failed report marked.
@@ -233,6 +240,90 @@ TEST_F(CliDeviceTest, TraceOfAFailedReadEndsWithTheFailedReport) {
   const std::string trace = ReadAll(Path("trace.txt"));
   EXPECT_EQ(trace.substr(trace.rfind('>')), "> 00 A5 E6 5A 19 10 78 00 08 !\n");
   EXPECT_FALSE(std::filesystem::exists(Path("out.hsp")));
+}
+
+// A trace naming a file the command reads or writes would destroy it: refused before anything
+// is touched, however the name is spelled.
+TEST_F(CliDeviceTest, TraceNamingAnInputOrOutputIsRefused) {
+  const std::string victim = Path("victim.hsp");
+  const std::string flash = Path("flash.bin");
+  std::filesystem::create_directory(Path("sub"));
+  const std::string original = Path("original.hsp");
+  WriteSet(original, Unusual());
+  std::filesystem::create_hard_link(original, Path("hardlink.hsp"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after "device"
+  };
+  const Case cases[] = {
+      {"read into the trace, no adaptor", {"read", victim, "--trace", victim}},
+      {"write from the trace", {"write", victim, "--simulated", "--trace", victim}},
+      {"spelled another way",
+       {"write", victim, "--simulated", "--trace", Path("sub/../victim.hsp")}},
+      {"through a symbolic link", {"write", victim, "--simulated", "--trace", Path("link.hsp")}},
+      {"a hard link", {"write", Path("hardlink.hsp"), "--simulated", "--trace", original}},
+      {"the simulated adaptor's flash", {"status", "--simulated=" + flash, "--trace", flash}},
+      {"a read's new file",
+       {"read", Path("new.hsp"), "--simulated", "--trace", Path("sub/../new.hsp")}},
+  };
+  for (const auto& [what, args] : cases) {
+    SCOPED_TRACE(what);
+    WriteSet(victim, Unusual());
+    WriteSet(flash, DefaultProfileSet());
+    std::filesystem::remove(Path("link.hsp"));
+    std::filesystem::create_symlink(victim, Path("link.hsp"));
+    std::vector<std::string> all = {"device"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string_view> views(all.begin(), all.end());
+    std::ostringstream stdOut;
+    std::ostringstream stdErr;
+    EXPECT_EQ(RunCli(views, stdOut, stdErr, m_hooks), kExitUsage);
+    EXPECT_NE(stdErr.str().find("names the same file as"), std::string::npos) << stdErr.str();
+    EXPECT_EQ(ReadSet(victim), Unusual());
+    EXPECT_EQ(ReadSet(flash), DefaultProfileSet());
+    EXPECT_EQ(ReadSet(original), Unusual());
+    EXPECT_FALSE(std::filesystem::exists(Path("new.hsp")));
+  }
+}
+
+TEST_F(CliDeviceTest, ProbeReportsTheInterfacesAsTextOrJson) {
+  CliRun run = Run({"device", "probe", "--simulated"}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  for (const char* line :
+       {"Interface 1 of 1: sim:quenvar", "product id:         1851 (the adaptor)",
+        "opens:              yes", "output reports by:  simulated", "(right: 00 0E)"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+
+  run = Run({"device", "probe", "--simulated", "--json"}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["backend"], "simulated");
+  ASSERT_EQ(doc["interfaces"].size(), 1u);
+  const nlohmann::json& adaptor = doc["interfaces"][0];
+  EXPECT_EQ(adaptor["path"], kSimulatedAdaptorPath);
+  EXPECT_EQ(adaptor["productId"], "1851");
+  EXPECT_EQ(adaptor["opens"], true);
+  EXPECT_TRUE(adaptor["reportDescriptor"].is_null());
+  EXPECT_EQ(adaptor["version"]["right"], true);
+  EXPECT_EQ(adaptor["version"]["reply"],
+            "00 00 00 00 00 00 00 00 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+
+  run = Run({"device", "status", "--simulated", "--json"}, m_hooks);
+  EXPECT_EQ(run.status, kExitUsage);
+}
+
+// With no adaptor plugged in (as on the build machines) the probe says so plainly and is done.
+TEST_F(CliDeviceTest, ProbeWithNothingPluggedInSaysSo) {
+  const CliRun run = Run({"device", "probe"}, m_hooks);
+  if (run.out.find("Interface 1") != std::string::npos)
+    GTEST_SKIP() << "an interface of the adaptor's vendor is plugged in";
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_NE(run.out.find("No HID interface with USB vendor id 0079 was found"), std::string::npos)
+      << run.out;
+  const CliRun json = Run({"device", "probe", "--json"}, m_hooks);
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_TRUE(nlohmann::json::parse(json.out)["interfaces"].empty());
 }
 
 }  // namespace

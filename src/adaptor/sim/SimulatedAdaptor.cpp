@@ -47,6 +47,8 @@ constexpr Byte kCmdRead = 0xE6;
 constexpr char kDeniedText[] = "Permission denied";
 constexpr char kAbsentText[] = "No such device";
 constexpr char kDeniedPathPrefix[] = "sim:denied-";
+constexpr char kForeignPathPrefix[] = "sim:keyboard-";
+constexpr char kOutputPathText[] = "simulated";
 
 std::uint32_t Parameter(std::span<const Byte, kOutReportSize> report) {
   std::uint32_t value = 0;
@@ -68,10 +70,25 @@ std::optional<int> AreaAt(std::uint32_t address) {
 
 SimulatedAdaptor::SimulatedAdaptor() : m_flash(DefaultProfileSet()) {}
 
+SimulatedAdaptor::SimulatedAdaptor(Clock& clock)
+    : m_flash(DefaultProfileSet()), m_pClock(&clock), m_bClockGiven(true) {}
+
+void SimulatedAdaptor::UseHostClock(Clock& clock) {
+  if (!m_bClockGiven)
+    m_pClock = &clock;
+}
+
+std::string SimulatedAdaptor::OutputPath() const {
+  return m_bOpen ? kOutputPathText : "";
+}
+
 std::vector<std::string> SimulatedAdaptor::ListAdaptors() {
   std::vector<std::string> paths;
   for (int i = 0; i < m_nDeniedAhead; ++i)
     paths.push_back(kDeniedPathPrefix + std::to_string(i));
+  // A keyboard-like interface belongs to a plugged-in adaptor.
+  for (int i = 0; m_bPresent && i < m_nForeignAhead; ++i)
+    paths.push_back(kForeignPathPrefix + std::to_string(i));
   if (m_bPresent)
     paths.emplace_back(kSimulatedAdaptorPath);
   return paths;
@@ -87,17 +104,33 @@ bool SimulatedAdaptor::Open(const std::string& path) {
     m_bLastOpenDenied = true;
     return false;
   }
-  if (path != kSimulatedAdaptorPath || !m_bPresent) {
+  const bool foreign = path.starts_with(kForeignPathPrefix);
+  if ((path != kSimulatedAdaptorPath && !foreign) || !m_bPresent) {
     m_lastOpenError = kAbsentText;
     return false;
   }
   m_bOpen = true;
+  m_openPath = path;
   m_nOpenGeneration = m_nGeneration;
   return true;
 }
 
 void SimulatedAdaptor::Close() {
   m_bOpen = false;
+  m_openPath.clear();
+}
+
+bool SimulatedAdaptor::ForeignOpen() const {
+  return m_openPath.starts_with(kForeignPathPrefix);
+}
+
+void SimulatedAdaptor::TakeReportTime() {
+  if (m_faults.slowFromReport != kNoFault && m_nReports >= m_faults.slowFromReport)
+    TheClock().SleepFor(m_faults.reportTime);
+}
+
+void SimulatedAdaptor::LoseErasedAreas() {
+  m_bErasing = false;  // what was kept in RAM is gone; the flash stays as the erase left it
 }
 
 void SimulatedAdaptor::Plug() {
@@ -110,6 +143,7 @@ void SimulatedAdaptor::Unplug() {
   m_bPresent = false;
   ++m_nGeneration;  // the open handle, if any, is dead from now on
   ForgetTransfer();
+  LoseErasedAreas();
   m_reply.fill(0);
 }
 
@@ -137,13 +171,18 @@ bool SimulatedAdaptor::CountReport() {
 bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
   CountReport();
   ++m_nSends;
+  TakeReportTime();
   bool ok = HandleAlive();
-  if (ok && m_faults.failSend == m_nSends) {
+  if (ok && ForeignOpen()) {
+    // A keyboard-like interface takes any output report (as its lights) and does nothing.
+    Note(ReportDirection::Out, report, ok);
+    return ok;
+  }
+  if (ok && (m_faults.failSend == m_nSends || report[0] != 0 || !Receive(report))) {
     ForgetTransfer();  // refused: the adaptor starts over
+    LoseErasedAreas();
     ok = false;
   }
-  if (ok)
-    Receive(report);
   Note(ReportDirection::Out, report, ok);
   return ok;
 }
@@ -151,7 +190,9 @@ bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReport
 bool SimulatedAdaptor::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {
   CountReport();
   ++m_nFetches;
-  bool ok = HandleAlive() && report[0] == 0;
+  TakeReportTime();
+  // A keyboard-like interface has no 28-byte input report: the request comes back short.
+  bool ok = HandleAlive() && report[0] == 0 && !ForeignOpen();
   if (ok && m_faults.failFetch == m_nFetches)
     ok = false;
   if (ok) {
@@ -165,24 +206,25 @@ bool SimulatedAdaptor::GetInputReport(std::span<std::uint8_t, kInReportSize> rep
 void SimulatedAdaptor::ForgetTransfer() {
   m_intake = Intake::Idle;
   m_nStaged = 0;
-  m_nBusyLeft = 0;
+  m_bBusy = false;
 }
 
-void SimulatedAdaptor::Receive(std::span<const Byte, kOutReportSize> report) {
+bool SimulatedAdaptor::Receive(std::span<const Byte, kOutReportSize> report) {
   if (m_intake == Intake::TakingBlock) {
     for (std::size_t i = 0; i < kDataBytes; ++i) {
       m_staging.bytes[m_nStaged * kDataBytes + i] = report[kDataAt + i];
     }
     if (++m_nStaged == kBlockReports)
       m_intake = Intake::BlockTaken;
-    return;
+    return true;
   }
   const Byte code = report[kCodeAt];
   const bool framed = report[kFrameStartAt] == 0xA5 && report[kMarkAt] == 0x5A &&
                       report[kComplementAt] == static_cast<Byte>(0xFF - code);
-  if (framed)
-    RunCommand(code, report);
-  // Anything else is a data report outside an erase -> write sequence: dropped.
+  if (!framed)
+    return false;  // a data report outside an erase -> write sequence: refused
+  RunCommand(code, report);
+  return true;
 }
 
 void SimulatedAdaptor::RunCommand(Byte code, std::span<const Byte, kOutReportSize> report) {
@@ -198,21 +240,32 @@ void SimulatedAdaptor::RunCommand(Byte code, std::span<const Byte, kOutReportSiz
       m_staging.bytes.fill(kErasedByte);
       m_nStaged = 0;
       m_intake = Intake::TakingBlock;
+      if (!m_bErasing)
+        m_keptAreas = m_flash;
+      m_bErasing = true;
+      m_flash.bytes.fill(kErasedByte);
       break;
     case kCmdWrite: {
       m_writtenArea = AreaAt(Parameter(report));
+      if (m_bErasing) {
+        // All 128 data reports came (anything else broke the transfer and lost the RAM): the
+        // areas not written come back from RAM.
+        m_flash = m_keptAreas;
+        m_bErasing = false;
+      }
       if (m_writtenArea && m_intake == Intake::BlockTaken)
         m_flash.SetBlock(*m_writtenArea, m_staging);
       m_intake = Intake::Idle;
-      m_nBusyLeft = m_nBusyPasses;
+      m_bBusy = true;
+      m_writeTime = TheClock().Now();
       break;
     }
     case kCmdChecksum: {
       // Byte 5 (the tab) and bytes 6..8 are not looked at by the device.
       m_reply.fill(0);
-      if (m_faults.busyForever || m_nBusyLeft > 0) {
-        if (m_nBusyLeft > 0)
-          --m_nBusyLeft;
+      if (m_bBusy && TheClock().Now() - m_writeTime >= m_busyTime)
+        m_bBusy = false;
+      if (m_faults.busyForever || m_bBusy) {
         m_reply[kBusyAt] = 1;
         break;
       }
@@ -254,6 +307,7 @@ void SimulatedAdaptor::Note(ReportDirection direction, std::span<const Byte> byt
   SimReport entry;
   entry.direction = direction;
   entry.ok = ok;
+  entry.foreign = ForeignOpen();
   for (std::size_t i = 0; i < bytes.size(); ++i)
     entry.bytes[i] = bytes[i];
   m_transcript.push_back(entry);

@@ -1,27 +1,35 @@
 // A model of the adaptor behind the HidTransport interface, for tests, the benchmark and the demo.
 //
 // It keeps what the device keeps: four 1024-byte flash areas (loaded with the factory blocks),
-// a staging buffer for a block being written, the busy count of a flash write and the reply it
-// would give to the next input-report request. It answers the six commands like the device, and
-// fails on command through a FaultSchedule. Every report is noted in a transcript.
+// a staging buffer for a block being written, the time of the last write command and the reply
+// it would give to the next input-report request. It answers the six commands like the device,
+// and fails on command through a FaultSchedule. Every report is noted in a transcript.
 //
 // How the model takes the reports it is sent:
+// - An output report whose report id is not 0 is refused.
 // - A report framed as A5, code, 5A, 0xFF - code is a command; any other report is data.
 // - After an erase the next 128 reports are data whatever they hold (a block may contain bytes
-//   that look like a frame); they fill the staging buffer 8 bytes at a time.
-// - A data report outside an erase -> write sequence (before any erase, or after the 128th) is
-//   dropped: it reaches neither the staging buffer nor the flash.
-// - The write command copies the staging buffer to the addressed area only when an erase and all
-//   128 data reports came before it; otherwise it stores nothing. Either way the adaptor then
-//   answers busy to the configured number of checksum commands, then reports the sum of bytes
-//   0..911 of the addressed area.
+//   that look like a frame); they fill the staging buffer 8 bytes at a time. A data report
+//   outside those 128 (before any erase, or a 129th) is refused.
+// - The erase clears the flash at once: the pessimistic reading of the device. The erase names
+//   no area, so every area reads erased (0xFF) from then on; the adaptor keeps the other areas
+//   in RAM and puts them back when the write command comes. A transfer broken before the write
+//   command (a refused report, an unplug) loses that RAM: the flash stays erased until written.
+// - The write command copies the staging buffer to the addressed area only when an erase and
+//   all 128 data reports came before it; otherwise it stores nothing. Either way the adaptor
+//   then answers busy to checksum commands for the busy time (kDefaultBusyTime, on its clock),
+//   then reports the sum of bytes 0..911 of the addressed area.
 // - A send that fails is a report the adaptor refused: it drops a block it was taking and any
-//   busy count, and waits for a new command. Unplugging loses the same state, and the handle
+//   busy time, and waits for a new command. Unplugging loses the same state, and the handle
 //   that was open stays dead after the adaptor is plugged in again.
 // - Reads of addresses outside the four areas answer 0xFF, as erased flash does.
+//
+// Time: the model's clock is the one given at construction, else the host's (the link's, see
+// HidTransport::UseHostClock), else the system's. Reports take no time unless a fault says so.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,14 +37,15 @@
 #include <string>
 #include <vector>
 
+#include "adaptor/Clock.h"
 #include "adaptor/HidTransport.h"
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
 
 inline constexpr char kSimulatedAdaptorPath[] = "sim:quenvar";
-// Checksum commands answered busy after a write, unless set otherwise.
-inline constexpr int kDefaultBusyPasses = 2;
+// How long the adaptor answers busy after a write command, unless set otherwise.
+inline constexpr std::chrono::milliseconds kDefaultBusyTime{250};
 inline constexpr std::size_t kFlashImageSize = kSetSize;  // the four areas, mode 0 first
 inline constexpr Byte kErasedByte = 0xFF;
 
@@ -51,6 +60,8 @@ struct FaultSchedule {
   bool wrongChecksum = false;             // the checksum reply is one more than the area's sum
   bool busyForever = false;               // every checksum reply says busy
   bool openDenied = false;                // listed, but Open fails with "Permission denied"
+  std::size_t slowFromReport = kNoFault;  // from this report on, each one takes reportTime
+  std::chrono::milliseconds reportTime{0};
 
   // Chainable copies with one fault more: FaultSchedule().SendFails(3).WrongChecksum().
   FaultSchedule SendFails(std::size_t send) const { return With(&FaultSchedule::failSend, send); }
@@ -64,6 +75,10 @@ struct FaultSchedule {
   FaultSchedule WrongChecksum() const { return With(&FaultSchedule::wrongChecksum, true); }
   FaultSchedule BusyForever() const { return With(&FaultSchedule::busyForever, true); }
   FaultSchedule OpenDenied() const { return With(&FaultSchedule::openDenied, true); }
+  // A half-hung adaptor: from report `report` on, every report takes `each` on the clock.
+  FaultSchedule SlowFrom(std::size_t report, std::chrono::milliseconds each) const {
+    return With(&FaultSchedule::slowFromReport, report).With(&FaultSchedule::reportTime, each);
+  }
 
  private:
   template <typename Field, typename Value>
@@ -81,6 +96,7 @@ struct SimReport {
   ReportDirection direction = ReportDirection::Out;
   std::array<Byte, kInReportSize> bytes{};  // an output report uses the first 9
   bool ok = false;
+  bool foreign = false;  // it went to a keyboard-like interface, not the adaptor's own
 
   std::span<const Byte> Bytes() const {
     return std::span<const Byte>(bytes).first(direction == ReportDirection::Out ? kOutReportSize
@@ -90,8 +106,10 @@ struct SimReport {
 
 class SimulatedAdaptor final : public HidTransport {
  public:
-  // Plugged in, flash at the factory blocks, no faults.
+  // Plugged in, flash at the factory blocks, no faults; on the host's clock.
   SimulatedAdaptor();
+  // The same on `clock`, which must outlive the model.
+  explicit SimulatedAdaptor(Clock& clock);
 
   // HidTransport.
   std::vector<std::string> ListAdaptors() override;
@@ -101,6 +119,8 @@ class SimulatedAdaptor final : public HidTransport {
   void Close() override;
   std::string LastOpenError() const override { return m_lastOpenError; }
   bool LastOpenDeniedPermission() const override { return m_bLastOpenDenied; }
+  std::string OutputPath() const override;
+  void UseHostClock(Clock& clock) override;
 
   // Plugging in and out at run time.
   void Plug();
@@ -111,10 +131,15 @@ class SimulatedAdaptor final : public HidTransport {
   // Interfaces with the adaptor's ids listed ahead of it that refuse to open (another adaptor
   // whose node is not ours); FindAdaptor must pass them over.
   void SetDeniedInterfacesAhead(int count) { m_nDeniedAhead = count; }
+  // Interfaces with the adaptor's ids listed ahead of it that open but are not the adaptor's
+  // own (keyboard-like): they take output reports and give no 28-byte input report.
+  void SetForeignInterfacesAhead(int count) { m_nForeignAhead = count; }
+  // The path of the interface the host holds open ("" when none).
+  const std::string& OpenPath() const { return m_openPath; }
 
   void SetFaults(const FaultSchedule& faults) { m_faults = faults; }
   const FaultSchedule& Faults() const { return m_faults; }
-  void SetBusyPasses(int passes) { m_nBusyPasses = passes; }
+  void SetBusyTime(std::chrono::milliseconds busyTime) { m_busyTime = busyTime; }
 
   // The four flash areas as one 4096-byte image, mode 0's area first (the layout of a profile
   // file), so that a caller can keep the flash between runs.
@@ -132,21 +157,33 @@ class SimulatedAdaptor final : public HidTransport {
   enum class Intake { Idle, TakingBlock, BlockTaken };
 
   bool HandleAlive() const { return m_bOpen && m_bPresent && m_nOpenGeneration == m_nGeneration; }
+  bool ForeignOpen() const;
+  Clock& TheClock() { return m_pClock != nullptr ? *m_pClock : m_systemClock; }
+  // Lets the time a report takes pass, by the fault schedule.
+  void TakeReportTime();
+  // Leaves the flash erased for good: a transfer broke between the erase and the write.
+  void LoseErasedAreas();
   // Counts a report; true when the unplug fault strikes at it.
   bool CountReport();
   void ForgetTransfer();
-  void Receive(std::span<const Byte, kOutReportSize> report);
+  // False: the report was refused.
+  bool Receive(std::span<const Byte, kOutReportSize> report);
   void RunCommand(Byte code, std::span<const Byte, kOutReportSize> report);
   Byte FlashByte(std::uint32_t address) const;
   void Note(ReportDirection direction, std::span<const Byte> bytes, bool ok);
 
   ProfileSet m_flash;  // same layout as a profile file: area of mode m at m x 1024
   FaultSchedule m_faults;
-  int m_nBusyPasses = kDefaultBusyPasses;
+  std::chrono::milliseconds m_busyTime = kDefaultBusyTime;
   int m_nDeniedAhead = 0;
+  int m_nForeignAhead = 0;
+  Clock* m_pClock = nullptr;
+  bool m_bClockGiven = false;  // set at construction: the host's clock is not taken
+  SystemClock m_systemClock;
 
   bool m_bPresent = true;
   bool m_bOpen = false;
+  std::string m_openPath;
   unsigned m_nGeneration = 0;      // counts plug-ins: a handle lives only in its own
   unsigned m_nOpenGeneration = 0;  // generation of the open handle
   std::string m_lastOpenError;
@@ -157,7 +194,10 @@ class SimulatedAdaptor final : public HidTransport {
   ModeBlock m_staging;
   std::size_t m_nStaged = 0;
   std::optional<int> m_writtenArea;  // area of the last write command, for the checksum
-  int m_nBusyLeft = 0;
+  bool m_bBusy = false;              // a write command came; busy until m_busyTime after it
+  std::chrono::milliseconds m_writeTime{0};
+  ProfileSet m_keptAreas;   // the flash as it was before an erase, kept in RAM
+  bool m_bErasing = false;  // erased since the last write command: m_keptAreas holds the flash
   std::array<Byte, kInReportSize> m_reply{};
 
   std::vector<SimReport> m_transcript;

@@ -1,0 +1,46 @@
+// What `quenvar-cli device probe` reports for a bug report: every HID interface of the
+// adaptor's vendor, whether it opens, its report descriptor, how output reports would reach
+// it, and for the adaptor's product the reply to the version request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adaptor/AdaptorLink.h"
+#include "adaptor/HidTransport.h"
+#include "adaptor/ReportDescriptor.h"
+
+namespace quenvar {
+
+// One interface as the platform lists it.
+struct HidInterfaceInfo {
+  std::string path;
+  std::uint16_t productId = 0;
+  int interfaceNumber = -1;  // -1 where the platform does not say
+  std::uint16_t usagePage = 0;
+  std::uint16_t usage = 0;
+  std::optional<std::vector<std::uint8_t>> descriptor;  // nullopt: could not be read
+};
+
+struct ProbedInterface {
+  HidInterfaceInfo info;
+  std::vector<DeclaredReport> reports;  // from the descriptor, when it was read
+  bool opened = false;
+  std::string openError;  // the system's words, when it did not open
+  bool openDenied = false;
+  std::string outputPath;  // how output reports reach it (after the version request, if any)
+  // The adaptor's product only, when it opened:
+  bool versionAsked = false;
+  bool versionSent = false;
+  std::optional<InReportBytes> versionReply;  // the whole 28-byte reply, when it came
+  bool versionRight = false;                  // reply bytes 7 and 8 are 00 0E
+};
+
+// Opens each interface through `transport` (closed again before the next) and asks the
+// adaptor's product for its version with a version command whose parameter bytes are 0.
+std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
+                                             HidTransport& transport);
+
+}  // namespace quenvar
