@@ -317,7 +317,6 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFolderOrAMissingFolder) {
   EXPECT_EQ(Listing(), std::vector<fs::path>{"folder.hsp"});
 }
 
-#if !defined(_WIN32)
 // Load and Save open the file for writing too, and save-as does not replace a write-protected
 // file. Root may write anything, so this runs only for other users.
 // The same refusal as the test below, for a user (root, CI) whom permissions do not stop.
@@ -333,6 +332,8 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
   EXPECT_EQ(Listing(), std::vector<fs::path>{"ro.hsp"});
 }
 
+// POSIX permission bits, the effective user and symbolic links: not on Windows.
+#if !defined(_WIN32)
 TEST_F(ProfileFileTest, WriteProtectedFilesAreRefused) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root may write a write-protected file";
