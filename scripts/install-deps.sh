@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth imagemagick
   dpkg-dev file appstream desktop-file-utils
+  g++-mingw-w64-x86-64 wine64
 )
 
 missing=()

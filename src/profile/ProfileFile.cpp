@@ -17,7 +17,10 @@
 #else
 #define QUENVAR_POSIX_FILES 0
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
+#include <share.h>
+#include <sys/stat.h>
 #endif
 #endif
 
@@ -213,7 +216,24 @@ int NativeFile::OpenExisting(const fs::path& path, bool writable) {
 }
 
 int NativeFile::CreateNew(const fs::path& path) {
+#if defined(_WIN32)
+  // msvcrt.dll ignores stdio's "x" and truncates a file that exists; only the low-level open
+  // refuses a name that is taken (EEXIST).
+  int fd = -1;
+  if (const errno_t error = ::_wsopen_s(&fd, path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY,
+                                        _SH_DENYNO, _S_IREAD | _S_IWRITE))
+    return error;
+  errno = 0;
+  m_file = ::_fdopen(fd, "r+b");
+  if (m_file == nullptr) {
+    const int error = LastError();
+    ::_close(fd);
+    return error;
+  }
+  return 0;
+#else
   return OpenStdio(path, "wbx", L"wbx", m_file);
+#endif
 }
 
 std::size_t NativeFile::Read(Byte* dst, std::size_t size, int& error) {

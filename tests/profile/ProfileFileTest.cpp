@@ -318,7 +318,6 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFolderOrAMissingFolder) {
   EXPECT_EQ(Listing(), std::vector<fs::path>{"folder.hsp"});
 }
 
-#if !defined(_WIN32)
 // Save-as does not replace a file the user may not write. The refusal is injected here, so this
 // also runs for root (and CI), whom permissions do not stop; the test below uses real ones.
 TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
@@ -335,6 +334,8 @@ TEST_F(ProfileFileTest, SaveAsRefusesAFileItMayNotWrite) {
 
 // Load and Save open the file for writing too, and save-as does not replace a write-protected
 // file. Root may write anything, so this runs only for other users.
+// POSIX permission bits, the effective user and symbolic links: not on Windows.
+#if !defined(_WIN32)
 TEST_F(ProfileFileTest, WriteProtectedFilesAreRefused) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root may write a write-protected file";

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <fstream>
 
 #include "UiTestSupport.h"
@@ -349,7 +350,38 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
 // ---------------------------------------------------------------------------------------------
 // The About box: the window's context menu holds the entry; command 16 + n opens it.
 
+// How long a box or menu opened by the About test may stay open before the test closes it.
+constexpr std::chrono::milliseconds kModalDeadline{5000};
+// After the deadline, how often the next box or menu still open is closed.
+constexpr std::chrono::milliseconds kModalSweepPeriod{50};
+
+// A box or menu that no longer closes fails the test here within kModalDeadline, instead of
+// blocking its nested event loop until ctest's own time-out. Hiding ends a dialog's or a menu's
+// exec() even where accept() or Return no longer do.
+class ModalDeadline {
+ public:
+  ModalDeadline() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      m_timer.setInterval(kModalSweepPeriod);
+      QWidget* open = QApplication::activePopupWidget();
+      if (open == nullptr)
+        open = QApplication::activeModalWidget();
+      if (open == nullptr)
+        return;
+      ADD_FAILURE() << "still open after " << kModalDeadline.count()
+                    << " ms: " << open->metaObject()->className() << " \""
+                    << open->windowTitle().toStdString() << '"';
+      open->hide();
+    });
+    m_timer.start(kModalDeadline);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
 TEST_F(MainWindowFlowTest, AboutBoxFromTheMenuAndItsCommand) {
+  const ModalDeadline deadline;
   QStringList titles;
   const auto closeNextModal = [&titles] {
     QTimer::singleShot(0, [&titles] {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the standard-library core (profile, editing, adaptor) and its tests for 64-bit Windows
+# with mingw-w64, so that the Windows branches are compiled, then runs those test programs under
+# wine64 without a display. When wine cannot start here, the build still counts: the script says
+# why and leaves the tests unrun, unless QUENVAR_CROSS_REQUIRE_RUN=1 makes that a failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Bounds, in seconds: creating the wine prefix, and the whole test run (each test program has
+# its own ctest time-out as well).
+readonly kWinePrefixTimeout=120
+readonly kTestRunTimeout=600
+
+readonly build_dir=build/mingw
+readonly wine64=/usr/lib/wine/wine64
+
+scripts/install-deps.sh
+start=$(date +%s)
+cmake --preset mingw
+cmake --build --preset mingw
+built=$(date +%s)
+echo "cross-build: built in $((built - start)) s"
+
+# Console programs only: no display, no wine messages, a prefix of our own inside the build folder.
+export WINEPREFIX="$PWD/$build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+unset DISPLAY WAYLAND_DISPLAY
+
+cannot_run() {
+  echo "cross-build: cannot run the Windows tests here: $1" >&2
+  if [ "${QUENVAR_CROSS_REQUIRE_RUN:-0}" = 1 ]; then
+    exit 1
+  fi
+  exit 0
+}
+
+if [ ! -x "$wine64" ]; then
+  cannot_run "$wine64 is missing (Debian package wine64)"
+fi
+if ! timeout "$kWinePrefixTimeout" "$wine64" wineboot --init >/dev/null 2>&1; then
+  cannot_run "wine64 could not create its prefix in $WINEPREFIX"
+fi
+
+# The wine server of this prefix outlives the programs by a few seconds; end it with the run.
+stop_wineserver() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+trap stop_wineserver EXIT
+
+status=0
+timeout "$kTestRunTimeout" ctest --preset mingw || status=$?
+echo "cross-build: tests under wine64 took $(($(date +%s) - built)) s"
+exit "$status"
