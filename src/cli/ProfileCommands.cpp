@@ -14,6 +14,7 @@
 #include "profile/ProfileCopy.h"
 #include "profile/SetChecker.h"
 #include "profile/SlotLabels.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {

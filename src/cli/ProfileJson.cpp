@@ -16,6 +16,7 @@
 #include "profile/KeyCodeTable.h"
 #include "profile/ProfileFile.h"
 #include "profile/SlotLabels.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {

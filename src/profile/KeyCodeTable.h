@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "profile/ProfileSet.h"
-#include "profile/Utf8.h"  // ToUtf8, for those who print the names
 
 namespace quenvar {
 

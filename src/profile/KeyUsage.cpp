@@ -6,6 +6,7 @@
 
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {

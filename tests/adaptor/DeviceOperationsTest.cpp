@@ -377,13 +377,13 @@ TEST(DeviceOperationFrame, WriteBrokenOffAfterTheEraseIsToldAndTheNextWriteResto
     Desk desk;
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
-    const ProfileSet setBefore = desk.editor.m_set;
+    const ProfileSet setBefore = desk.editor.Set();
     desk.sim.SetFaults(faults);
     desk.ops.OnWriteClicked();
     EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(message, kDeviceErrorCaption)});
     for (int mode = 0; mode < kModeCount; ++mode)
       EXPECT_EQ(desk.sim.Area(mode), erased) << "area " << mode;
-    EXPECT_EQ(desk.editor.m_set, setBefore);
+    EXPECT_EQ(desk.editor.Set(), setBefore);
 
     desk.sim.SetFaults({});
     desk.sim.Plug();

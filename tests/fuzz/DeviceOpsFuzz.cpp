@@ -36,13 +36,13 @@ constexpr int kMaxListed = 3;
 // Reports one operation may move at most, from the protocol: a read is a version command and
 // 64 read commands with their replies; a write a version command, the erase, 128 data reports,
 // the write command and at most kMaxBusyPolls checksum commands with their replies; a poll tick
-// the version check or a keep-alive.
+// the version check of each listed interface until one answers, or a keep-alive.
 constexpr int kReadSends = 1 + static_cast<int>(kReadPieces);
 constexpr int kReadFetches = static_cast<int>(kReadPieces);
 constexpr int kWriteSends = 2 + static_cast<int>(kDataReports) + 1 + kMaxBusyPolls;
 constexpr int kWriteFetches = kMaxBusyPolls;
-constexpr int kTickSends = 1;
-constexpr int kTickFetches = 1;
+constexpr int kTickSends = kMaxListed;
+constexpr int kTickFetches = kMaxListed;
 
 // What the link decoded from a sent report.
 enum class Sent { Data, Version, KeepAlive, Erase, Write, Checksum, Read, Other };
@@ -162,6 +162,7 @@ class ScriptedTransport final : public HidTransport {
   void Close() override { m_open = false; }
   std::string LastOpenError() const override { return m_openError; }
   bool LastOpenDeniedPermission() const override { return m_denied; }
+  std::string OutputPath() const override { return m_open ? "scripted" : ""; }
 
   // Starts the counts of a new operation.
   void BeginOperation() {
@@ -190,20 +191,23 @@ class ScriptedTransport final : public HidTransport {
   std::array<std::uint8_t, kBlockSize> m_received{};  // the data reports since the last erase
 };
 
+// Time moves only by what the link asks to wait, so the time bounds are reached as the waits
+// add up and never by the harness's own speed.
 class NullClock final : public Clock {
  public:
-  void SleepFor(std::chrono::milliseconds) override {}
+  void SleepFor(std::chrono::milliseconds duration) override { m_now += duration; }
+  std::chrono::milliseconds Now() const override { return m_now; }
+
+ private:
+  std::chrono::milliseconds m_now{0};
 };
 
 class QuietWindow final : public MainWindowPort {
  public:
-  void SetProductText(std::string_view) override {}
-  void SetDeviceButtonEnabled(int, bool) override {}
+  void ShowConnection(std::string_view, bool) override {}
+  void SetPollTimerRunning(bool) override {}
+  void SetWaitCursor(bool) override {}
   void ShowMessage(std::string_view text, std::string_view) override { m_lastMessage = text; }
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  void StopPollTimer() override {}
-  void StartPollTimer() override {}
 
   std::string m_lastMessage;
 };
@@ -213,7 +217,11 @@ class PlainEditor final : public EditorPort {
  public:
   int Mode() const override { return m_mode; }
   int Tab() const override { return m_tab; }
-  ModeBlock& Working() override { return m_working; }
+  const ModeBlock& Working() const override { return m_working; }
+  void ReplaceWorking(const ModeBlock& block) override {
+    m_working = block;
+    Commit();
+  }
   void Commit() override { m_set.SetBlock(m_mode, m_working); }
 
   int m_mode = 0;

@@ -23,16 +23,15 @@ using quenvar::fuzz::FuzzReader;
 
 namespace {
 
-// The editor's state, reached only through these: one place to change when it moves behind
-// methods.
+// The editor's state, read through its accessors.
 ProfileSet EditorSet(const ProfileEditor& editor) {
-  return editor.m_set;
+  return editor.Set();
 }
 ModeBlock EditorWorking(const ProfileEditor& editor) {
-  return editor.m_working;
+  return editor.Working();
 }
 int EditorMode(const ProfileEditor& editor) {
-  return editor.m_nMode;
+  return editor.Mode();
 }
 
 // Steps played from one input at most.
@@ -52,7 +51,7 @@ class GridView final : public EditorView {
   static constexpr int kHeight = 13;
 
   void SetAssignmentControlsEnabled(bool) override {}
-  void ShowMessage(std::string_view, std::string_view) override {}
+  void WakeTick() override {}
   ScreenRect ButtonScreenRect(int slot) const override {
     const int x = kLeft + (slot % kColumns) * kPitchX;
     const int y = kTop + (slot / kColumns) * kPitchY;
@@ -145,8 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3: {
         const int ticks = input.Below(kMaxTicksPerStep);
         for (int i = 0; i < ticks; ++i) {
+          // As the page's tick does: the mice are read only while a slot is armed.
           capture.PreTranslate({CaptureKind::Other, cursor, 0});
-          if (sampler.HasDevice())
+          if (editor.ArmedSlot() != kNoSlot)
             sampler.Sample();
           capture.CaptureTick();
         }

@@ -9,6 +9,7 @@
 #include "profile/KeyCodeTable.h"
 #include "profile/KeyUsage.h"
 #include "profile/SlotLabels.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 namespace {

@@ -1,6 +1,6 @@
 #include "adaptor/hidapi/HidapiTransport.h"
 
-#include "profile/KeyCodeTable.h"
+#include "profile/Utf8.h"
 
 #include <hidapi.h>
 
