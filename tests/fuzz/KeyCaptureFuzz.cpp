@@ -34,6 +34,16 @@ int EditorMode(const ProfileEditor& editor) {
   return editor.Mode();
 }
 
+// Passes one message to the capture. The only message it may hand back is the refusal to arm
+// on F1, and only while F1 is shown.
+void Pass(KeyCapture& capture, const ProfileEditor& editor, const CaptureMessage& message) {
+  const CaptureOutcome outcome = capture.PreTranslate(message);
+  if (outcome.message) {
+    Check(*outcome.message == kArmF1Refusal, "the capture handed back a message other than F1's");
+    Check(editor.Tab() == 0, "the capture refused to arm on a tab other than F1");
+  }
+}
+
 // Steps played from one input at most.
 constexpr int kMaxSteps = 256;
 // Ticks one step may run: past the arming time-out.
@@ -129,23 +139,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
           cursor = {input.Int16(), input.Int16()};
         }
-        capture.PreTranslate({CaptureKind::MouseMove, cursor, 0});
+        Pass(capture, editor, {CaptureKind::MouseMove, cursor, 0});
         break;
       }
       case 1:
-        capture.PreTranslate(
-            {kClicks[input.Below(static_cast<int>(std::size(kClicks)))], cursor, 0});
+        Pass(capture, editor,
+             {kClicks[input.Below(static_cast<int>(std::size(kClicks)))], cursor, 0});
         break;
       case 2: {
         const CaptureKind kind = input.Bit() ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown;
-        capture.PreTranslate({kind, cursor, input.Byte()});
+        Pass(capture, editor, {kind, cursor, input.Byte()});
         break;
       }
       case 3: {
         const int ticks = input.Below(kMaxTicksPerStep);
         for (int i = 0; i < ticks; ++i) {
           // As the page's tick does: the mice are read only while a slot is armed.
-          capture.PreTranslate({CaptureKind::Other, cursor, 0});
+          Pass(capture, editor, {CaptureKind::Other, cursor, 0});
           if (editor.ArmedSlot() != kNoSlot)
             sampler.Sample();
           capture.CaptureTick();
