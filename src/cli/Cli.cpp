@@ -74,6 +74,7 @@ enum OptionFlag : unsigned {
   kOptProfile = 1u << 1,
   kOptTab = 1u << 2,
   kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE and --json
+  kOptCopy = 1u << 4,    // --from and --to
 };
 
 // Splits the arguments into positional ones and options, and checks the options against
@@ -121,11 +122,13 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
       unsigned flag;
       std::optional<std::string_view> CommandLine::*member;
     };
-    constexpr std::array<ValueOption, 4> kValueOptions = {{
+    constexpr std::array<ValueOption, 6> kValueOptions = {{
         {"--mode", kOptMode, &CommandLine::mode},
         {"--profile", kOptProfile, &CommandLine::profile},
         {"--tab", kOptTab, &CommandLine::tab},
         {"--trace", kOptDevice, &CommandLine::trace},
+        {"--from", kOptCopy, &CommandLine::from},
+        {"--to", kOptCopy, &CommandLine::to},
     }};
     bool matched = false;
     for (const ValueOption& option : kValueOptions) {
@@ -249,13 +252,11 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
     out << kUsage;
     return kExitOk;
   }
-  if (command == "copy")
-    return RunCopy(args.subspan(1), out, err);  // reads its own --from and --to
   struct CommandRow {
     std::string_view name;
     unsigned options;
   };
-  constexpr std::array<CommandRow, 8> kCommands = {{
+  constexpr std::array<CommandRow, 9> kCommands = {{
       {"new", 0},
       {"show", kOptMode | kOptProfile},
       {"diff", 0},
@@ -263,6 +264,7 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
       {"import", 0},
       {"check", kOptMode},
       {"find", 0},
+      {"copy", kOptCopy},
       {"device", kOptMode | kOptTab | kOptDevice},
   }};
   const CommandRow* row = nullptr;
@@ -276,6 +278,8 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
   CommandLine line;
   if (!ParseCommandLine(args.subspan(1), row->options, line, err))
     return kExitUsage;
+  if (command == "copy")
+    return RunCopy(line, out, err);  // with a usage text of its own for --help
   if (line.help) {
     out << kUsage;
     return kExitOk;

@@ -22,6 +22,8 @@ struct CommandLine {
   std::optional<std::string_view> profile;  // --profile Fn
   std::optional<std::string_view> tab;      // --tab N
   std::optional<std::string_view> trace;    // --trace FILE
+  std::optional<std::string_view> from;     // --from [MODE:]Fn (copy)
+  std::optional<std::string_view> to;       // --to [MODE:]Fm (copy)
   bool simulated = false;                   // --simulated
   bool json = false;                        // --json (device probe)
   std::optional<std::string_view> flash;    // --simulated=FLASH

@@ -72,22 +72,10 @@ std::string FindingText(const SetFinding& f) {
   return where;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A key as show prints it: "0xNN" (any byte), "no key", or a name of the key code table. An
 // exact name wins over one that differs only in ASCII case; among equal names the first row.
 std::optional<Byte> ParseKey(std::string_view text) {
-  if (text.size() > kHexPrefix.size() && EqualsIgnoringAsciiCase(text.substr(0, 2), kHexPrefix)) {
+  if (text.size() > kHexPrefix.size() && EqualsIgnoringCase(text.substr(0, 2), kHexPrefix)) {
     const std::string_view digits = text.substr(kHexPrefix.size());
     unsigned value = 0;
     const auto [end, ec] =
@@ -98,7 +86,7 @@ std::optional<Byte> ParseKey(std::string_view text) {
     }
     return static_cast<Byte>(value);
   }
-  if (EqualsIgnoringAsciiCase(text, kNoKeyWord))
+  if (EqualsIgnoringCase(text, kNoKeyWord))
     return kNoKey;
   std::optional<Byte> caseless;
   for (const KeyCodeRow& row : KeyCodeTable()) {
@@ -107,7 +95,7 @@ std::optional<Byte> ParseKey(std::string_view text) {
     const std::string name = ToUtf8(row.displayName);
     if (name == text)
       return static_cast<Byte>(row.keyCode);
-    if (!caseless && EqualsIgnoringAsciiCase(name, text))
+    if (!caseless && EqualsIgnoringCase(name, text))
       caseless = static_cast<Byte>(row.keyCode);
   }
   return caseless;
@@ -134,52 +122,6 @@ std::optional<ProfileRef> ParseProfileRef(std::string_view text, int defaultMode
     return std::nullopt;
   ref.tab = *tab;
   return ref;
-}
-
-struct CopyLine {
-  std::vector<std::string_view> positional;
-  std::optional<std::string_view> from;
-  std::optional<std::string_view> to;
-  bool help = false;
-};
-
-// copy's own options: --from and --to, each as "--from X" or "--from=X". On a mistake says so
-// and returns false.
-bool ParseCopyLine(std::span<const std::string_view> args, CopyLine& line, std::ostream& err) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      line.positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      line.help = true;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    std::optional<std::string_view>* target = name == "--from" ? &line.from
-                                              : name == "--to" ? &line.to
-                                                               : nullptr;
-    if (target == nullptr) {
-      UsageError(err, "unknown option '" + std::string(name) + "' for this command");
-      return false;
-    }
-    if (equals != std::string_view::npos) {
-      *target = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      *target = args[++i];
-    } else {
-      UsageError(err, std::string(name) + " needs a value");
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -236,10 +178,7 @@ int RunFind(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return found ? kExitOk : kExitDifferent;
 }
 
-int RunCopy(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  CopyLine line;
-  if (!ParseCopyLine(args, line, err))
-    return kExitUsage;
+int RunCopy(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.help) {
     out << kCopyUsage;
     return kExitOk;

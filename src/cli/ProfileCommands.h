@@ -17,9 +17,9 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
 // used somewhere, kExitDifferent when nowhere.
 int RunFind(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// copy FILE --from [MODE:]Fn --to [MODE:]Fm, with the arguments after the command word: copy
-// reads its own two options. Rewrites FILE through a temporary file and a rename; a refusal
-// (F1 as the target) or a failure leaves FILE as it was.
-int RunCopy(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// copy FILE --from [MODE:]Fn --to [MODE:]Fm; --help prints copy's own usage. Rewrites FILE
+// through a temporary file and a rename; a refusal (F1 as the target) or a failure leaves FILE
+// as it was.
+int RunCopy(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 }  // namespace quenvar

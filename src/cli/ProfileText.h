@@ -44,4 +44,7 @@ bool DiffProfiles(const ProfileSet& a, const ProfileSet& b, std::ostream& out);
 // Upper-case hexadecimal, "0x" and two digits.
 std::string HexByte(Byte value);
 
+// ASCII letters compared without their case; every other byte as it is.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace quenvar
