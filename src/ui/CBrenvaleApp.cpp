@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include <QApplication>
 #include <QStyle>
@@ -98,9 +99,18 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
                  argv[0], argv[0]);
     return kNoDisplayExitCode;
   }
-  QApplication app(argc, argv);
-  CBrenvaleApp theApp(variant);
-  return theApp.InitInstance();
+  // The last line: nothing is meant to throw, but if something does the user is told why the
+  // window went away instead of meeting a bare abort.
+  try {
+    QApplication app(argc, argv);
+    CBrenvaleApp theApp(variant);
+    return theApp.InitInstance();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: stopped by an unexpected error\n", argv[0]);
+  }
+  return EXIT_FAILURE;
 }
 
 }  // namespace quenvar

@@ -1,29 +1,13 @@
 // quenvar-editor-demo: the same editor with the simulated adaptor plugged in, so that Read,
 // Write and Reset can be tried without the hardware.
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <memory>
 
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "ui/CBrenvaleApp.h"
 
-namespace {
-constexpr const char* kProgram = "quenvar-editor-demo";
-}  // namespace
-
 int main(int argc, char** argv) {
-  // The last line: nothing is meant to throw, but if something does the user is told why the
-  // window went away instead of meeting a bare abort.
-  try {
-    const quenvar::EditorVariant variant{
-        [] { return std::unique_ptr<quenvar::HidTransport>(new quenvar::SimulatedAdaptor()); },
-        quenvar::kDemoTitleSuffix};
-    return quenvar::EditorMain(argc, argv, variant);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", kProgram, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "%s: stopped by an unexpected error\n", kProgram);
-  }
-  return EXIT_FAILURE;
+  const quenvar::EditorVariant variant{
+      [] { return std::unique_ptr<quenvar::HidTransport>(new quenvar::SimulatedAdaptor()); },
+      quenvar::kDemoTitleSuffix};
+  return quenvar::EditorMain(argc, argv, variant);
 }
