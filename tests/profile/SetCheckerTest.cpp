@@ -1,10 +1,10 @@
 // The set checker: each kind of finding, a clean set, several findings at once, and reading a
 // file that a load refuses.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,10 +137,10 @@ TEST(SetCheckerTest, SeveralFindingsInOrderAndByMode) {
 class LoadSetForCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quenvar-check-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
+    // A folder of its own per run, made portably (no mkdtemp on Windows).
+    m_dir = std::filesystem::temp_directory_path() /
+            ("quenvar-check-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(std::filesystem::create_directories(m_dir));
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 
