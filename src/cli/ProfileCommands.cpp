@@ -275,7 +275,7 @@ int RunCopy(std::span<const std::string_view> args, std::ostream& out, std::ostr
   // Bytes after the first 4096 are kept, as the editor's Save keeps them.
   std::string bytes;
   std::string reason;
-  if (!ReadTextFile(path, bytes, reason) || bytes.size() < kSetSize) {
+  if (!ReadWholeFile(path, bytes, reason) || bytes.size() < kSetSize) {
     Complain(err, PathText(path) + ": " + (reason.empty() ? "changed while it was read" : reason));
     return kExitFileError;
   }
