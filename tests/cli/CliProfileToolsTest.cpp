@@ -12,11 +12,11 @@
 namespace quenvar {
 namespace {
 
-using testing::CliTest;
-using testing::ReadAll;
-using testing::ReadSet;
-using testing::WriteAll;
-using testing::WriteSet;
+using clitest::CliTest;
+using clitest::ReadAll;
+using clitest::ReadSet;
+using clitest::WriteAll;
+using clitest::WriteSet;
 
 constexpr int kExitFound = 1;
 
