@@ -1,5 +1,7 @@
-// The JSON form of a whole profile set: readable, stable, and keeping every byte.
+// Profiles as JSON text: readable, stable, and keeping every byte. Two documents share one
+// profile object and one reader, so a profile reads the same wherever it comes from.
 //
+// The whole set (quenvar-cli export and import):
 // {
 //   "format": "quenvar-profile-set", "version": 1,
 //   "modes": [                      four, in mode order
@@ -15,11 +17,25 @@
 //     ...]
 // }
 //
+// One profile (the editor's copy and paste, through the clipboard): the members of a profile
+// object above, after a header of their own.
+//
+// { "format": "quenvar-profile", "version": 1,
+//   "mode": 1, "name": "PS4",       the mode it was copied from, whose labels the slots carry
+//   "profile": "F3",                the tab it was copied from: any of "F1".."F12"
+//   "slots": [...], "deadZone": 25, "options": {...} }
+//
 // "key" is the key's name from the key code table, "0x66"-style hexadecimal for a code without
 // a (unique) name, or null for no key (0x03). "label" and "name" are for the reader and are not
-// read back.
+// read back; nor are the one profile's "mode" and "profile", which are checked but do not say
+// where it may go.
+//
+// Both readers refuse a text longer than kMaxJsonTextSize and nesting deeper than
+// kMaxJsonDepth before they look at a single field.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +45,14 @@ namespace quenvar {
 
 inline constexpr std::string_view kJsonFormatName = "quenvar-profile-set";
 inline constexpr int kJsonFormatVersion = 1;
+inline constexpr std::string_view kProfileJsonFormatName = "quenvar-profile";
+inline constexpr int kProfileJsonFormatVersion = 1;
+
+// The longest text either reader takes: far above a whole set (about 140 KB), and small enough
+// that a wrong file or a clipboard full of something else costs nothing.
+inline constexpr std::size_t kMaxJsonTextSize = 16u * 1024 * 1024;
+// The deepest nesting read at all: far above either document, far below what costs memory.
+inline constexpr std::size_t kMaxJsonDepth = 64;
 
 // The whole set as JSON text (UTF-8, two-space indent, one line per slot, ends in a newline).
 std::string ExportProfileJson(const ProfileSet& set);
@@ -42,5 +66,12 @@ struct JsonImportResult {
 // Reads JSON text in the form above. On success `out` holds the set; on failure `out` is left
 // as it was and the result names the field.
 JsonImportResult ImportProfileJson(std::string_view text, ProfileSet& out);
+
+// One profile, record (mode, tab) of `set`, as JSON text in the same layout.
+std::string ExportProfileRecordJson(const ProfileSet& set, int mode, int tab);
+
+// Reads one profile's JSON text. On success `out` holds its 76 bytes; on failure `out` is left
+// as it was and the result names the field ("slots[5].key", "deadZone").
+JsonImportResult ImportProfileRecordJson(std::string_view text, std::span<Byte, kRecordSize> out);
 
 }  // namespace quenvar

@@ -23,11 +23,11 @@ constexpr int kExitFound = 1;
 class CliProfileToolsTest : public CliTest {
  protected:
   // Run() with a list made at run time.
-  testing::CliRun RunArgs(const std::vector<std::string>& args) const {
+  clitest::CliRun RunArgs(const std::vector<std::string>& args) const {
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::ostringstream out;
     std::ostringstream err;
-    testing::CliRun run;
+    clitest::CliRun run;
     run.status = RunCli(views, out, err);
     run.out = out.str();
     run.err = err.str();
