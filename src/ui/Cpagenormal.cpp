@@ -246,6 +246,7 @@ void Cpagenormal::RedrawPage() {
   // A dead zone or sensitivity without a level selects nothing.
   SelectIndex(m_deadZoneList, DeadZoneLevel(record.deadZone()).value_or(0) - 1);
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
+  m_tooltips.Update(m_assignButtons, m_editor.Working(), m_editor.Mode(), m_editor.Tab());
 }
 
 void Cpagenormal::OnPageTick() {
