@@ -140,6 +140,7 @@ void Cpagenormal::OnInitDialog() {
   // The controls, bound by the slot table.
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
+  m_tooltips.Watch(this, m_assignButtons);
   // Moves reach a widget only with tracking on, and the capture needs every one.
   setMouseTracking(true);
   for (QWidget* child : findChildren<QWidget*>())
@@ -246,7 +247,6 @@ void Cpagenormal::RedrawPage() {
   // A dead zone or sensitivity without a level selects nothing.
   SelectIndex(m_deadZoneList, DeadZoneLevel(record.deadZone()).value_or(0) - 1);
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
-  m_tooltips.Update(m_assignButtons, m_editor.Working(), m_editor.Mode(), m_editor.Tab());
 }
 
 void Cpagenormal::OnPageTick() {

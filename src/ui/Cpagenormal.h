@@ -105,9 +105,9 @@ class Cpagenormal final : public QWidget, public EditorView {
   QComboBox* m_stickList = nullptr;
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
-  KeyUsageTooltips m_tooltips;  // the buttons' key-usage tooltips, set by the redraw
-  int m_nTickTimer = 0;         // the running page tick's timer, 0 while it sleeps
-  ScreenPoint m_lastCursor;     // where the pointer was at the last mouse event
+  KeyUsageTooltips m_tooltips{m_editor};  // the buttons' key-usage tooltips
+  int m_nTickTimer = 0;                   // the running page tick's timer, 0 while it sleeps
+  ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
   std::uint64_t m_nInputMessagesSeen = 0;
   bool m_bShowingCaptureMessage = false;  // a refusal of the capture is on screen
   bool m_bTickTimer;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "exchange/ProfileJson.h"
 #include "exchange/ProfilePaste.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/KeyUsage.h"
 #include "profile/ProfileCopy.h"
 #include "profile/SlotLabels.h"
 #include "ui/ProfileClipboard.h"
@@ -50,7 +52,9 @@ class ProfileSharingTest : public MainWindowTest {
     ADD_FAILURE() << "no entry " << text;
     return nullptr;
   }
+  // Mode 0 or 1, through the selector as the user chooses them (2 and 3 have no item).
   void SelectMode(int mode) {
+    ASSERT_LT(mode, Modes()->count());
     while (Editor().Mode() < mode)
       QTest::keyClick(Modes(), Qt::Key_Down);
     while (Editor().Mode() > mode)
@@ -183,7 +187,8 @@ TEST_F(ProfileSharingTest, RefusedPastesShowWhyAndChangeNothing) {
   }
 }
 
-// Mode 0: Q on F2's Select (slot 5), F3's ○-1 (13) and F7's △ (15); nothing else uses Q or W.
+// Mode 0: Q on F2's Select (slot 5), F3's ○-1 (13) and F7's △ (15); W on F2's touch pad in
+// PS3 and PS4; F4's △ empty; nothing else uses Q or W.
 class KeyUsageTooltipTest : public ProfileSharingTest {
  protected:
   void SetUp() override {
@@ -200,27 +205,53 @@ class KeyUsageTooltipTest : public ProfileSharingTest {
     set.Record(0, 6).setKeyCode(15, kCodeQ);
     set.Record(0, 1).setKeyCode(kTouchPadSlot, kCodeW);
     set.Record(1, 1).setKeyCode(kTouchPadSlot, kCodeW);
+    set.Record(0, 3).setKeyCode(15, kNoKey);
     Editor().ReplaceSet(set);
     ClickTab(1);
     Ticks(1);
   }
-  QString Tip(int slot) { return m_page->AssignmentButton(slot)->toolTip(); }
+  // The tooltip as the pointer resting over `slot`'s button asks for it: the text shown, empty
+  // when none is.
+  QString Tip(int slot) {
+    QToolTip::hideText();
+    QWidget* button = m_page->AssignmentButton(slot);
+    const QPoint centre = button->rect().center();
+    // A button locked on F1 lets the pointer through to the page, which gets the request.
+    QWidget* target = button->testAttribute(Qt::WA_TransparentForMouseEvents) ? m_page : button;
+    QHelpEvent event(QEvent::ToolTip, button->mapTo(target, centre), button->mapToGlobal(centre));
+    QApplication::sendEvent(target, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
 };
 
 TEST_F(KeyUsageTooltipTest, TooltipNamesTheKeyAndTheOtherProfilesOfTheMode) {
-  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1, F7: △"));
-  EXPECT_EQ(Tip(kTouchPadSlot), QString());  // PS3 has no touch pad: no key shown, no tooltip
-  QTest::keyClick(Modes(), Qt::Key_Down);    // PS4: the touch pad's key, and Q nowhere else
-  Ticks(1);
-  EXPECT_EQ(Tip(kTouchPadSlot), QStringLiteral("W"));
-  QTest::keyClick(Modes(), Qt::Key_Up);
-  Ticks(1);
-  ClickTab(2);  // from F3 the list names F2 and F7, labels as in PS3
-  Ticks(1);
-  EXPECT_EQ(Tip(13), QStringLiteral("Q — F2: Select, F7: △"));
+  struct Case {
+    int mode;
+    int tab;
+    int slot;
+    std::optional<QString> tip;  // none: the key-usage text of the set, which is not empty
+  };
+  const Case kCases[] = {
+      {0, 1, 5, QStringLiteral("Q — F3: ○-1, F7: △")},
+      {0, 2, 13, QStringLiteral("Q — F2: Select, F7: △")},  // labels of PS3
+      {0, 1, kTouchPadSlot, QString()},                     // PS3 has no touch pad
+      {1, 1, kTouchPadSlot, QStringLiteral("W")},           // used nowhere else in PS4
+      {0, 3, 15, QString()},                                // an empty slot
+      {0, 0, 5, std::nullopt},  // F1: the locked button lets the pointer through to the page
+  };
+  for (const auto& [mode, tab, slot, tip] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode << " tab " << tab << " slot " << slot);
+    SelectMode(mode);
+    ClickTab(tab);
+    Ticks(1);
+    const QString expected =
+        tip.value_or(Utf8(KeyUsageText(Editor().Set().BlockBytes(mode), mode, tab, slot)));
+    EXPECT_TRUE(tip || !expected.isEmpty());
+    EXPECT_EQ(Tip(slot), expected);
+  }
 }
 
-// Tooltips follow edits of other profiles, and a redraw that changes no text sets none.
+// Tooltips follow edits of other profiles, and a request that changes no text sets none.
 TEST_F(KeyUsageTooltipTest, TooltipFollowsEditsAndIsSetOnlyWhenItsTextChanges) {
   QPushButton* button = m_page->AssignmentButton(5);
   int changes = 0;
@@ -234,20 +265,21 @@ TEST_F(KeyUsageTooltipTest, TooltipFollowsEditsAndIsSetOnlyWhenItsTextChanges) {
     }
   } counter(&changes);
   button->installEventFilter(&counter);
-  m_page->RedrawPage();
+  Tip(5);
+  changes = 0;
+  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1, F7: △"));
   EXPECT_EQ(changes, 0);
 
-  // F7 gives up Q for W: the tooltip on F2 loses F7 at the next redraw.
+  // F7 gives up Q for W: the tooltip on F2 loses F7 the next time it shows.
   ClickTab(6);
   Arm(15);
   PressKey(button, Qt::Key_W, kScanW, QStringLiteral("w"));
   ASSERT_EQ(Editor().Set().Record(0, 6).keyCode(15), kCodeW);
   ClickTab(1);
   Ticks(1);
-  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1"));
   changes = 0;
-  m_page->RedrawPage();
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1"));
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
