@@ -167,27 +167,6 @@ std::span<const Byte> ExtraBytes(const ProfileSet& set, int mode) {
 
 }  // namespace
 
-std::string HexByte(Byte value) {
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned>(value));
-  return text.data();
-}
-
-std::string ModeName(int mode) {
-  switch (mode) {
-    case 0:
-      return "PS3";
-    case 1:
-      return "PS4";
-    default:
-      return "mode " + std::to_string(mode);
-  }
-}
-
-std::string ProfileName(int tab) {
-  return "F" + std::to_string(tab + 1);
-}
-
 std::optional<int> ParseMode(std::string_view text) {
   for (int mode = 0; mode < 2; ++mode) {
     if (EqualsIgnoringCase(text, ModeName(mode)))

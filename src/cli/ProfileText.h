@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/ProfileNames.h"
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
-
-// "PS3", "PS4", "mode 2", "mode 3".
-std::string ModeName(int mode);
-// "F1".."F12".
-std::string ProfileName(int tab);
 
 // A mode given as 0..3 or "PS3"/"PS4" (any case); none for anything else.
 std::optional<int> ParseMode(std::string_view text);
@@ -40,9 +36,6 @@ void ShowProfiles(const ProfileSet& set, std::span<const int> modes, std::span<c
 
 // Prints one line per difference, by mode, profile and slot. Returns true when the sets differ.
 bool DiffProfiles(const ProfileSet& a, const ProfileSet& b, std::ostream& out);
-
-// Upper-case hexadecimal, "0x" and two digits.
-std::string HexByte(Byte value);
 
 // ASCII letters compared without their case; every other byte as it is.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

@@ -15,6 +15,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/Cpagenormal.h"
 #include "ui/DialogFont.h"
+#include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
 
@@ -170,6 +171,9 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
+  // The tabs' menu of copy, paste and default, over the page's editor.
+  m_clipboard =
+      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
 
   // Tab 0, without a change notification: the editor is there already.
   {

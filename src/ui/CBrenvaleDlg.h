@@ -24,6 +24,7 @@ namespace quenvar {
 
 class CTabStrip;
 class Cpagenormal;
+class ProfileClipboard;
 
 // The system-menu command of the About box and its menu text.
 inline constexpr int kIdmAboutBox = 16;
@@ -65,6 +66,7 @@ class CBrenvaleDlg final : public QDialog {
 
   Cpagenormal* Page() const { return m_page; }
   CTabStrip* TabStrip() const { return m_tabStrip; }
+  ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
   bool IsPollTimerRunning() const { return m_bPollTimerRunning; }
@@ -104,6 +106,7 @@ class CBrenvaleDlg final : public QDialog {
   BuiltDialog m_controls;
   CTabStrip* m_tabStrip = nullptr;
   Cpagenormal* m_page = nullptr;
+  std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;
   QComboBox* m_modeSelector = nullptr;

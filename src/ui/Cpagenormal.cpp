@@ -140,6 +140,7 @@ void Cpagenormal::OnInitDialog() {
   // The controls, bound by the slot table.
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
+  m_tooltips.Watch(this, m_assignButtons);
   // Moves reach a widget only with tracking on, and the capture needs every one.
   setMouseTracking(true);
   for (QWidget* child : findChildren<QWidget*>())

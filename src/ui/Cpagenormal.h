@@ -15,6 +15,7 @@
 #include "editing/ProfileEditor.h"
 #include "editing/QueuedButtonSource.h"
 #include "ui/DialogBuilder.h"
+#include "ui/KeyUsageTooltips.h"
 #include "ui/UiServices.h"
 
 class QComboBox;
@@ -104,8 +105,9 @@ class Cpagenormal final : public QWidget, public EditorView {
   QComboBox* m_stickList = nullptr;
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
-  int m_nTickTimer = 0;      // the running page tick's timer, 0 while it sleeps
-  ScreenPoint m_lastCursor;  // where the pointer was at the last mouse event
+  KeyUsageTooltips m_tooltips{m_editor};  // the buttons' key-usage tooltips
+  int m_nTickTimer = 0;                   // the running page tick's timer, 0 while it sleeps
+  ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
   std::uint64_t m_nInputMessagesSeen = 0;
   bool m_bShowingCaptureMessage = false;  // a refusal of the capture is on screen
   bool m_bTickTimer;

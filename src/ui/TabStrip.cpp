@@ -1,5 +1,6 @@
 #include "ui/TabStrip.h"
 
+#include <QContextMenuEvent>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 
@@ -11,7 +12,21 @@ class HeaderBar final : public QTabBar {
  public:
   using QTabBar::QTabBar;
 
+  CTabStrip::TabMenuHandler m_menuHandler;
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // From the keyboard the menu is the current tab's and opens below its header.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const int tab = keyboard ? currentIndex() : tabAt(event->pos());
+    if (!m_menuHandler || tab < 0) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    m_menuHandler(tab, keyboard ? mapToGlobal(tabRect(tab).bottomLeft()) : event->globalPos());
+  }
+
   QSize tabSizeHint(int index) const override {
     QSize size = QTabBar::tabSizeHint(index);
     size.setHeight(CTabStrip::kHeaderHeight);
@@ -26,6 +41,10 @@ CTabStrip::CTabStrip(QWidget* parent) : QWidget(parent), m_bar(new HeaderBar(thi
   m_bar->setExpanding(false);
   m_bar->setUsesScrollButtons(false);
   m_bar->move(0, 0);
+}
+
+void CTabStrip::SetTabMenuHandler(TabMenuHandler handler) {
+  static_cast<HeaderBar*>(m_bar)->m_menuHandler = std::move(handler);
 }
 
 void CTabStrip::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,9 @@
 // Its client rectangle is the whole widget; the page is placed inside it below the headers.
 #pragma once
 
+#include <functional>
+
+#include <QPoint>
 #include <QTabBar>
 #include <QWidget>
 
@@ -14,6 +17,13 @@ class CTabStrip final : public QWidget {
   QTabBar* Bar() const { return m_bar; }
   void InsertItem(int index, const QString& text) { m_bar->insertTab(index, text); }
   int CurrentSelection() const { return m_bar->currentIndex(); }
+
+  // Called with a tab's index and where its menu opens (global coordinates) when the user asks
+  // for the menu of a tab: the right button on its header, or the menu key while the headers
+  // have the focus (for the current tab). Elsewhere, or with no handler, the request goes on to
+  // the window as before.
+  using TabMenuHandler = std::function<void(int tab, QPoint globalPos)>;
+  void SetTabMenuHandler(TabMenuHandler handler);
 
   // Height of the tab headers in pixels; the page starts 24 pixels down, just below them.
   static constexpr int kHeaderHeight = 22;

@@ -1,4 +1,4 @@
-#include "cli/ProfileJson.h"
+#include "exchange/ProfileJson.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/ProfileText.h"
+#include "exchange/ProfileNames.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/ProfileFile.h"
 #include "profile/SlotLabels.h"
@@ -31,8 +31,9 @@ constexpr int kOtherBitsShift = 4;
 constexpr std::size_t kShownValueLimit = 40;  // characters of an offending value quoted back
 // Containers nested in a profile set: document, modes, mode, profiles, profile, slots, slot.
 constexpr std::size_t kProfileSetDepth = 7;
-// The deepest nesting read at all: far above a profile set, far below what costs memory.
-constexpr std::size_t kMaxJsonDepth = 64;
+// ... and in one profile: document, slots, slot.
+constexpr std::size_t kProfileDepth = 3;
+constexpr std::string_view kDocument = "(document)";
 
 std::string Quoted(std::string_view text) {
   return Json(std::string(text)).dump();
@@ -114,7 +115,10 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   using Base = nlohmann::detail::json_sax_dom_parser<Json>;
 
  public:
-  explicit PathTrackingParser(Json& doc) : Base(doc, false) {}
+  // `needed` is how deep the document read (`what`, e.g. "a profile set") nests; the message
+  // of a deeper one says so.
+  PathTrackingParser(Json& doc, std::string_view what, std::size_t needed)
+      : Base(doc, false), m_what(what), m_needed(needed) {}
 
   bool null() { return Value(Base::null()); }
   bool boolean(bool value) { return Value(Base::boolean(value)); }
@@ -161,7 +165,7 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
       m_errorField = Path();
       m_errorProblem = "is a number out of range: " + WithoutTag(error.what());
     } else {
-      m_errorField = "(document)";
+      m_errorField = kDocument;
       m_errorProblem = "is not valid JSON: " + WithoutTag(error.what());
     }
     return Base::parse_error(position, token, error);
@@ -183,8 +187,8 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     if (m_path.size() < kMaxJsonDepth)
       return true;
     m_errorField = Path();
-    m_errorProblem = "nests deeper than " + std::to_string(kMaxJsonDepth) +
-                     " levels; a profile set needs " + std::to_string(kProfileSetDepth);
+    m_errorProblem = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; " +
+                     std::string(m_what) + " needs " + std::to_string(m_needed);
     return false;
   }
 
@@ -207,9 +211,11 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
         path += level.key;
       }
     }
-    return path.empty() ? "(document)" : path;
+    return path.empty() ? std::string(kDocument) : path;
   }
 
+  std::string_view m_what;
+  std::size_t m_needed;
   std::vector<Level> m_path;
   std::string m_errorField;
   std::string m_errorProblem;
@@ -219,15 +225,10 @@ class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
 class Importer {
  public:
   JsonImportResult Run(const Json& doc, ProfileSet& set) {
-    if (!Object(doc, "(document)", {"format", "version", "modes"}))
+    if (!Object(doc, std::string(kDocument), {"format", "version", "modes"}))
       return m_result;
-    const Json* format = Member(doc, "format", "format");
-    if (format == nullptr)
+    if (!Format(doc, kJsonFormatName))
       return m_result;
-    if (!format->is_string() || format->get_ref<const std::string&>() != kJsonFormatName) {
-      Fail("format", "must be " + Quoted(kJsonFormatName) + ", not " + Shown(*format));
-      return m_result;
-    }
     int version = 0;
     if (!Integer(doc, "version", "version", kJsonFormatVersion, kJsonFormatVersion, version)) {
       return m_result;
@@ -251,7 +252,52 @@ class Importer {
     return m_result;
   }
 
+  JsonImportResult RunProfile(const Json& doc, ProfileRecord record) {
+    // The format comes first, so that a set pasted where one profile belongs is named as such
+    // rather than by its first unknown field.
+    if (!doc.is_object()) {
+      Fail(std::string(kDocument), "must be an object, not " + Shown(doc));
+      return m_result;
+    }
+    if (!Format(doc, kProfileJsonFormatName))
+      return m_result;
+    if (!Object(doc, std::string(kDocument),
+                {"format", "version", "mode", "name", "profile", "slots", "deadZone", "options"})) {
+      return m_result;
+    }
+    int version = 0;
+    if (!Integer(doc, "version", "version", kProfileJsonFormatVersion, kProfileJsonFormatVersion,
+                 version)) {
+      return m_result;
+    }
+    int mode = 0;
+    if (!Integer(doc, "mode", "mode", 0, kModeCount - 1, mode))
+      return m_result;
+    if (const auto name = doc.find("name"); name != doc.end() && !name->is_string()) {
+      Fail("name", "must be a string, not " + Shown(*name));
+      return m_result;
+    }
+    if (!ReadProfileMembers(doc, std::string(kDocument), std::nullopt, record))
+      return m_result;
+    m_result.ok = true;
+    return m_result;
+  }
+
  private:
+  // A member's path as the messages name it: "deadZone" at the top, "modes[1].extra" below.
+  static std::string Field(const std::string& path, std::string_view name) {
+    return path == kDocument ? std::string(name) : path + "." + std::string(name);
+  }
+
+  bool Format(const Json& doc, std::string_view expected) {
+    const Json* format = Member(doc, "format", "format");
+    if (format == nullptr)
+      return false;
+    if (!format->is_string() || format->get_ref<const std::string&>() != expected)
+      return Fail("format", "must be " + Quoted(expected) + ", not " + Shown(*format));
+    return true;
+  }
+
   bool ReadMode(const Json& j, const std::string& path, int mode, ProfileSet& set) {
     if (!Object(j, path, {"mode", "name", "profiles", "extra"}))
       return false;
@@ -293,28 +339,42 @@ class Importer {
   bool ReadProfile(const Json& j, const std::string& path, int tab, ProfileRecord record) {
     if (!Object(j, path, {"profile", "slots", "deadZone", "options"}))
       return false;
-    const Json* profile = Member(j, "profile", path + ".profile");
+    return ReadProfileMembers(j, path, tab, record);
+  }
+
+  // The members of a profile object: "profile", which must name `tab` when one is given and any
+  // of F1..F12 otherwise, then the slots, the dead zone and the options, into `record`.
+  bool ReadProfileMembers(const Json& j, const std::string& path, std::optional<int> tab,
+                          ProfileRecord record) {
+    const std::string profileField = Field(path, "profile");
+    const Json* profile = Member(j, "profile", profileField);
     if (profile == nullptr)
       return false;
-    if (!profile->is_string() || profile->get_ref<const std::string&>() != ProfileName(tab)) {
-      return Fail(path + ".profile", "must be " + Quoted(ProfileName(tab)) +
-                                         " (profiles are listed in order F1..F12), not " +
-                                         Shown(*profile));
+    if (tab) {
+      if (!profile->is_string() || profile->get_ref<const std::string&>() != ProfileName(*tab)) {
+        return Fail(profileField, "must be " + Quoted(ProfileName(*tab)) +
+                                      " (profiles are listed in order F1..F12), not " +
+                                      Shown(*profile));
+      }
+    } else if (!profile->is_string() || !IsProfileName(profile->get_ref<const std::string&>())) {
+      return Fail(profileField, "must be a profile, " + Quoted(ProfileName(0)) + " to " +
+                                    Quoted(ProfileName(kProfileCount - 1)) + ", not " +
+                                    Shown(*profile));
     }
-    const Json* slots = Array(j, "slots", path + ".slots", kSlotCount);
+    const Json* slots = Array(j, "slots", Field(path, "slots"), kSlotCount);
     if (slots == nullptr)
       return false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      const std::string where = path + ".slots[" + std::to_string(slot) + "]";
+      const std::string where = Field(path, "slots[" + std::to_string(slot) + "]");
       if (!ReadSlot((*slots)[slot], where, slot, record))
         return false;
     }
     int deadZone = 0;
-    if (!Integer(j, "deadZone", path + ".deadZone", 0, kByteMax, deadZone))
+    if (!Integer(j, "deadZone", Field(path, "deadZone"), 0, kByteMax, deadZone))
       return false;
     record.setDeadZone(static_cast<Byte>(deadZone));
 
-    const std::string where = path + ".options";
+    const std::string where = Field(path, "options");
     const Json* options = Member(j, "options", where);
     if (options == nullptr)
       return false;
@@ -371,6 +431,14 @@ class Importer {
     return true;
   }
 
+  static bool IsProfileName(const std::string& text) {
+    for (int tab = 0; tab < kProfileCount; ++tab) {
+      if (text == ProfileName(tab))
+        return true;
+    }
+    return false;
+  }
+
   static std::optional<Byte> ParseKey(const std::string& text) {
     if (text.size() == 4 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
       const std::optional<unsigned> high = HexValue(text[2]);
@@ -423,7 +491,7 @@ class Importer {
         known = known || key == name;
       if (!known) {
         const std::string shown = FieldName(name);
-        return Fail(path == "(document)" ? shown : path + "." + shown, "is not a known field");
+        return Fail(Field(path, shown), "is not a known field");
       }
     }
     return true;
@@ -486,9 +554,55 @@ class Importer {
   JsonImportResult m_result;
 };
 
+// The members of profile (mode, tab)'s object, each line after `indent`, the slots one level
+// deeper; the caller writes the braces.
+void AppendProfileMembers(std::string& out, const ProfileSet& set, int mode, int tab,
+                          const std::string& indent) {
+  const ConstProfileRecord record = set.Record(mode, tab);
+  out += indent + "\"profile\": " + Quoted(ProfileName(tab)) + ",\n";
+  out += indent + "\"slots\": [\n";
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    out += indent + "  {\"slot\": " + std::to_string(slot) +
+           ", \"label\": " + Quoted(SlotLabel(slot, mode)) +
+           ", \"key\": " + KeyJson(record.keyCode(slot)) +
+           ", \"turbo\": " + std::to_string(record.turbo(slot)) + "}";
+    out += slot + 1 < kSlotCount ? ",\n" : "\n";
+  }
+  out += indent + "],\n";
+  out += indent + "\"deadZone\": " + std::to_string(record.deadZone()) + ",\n";
+  out += indent + "\"options\": {\"rightStick\": " + Bool(record.rightStick()) +
+         ", \"invertY\": " + Bool(record.invertY()) +
+         ", \"sensitivity\": " + std::to_string(record.sensitivity()) + ", \"bits4and5\": " +
+         std::to_string((record.options() & kUnusedOptionBits) >> kOtherBitsShift) + "}\n";
+}
+
+// Parses `text` into `doc` under the size and depth bounds; a failure names the field or the
+// document. `what` and `needed` describe the document expected, for the depth message.
+JsonImportResult ParseBounded(std::string_view text, std::string_view what, std::size_t needed,
+                              Json& doc) {
+  if (text.size() > kMaxJsonTextSize) {
+    return {false, std::string(kDocument),
+            "is larger than " + std::to_string(kMaxJsonTextSize / (1024 * 1024)) +
+                " MiB, far more than " + std::string(what) + " takes; not read"};
+  }
+  PathTrackingParser parser(doc, what, needed);
+  bool parsed = false;
+  try {
+    parsed = Json::sax_parse(text.begin(), text.end(), &parser);
+  } catch (const Json::exception& e) {
+    // The parser reports its errors through the handler without throwing; this is for anything
+    // else the library may throw while building the document.
+    return {false, std::string(kDocument), "cannot be read: " + WithoutTag(e.what())};
+  }
+  if (!parsed)
+    return {false, parser.ErrorField(), parser.ErrorProblem()};
+  return {true, {}, {}};
+}
+
 }  // namespace
 
 std::string ExportProfileJson(const ProfileSet& set) {
+  const std::string profileIndent(10, ' ');
   std::string out;
   out += "{\n  \"format\": " + Quoted(kJsonFormatName) + ",\n";
   out += "  \"version\": " + std::to_string(kJsonFormatVersion) + ",\n";
@@ -498,22 +612,8 @@ std::string ExportProfileJson(const ProfileSet& set) {
     out += "      \"name\": " + Quoted(ModeName(mode)) + ",\n";
     out += "      \"profiles\": [\n";
     for (int tab = 0; tab < kProfileCount; ++tab) {
-      const ConstProfileRecord record = set.Record(mode, tab);
-      out += "        {\n          \"profile\": " + Quoted(ProfileName(tab)) + ",\n";
-      out += "          \"slots\": [\n";
-      for (int slot = 0; slot < kSlotCount; ++slot) {
-        out += "            {\"slot\": " + std::to_string(slot) +
-               ", \"label\": " + Quoted(SlotLabel(slot, mode)) +
-               ", \"key\": " + KeyJson(record.keyCode(slot)) +
-               ", \"turbo\": " + std::to_string(record.turbo(slot)) + "}";
-        out += slot + 1 < kSlotCount ? ",\n" : "\n";
-      }
-      out += "          ],\n";
-      out += "          \"deadZone\": " + std::to_string(record.deadZone()) + ",\n";
-      out += std::string("          \"options\": {\"rightStick\": ") + Bool(record.rightStick()) +
-             ", \"invertY\": " + Bool(record.invertY()) +
-             ", \"sensitivity\": " + std::to_string(record.sensitivity()) + ", \"bits4and5\": " +
-             std::to_string((record.options() & kUnusedOptionBits) >> kOtherBitsShift) + "}\n";
+      out += "        {\n";
+      AppendProfileMembers(out, set, mode, tab, profileIndent);
       out += tab + 1 < kProfileCount ? "        },\n" : "        }\n";
     }
     out += "      ],\n      \"extra\": \"";
@@ -531,22 +631,37 @@ std::string ExportProfileJson(const ProfileSet& set) {
 
 JsonImportResult ImportProfileJson(std::string_view text, ProfileSet& out) {
   Json doc;
-  PathTrackingParser parser(doc);
-  bool parsed = false;
-  try {
-    parsed = Json::sax_parse(text.begin(), text.end(), &parser);
-  } catch (const Json::exception& e) {
-    // The parser reports its errors through the handler without throwing; this is for anything
-    // else the library may throw while building the document.
-    return {false, "(document)", "cannot be read: " + WithoutTag(e.what())};
-  }
-  if (!parsed) {
-    return {false, parser.ErrorField(), parser.ErrorProblem()};
-  }
+  JsonImportResult parsed = ParseBounded(text, "a profile set", kProfileSetDepth, doc);
+  if (!parsed.ok)
+    return parsed;
   ProfileSet scratch = out;
   JsonImportResult result = Importer().Run(doc, scratch);
   if (result.ok)
     out = scratch;
+  return result;
+}
+
+std::string ExportProfileRecordJson(const ProfileSet& set, int mode, int tab) {
+  std::string out;
+  out += "{\n  \"format\": " + Quoted(kProfileJsonFormatName) + ",\n";
+  out += "  \"version\": " + std::to_string(kProfileJsonFormatVersion) + ",\n";
+  out += "  \"mode\": " + std::to_string(mode) + ",\n";
+  out += "  \"name\": " + Quoted(ModeName(mode)) + ",\n";
+  AppendProfileMembers(out, set, mode, tab, "  ");
+  out += "}\n";
+  return out;
+}
+
+JsonImportResult ImportProfileRecordJson(std::string_view text, std::span<Byte, kRecordSize> out) {
+  Json doc;
+  JsonImportResult parsed = ParseBounded(text, "a profile", kProfileDepth, doc);
+  if (!parsed.ok)
+    return parsed;
+  std::array<Byte, kRecordSize> scratch{};
+  std::ranges::copy(out, scratch.begin());
+  JsonImportResult result = Importer().RunProfile(doc, ProfileRecord(std::span(scratch)));
+  if (result.ok)
+    std::ranges::copy(scratch, out.begin());
   return result;
 }
 

@@ -1,0 +1,85 @@
+#include "ui/ProfileClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTabBar>
+
+#include "editing/ProfileEditor.h"
+#include "exchange/ProfileJson.h"
+#include "exchange/ProfilePaste.h"
+#include "ui/QtText.h"
+#include "ui/TabStrip.h"
+#include "ui/UiServices.h"
+
+namespace quenvar {
+
+ProfileClipboard::ProfileClipboard(CTabStrip& strip, ProfileEditor& editor,
+                                   MessagePresenter& messages, QWidget& owner)
+    : m_strip(strip), m_editor(editor), m_messages(messages), m_owner(owner) {
+  m_strip.SetTabMenuHandler([this](int tab, QPoint globalPos) { ShowTabMenu(tab, globalPos); });
+}
+
+ProfileClipboard::~ProfileClipboard() {
+  m_strip.SetTabMenuHandler({});
+  delete m_openMenu;
+}
+
+TabMenu ProfileClipboard::BuildTabMenu(int tab) {
+  TabMenu built;
+  built.menu = new QMenu(&m_owner);
+  built.copy = built.menu->addAction(Utf8(kCopyProfileMenuText));
+  built.paste = built.menu->addAction(Utf8(kPasteProfileMenuText));
+  built.menu->addSeparator();
+  built.restoreDefault = built.menu->addAction(Utf8(kRestoreDefaultMenuText));
+  QObject::connect(built.copy, &QAction::triggered, built.menu, [this, tab] { CopyProfile(tab); });
+  QObject::connect(built.paste, &QAction::triggered, built.menu,
+                   [this, tab] { PasteProfile(tab); });
+  QObject::connect(built.restoreDefault, &QAction::triggered, built.menu,
+                   [this, tab] { RestoreDefault(tab); });
+  return built;
+}
+
+void ProfileClipboard::ShowTabMenu(int tab, QPoint globalPos) {
+  // The old menu is closed by now (a popup closes when the press that asks for the next one
+  // arrives); it is deleted later in case its own handling is still on the stack.
+  if (m_openMenu)
+    m_openMenu->deleteLater();
+  m_openMenu = BuildTabMenu(tab).menu;
+  m_openMenu->popup(globalPos);
+}
+
+void ProfileClipboard::CopyProfile(int tab) {
+  if (tab < 0 || tab >= kProfileCount)
+    return;
+  const std::string text = ExportProfileRecordJson(m_editor.Set(), m_editor.Mode(), tab);
+  QGuiApplication::clipboard()->setText(Utf8(text));
+}
+
+void ProfileClipboard::PasteProfile(int tab) {
+  const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+  const PastedProfile pasted = ReadPastedProfile(
+      std::string_view(text.constData(), static_cast<std::size_t>(text.size())), tab);
+  if (!pasted.record) {
+    m_messages.Show(&m_owner, Utf8(pasted.text), Utf8(pasted.caption));
+    return;
+  }
+  SelectTab(tab);
+  m_editor.ReplaceCurrentRecord(
+      ConstProfileRecord(std::span<const Byte, kRecordSize>(*pasted.record)));
+}
+
+void ProfileClipboard::RestoreDefault(int tab) {
+  if (tab < 0 || tab >= kProfileCount)
+    return;
+  SelectTab(tab);
+  m_editor.RestoreDefaultProfile();
+}
+
+void ProfileClipboard::SelectTab(int tab) {
+  // Through the header, whose change the main window hands to the editor: header and page
+  // show the same profile afterwards.
+  m_strip.Bar()->setCurrentIndex(tab);
+}
+
+}  // namespace quenvar
