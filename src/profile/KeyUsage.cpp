@@ -109,17 +109,20 @@ void KeyUsageTexts::Compute(std::span<const Byte, kBlockSize> block, int mode, i
 
   // Where the codes occur in the other profiles, grouped by owner slot in tab and slot order:
   // one pass to count, one to place.
-  std::array<std::uint16_t, kSlotCount + 1> begin{};
-  for (int other = 0; other < kProfileCount; ++other) {
-    if (other == tab)
-      continue;
-    const Byte* const otherRecord = block.data() + RecordOffset(other);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      const Byte o = owner[otherRecord[KeyCodeOffset(slot)]];
-      if (o != kNoOwner)
-        ++begin[o + 1u];
+  const auto forEachUse = [&](auto&& visit) {
+    for (int other = 0; other < kProfileCount; ++other) {
+      if (other == tab)
+        continue;
+      const Byte* const otherRecord = block.data() + RecordOffset(other);
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        const Byte o = owner[otherRecord[KeyCodeOffset(slot)]];
+        if (o != kNoOwner)
+          visit(o, other, slot);
+      }
     }
-  }
+  };
+  std::array<std::uint16_t, kSlotCount + 1> begin{};
+  forEachUse([&](Byte o, int, int) { ++begin[o + 1u]; });
   for (std::size_t o = 1; o < begin.size(); ++o)
     begin[o] = static_cast<std::uint16_t>(begin[o] + begin[o - 1]);
   struct Use {
@@ -130,16 +133,9 @@ void KeyUsageTexts::Compute(std::span<const Byte, kBlockSize> block, int mode, i
   std::array<std::uint16_t, kSlotCount> next;
   for (std::size_t o = 0; o < kSlotCount; ++o)
     next[o] = begin[o];
-  for (int other = 0; other < kProfileCount; ++other) {
-    if (other == tab)
-      continue;
-    const Byte* const otherRecord = block.data() + RecordOffset(other);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      const Byte o = owner[otherRecord[KeyCodeOffset(slot)]];
-      if (o != kNoOwner)
-        uses[next[o]++] = {static_cast<Byte>(other), static_cast<Byte>(slot)};
-    }
-  }
+  forEachUse([&](Byte o, int other, int slot) {
+    uses[next[o]++] = {static_cast<Byte>(other), static_cast<Byte>(slot)};
+  });
 
   // Each text: the name, then per use the tab's heading (or the join, within one tab) and the
   // label. At most kNameWidth + uses x (kHeadingWidth + kLabelWidth) bytes are written per text,
