@@ -253,7 +253,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
         operations.OnTimer();
         CheckCounts(transport, kTickSends, kTickFetches, "a poll tick moved too many reports");
-        Check(transport.m_opens <= transport.m_listed, "opened more adaptors than were listed");
+        // Each listed interface is opened once; when none answered, the first that opened is
+        // opened again to be held.
+        Check(transport.m_opens <= transport.m_listed + 1, "opened more adaptors than were listed");
         Check(operations.State() == ConnectionState::Searching || link.HasAdaptor(),
               "connected without holding a device");
         break;
