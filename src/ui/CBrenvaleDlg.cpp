@@ -143,6 +143,8 @@ CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
 
 CBrenvaleDlg::~CBrenvaleDlg() {
   StopPollTimer();
+  // The page outlives this body; it must not call back into a window half destroyed.
+  m_page->Session().SetListener({});
 }
 
 void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {

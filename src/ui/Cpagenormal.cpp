@@ -128,8 +128,10 @@ Cpagenormal::Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
   OnInitDialog();
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-    if (s != Qt::ApplicationActive)
+    if (s != Qt::ApplicationActive) {
       m_keys.ReleaseAll();
+      m_bCaptureKeyHeld = false;  // its release goes elsewhere
+    }
   });
 }
 
