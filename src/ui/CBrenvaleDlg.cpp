@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,6 +21,7 @@
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
+#include "ui/WheelGuard.h"
 
 namespace quenvar {
 namespace {
@@ -33,6 +37,23 @@ std::filesystem::path ToPath(const QString& name) {
   const QByteArray utf8 = name.toUtf8();
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
                                              static_cast<std::size_t>(utf8.size())));
+}
+
+// The success messages of the device operations: one of them shown means the adaptor's block
+// and the editor's agree.
+bool IsDeviceSuccess(std::string_view text, std::string_view caption) {
+  const std::pair<std::string_view, std::string_view> kDone[] = {
+      {kReadDoneText, kReadDoneCaption},
+      {kWriteDoneText, kWriteDoneCaption},
+      {kResetDoneText, kResetDoneCaption}};
+  for (const auto& [doneText, doneCaption] : kDone)
+    if (text == doneText && caption == doneCaption)
+      return true;
+  return false;
+}
+
+std::string ToUtf8(const QString& text) {
+  return text.toUtf8().toStdString();
 }
 
 QString FromPath(const std::filesystem::path& path) {
@@ -68,6 +89,8 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
+    if (IsDeviceSuccess(text, caption))
+      m_dlg.m_bDeviceSucceeded = true;
     m_dlg.ShowMessage(Utf8(text), Utf8(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
@@ -114,6 +137,9 @@ CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
       m_link(deps.transport, deps.clock),
       m_messages(deps.messages),
       m_files(deps.files),
+      m_ownSaveQuestion(deps.saveQuestion != nullptr ? nullptr
+                                                     : std::make_unique<QtSaveQuestion>()),
+      m_saveQuestion(deps.saveQuestion != nullptr ? *deps.saveQuestion : *m_ownSaveQuestion),
       m_buttonSource(std::move(deps.buttonSource)),
       m_fallbackSource(deps.fallbackSource),
       m_bManualTimers(deps.manualTimers),
@@ -125,6 +151,8 @@ CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
 
 CBrenvaleDlg::~CBrenvaleDlg() {
   StopPollTimer();
+  // The page outlives this body; it must not call back into a window half destroyed.
+  m_page->Session().SetListener({});
 }
 
 void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
@@ -133,7 +161,8 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
   resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
-  setWindowTitle(Utf8(kMainTemplate.title) + titleSuffix);
+  m_strTitle = Utf8(kMainTemplate.title) + titleSuffix;
+  setWindowTitle(m_strTitle);
   m_tabStrip = m_controls.Get<CTabStrip>(kIdTabStrip);
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
@@ -149,6 +178,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   for (std::string_view item : kModeItems)
     m_modeSelector->addItem(Utf8(item));
   m_modeSelector->setCurrentIndex(0);
+  (new WheelGuard(this))->Guard(m_modeSelector);
 
   // Tabs "F1" .. "F12", one per profile.
   {
@@ -191,9 +221,10 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   };
   onClick(kIdOpen, [this] { OpenProfileFile(); });
   onClick(kIdSave, [this] { SaveProfileFile(); });
-  onClick(kIdReset, [this] { m_operations.OnResetClicked(); });
-  onClick(kIdWrite, [this] { m_operations.OnWriteClicked(); });
-  onClick(kIdRead, [this] { m_operations.OnReadClicked(); });
+  onClick(kIdReset, [this] { RunDeviceOperation(&DeviceOperations::OnResetClicked); });
+  onClick(kIdWrite, [this] { RunDeviceOperation(&DeviceOperations::OnWriteClicked); });
+  onClick(kIdRead, [this] { RunDeviceOperation(&DeviceOperations::OnReadClicked); });
+  CreateHistoryActions();
 
   // No adaptor held yet; the poll starts looking for one.
   StartPollTimer();
@@ -204,10 +235,97 @@ void CBrenvaleDlg::OnModeChanged(int mode) {
   m_page->ApplyModeLabels(mode);
 }
 
+void CBrenvaleDlg::CreateHistoryActions() {
+  // Window-wide shortcuts: they work on the main window and on the page, except while a slot
+  // waits for a key (the page then hands them to the capture).
+  m_undoAction = new QAction(Utf8(kUndoMenuText), this);
+  m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m_redoAction = new QAction(Utf8(kRedoMenuText), this);
+  m_redoAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {m_undoAction, m_redoAction}) {
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);
+  }
+  connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
+  connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
+  m_page->Session().SetListener([this] { OnHistoryChanged(); });
+  OnHistoryChanged();
+}
+
+void CBrenvaleDlg::OnHistoryChanged() {
+  const EditSession& session = m_page->Session();
+  m_undoAction->setEnabled(session.CanUndo());
+  m_redoAction->setEnabled(session.CanRedo());
+  // The title carries the mark only while it is needed, so it reads exactly as ever otherwise.
+  const bool modified = session.IsModified();
+  if (modified) {
+    setWindowTitle(m_strTitle + QStringLiteral("[*]"));
+    setWindowModified(true);
+  } else {
+    setWindowModified(false);
+    setWindowTitle(m_strTitle);
+  }
+}
+
+bool CBrenvaleDlg::Undo() {
+  return m_page->Session().Undo([this](const HistoryMove& move) { ApplyHistoryMove(move); });
+}
+
+bool CBrenvaleDlg::Redo() {
+  return m_page->Session().Redo([this](const HistoryMove& move) { ApplyHistoryMove(move); });
+}
+
+void CBrenvaleDlg::ApplyHistoryMove(const HistoryMove& move) {
+  ProfileEditor& editor = m_page->Editor();
+  // The whole set (this cancels a capture), then the profile of the change shown as the mode
+  // selector and the tab strip show one.
+  editor.ReplaceSet(move.set);
+  if (move.place.mode != editor.Mode() && move.place.mode < m_modeSelector->count()) {
+    m_modeSelector->setCurrentIndex(move.place.mode);
+    OnModeChanged(move.place.mode);
+  }
+  m_tabStrip->Bar()->setCurrentIndex(move.place.tab);  // its change reaches SelectTab
+  if (move.document) {
+    m_strFileName = QString::fromStdString(move.document->fileName);
+    m_fileBox->setText(QString::fromStdString(move.document->shownFileName));
+  }
+}
+
+DocumentState CBrenvaleDlg::Document() const {
+  return {ToUtf8(m_strFileName), ToUtf8(m_fileBox->text())};
+}
+
+void CBrenvaleDlg::RunDeviceOperation(void (DeviceOperations::*operation)()) {
+  m_bDeviceSucceeded = false;
+  (m_operations.*operation)();
+  // After the operation's own Commit: the set as it stands now matches the adaptor.
+  if (m_bDeviceSucceeded)
+    m_page->Session().MarkSynced();
+  m_bDeviceSucceeded = false;
+}
+
+void CBrenvaleDlg::reject() {
+  if (m_page->Session().IsModified()) {
+    switch (m_saveQuestion.Ask(this)) {
+      case SaveAnswer::Cancel:
+        return;
+      case SaveAnswer::Save:
+        if (!SaveProfileFile())
+          return;  // cancelled or failed: the work stays on screen
+        break;
+      case SaveAnswer::DontSave:
+        break;
+    }
+  }
+  QDialog::reject();
+}
+
 void CBrenvaleDlg::OpenProfileFile() {
   const std::optional<QString> chosen = m_files.ChooseOpenPath(this);
   if (!chosen)
     return;
+  const DocumentState before = Document();
   m_strFileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
@@ -215,8 +333,13 @@ void CBrenvaleDlg::OpenProfileFile() {
   ProfileSet loaded = editor.Set();
   const FileResult result = LoadProfileFile(ToPath(m_strFileName), loaded);
   if (result.ok()) {
+    // One step that gives the earlier set and file name back together.
+    EditSession& session = m_page->Session();
+    session.BeginDocumentChange({before, {ToUtf8(m_strFileName), ToUtf8(m_strFileName)}});
     editor.ReplaceSet(loaded);
     m_fileBox->setText(m_strFileName);
+    session.EndDocumentChange({editor.Tab(), editor.Mode()});
+    session.MarkSynced();
     return;
   }
   // Refused: the next Save asks for a name; the box keeps the last file that did load.
@@ -228,31 +351,34 @@ void CBrenvaleDlg::OpenProfileFile() {
     ShowFileError(path, Describe(result.status), result.reason);
 }
 
-void CBrenvaleDlg::SaveProfileFile() {
+bool CBrenvaleDlg::SaveProfileFile() {
   const ProfileSet& set = m_page->Editor().Set();
   if (!m_strFileName.isEmpty()) {
     const FileResult result = SaveProfileFileInPlace(ToPath(m_strFileName), set);
     if (result.ok()) {
+      m_page->Session().MarkSynced();
       ShowMessage(Utf8(kSaveDoneText), Utf8(kSaveDoneCaption));
-      return;
+      return true;
     }
     // A remembered file that is gone or refuses writing would block every later Save: the next
     // one asks for a name instead.
     const QString path = m_strFileName;
     m_strFileName.clear();
     ShowFileError(path, Describe(result.status), result.reason);
-    return;
+    return false;
   }
   const std::optional<QString> chosen = m_files.ChooseSavePath(this);
   if (!chosen)
-    return;
+    return false;
   const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
   const FileResult result = WriteProfileFileAtomically(target, set);
   if (result.ok()) {
     m_strFileName = FromPath(target);
-    return;
+    m_page->Session().MarkSynced();
+    return true;
   }
   ShowFileError(FromPath(target), Describe(result.status), result.reason);
+  return false;
 }
 
 void CBrenvaleDlg::ShowMessage(const QString& text, const QString& caption) {
@@ -302,7 +428,7 @@ void CBrenvaleDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();  // the OK command does nothing
     return;
   }
-  QDialog::keyPressEvent(event);  // Esc: reject(), the program ends
+  QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
 }
 
 void CBrenvaleDlg::timerEvent(QTimerEvent* event) {
@@ -315,6 +441,9 @@ void CBrenvaleDlg::timerEvent(QTimerEvent* event) {
 
 void CBrenvaleDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  menu.addAction(m_undoAction);
+  menu.addAction(m_redoAction);
+  menu.addSeparator();
   const QAction* about = menu.addAction(Utf8(kAboutMenuText));
   if (menu.exec(event->globalPos()) == about)
     OnSysCommand(kIdmAboutBox);

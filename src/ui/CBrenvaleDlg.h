@@ -10,12 +10,15 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
+#include "editing/EditHistory.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/ProfileFile.h"
 #include "ui/DialogBuilder.h"
+#include "ui/SaveQuestion.h"
 #include "ui/UiServices.h"
 #include "ui/WaitCursor.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +32,9 @@ class ProfileClipboard;
 // The system-menu command of the About box and its menu text.
 inline constexpr int kIdmAboutBox = 16;
 inline constexpr std::string_view kAboutMenuText = "&コピーライト";
+// The context menu's history entries, above the About entry.
+inline constexpr std::string_view kUndoMenuText = "元に戻す";
+inline constexpr std::string_view kRedoMenuText = "やり直し";
 
 // File flow messages.
 inline constexpr std::string_view kFileErrorCaption = "Error";
@@ -49,6 +55,8 @@ struct MainWindowDeps {
   // Tests drive both timers by hand (OnTimer, Cpagenormal::OnPageTick): the timers are then
   // started and stopped as usual but never fire.
   bool manualTimers = false;
+  // Asked before unsaved changes would be lost with the window; null: the platform's box.
+  SaveQuestion* saveQuestion = nullptr;
 };
 
 class CBrenvaleDlg final : public QDialog {
@@ -56,9 +64,17 @@ class CBrenvaleDlg final : public QDialog {
   explicit CBrenvaleDlg(MainWindowDeps deps, QWidget* parent = nullptr);
   ~CBrenvaleDlg() override;
 
-  // The file buttons "開く" and "保存".
+  // The file buttons "開く" and "保存". Save returns whether the set reached a file: false when
+  // the name question was cancelled or the write failed (the failure was shown).
   void OpenProfileFile();
-  void SaveProfileFile();
+  bool SaveProfileFile();
+  // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
+  // before (after), then its profile shown, its file name back for a load. False when there was
+  // nothing to undo (redo).
+  bool Undo();
+  bool Redo();
+  QAction* UndoAction() const { return m_undoAction; }
+  QAction* RedoAction() const { return m_redoAction; }
   // The poll tick (timer 2).
   void OnTimer();
   // A system-menu command; kIdmAboutBox (low four bits ignored) opens the About box.
@@ -76,8 +92,9 @@ class CBrenvaleDlg final : public QDialog {
 
  protected:
   // Enter never closes the window (the OK command does nothing); Esc, the close box and Alt+F4
-  // end it through reject().
+  // end it through reject(), which asks first while there are unsaved changes.
   void accept() override {}
+  void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -88,6 +105,13 @@ class CBrenvaleDlg final : public QDialog {
 
   void OnInitDialog(const QString& titleSuffix);
   void OnModeChanged(int mode);
+  void CreateHistoryActions();
+  // The modified mark in the title and the state of the history actions, from the session.
+  void OnHistoryChanged();
+  void ApplyHistoryMove(const HistoryMove& move);
+  DocumentState Document() const;
+  // Runs a device operation; one that succeeded is a sync point.
+  void RunDeviceOperation(void (DeviceOperations::*operation)());
   void ShowMessage(const QString& text, const QString& caption);
   void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
   void StartPollTimer();
@@ -95,6 +119,8 @@ class CBrenvaleDlg final : public QDialog {
 
   MessagePresenter& m_messages;
   FileChooser& m_files;
+  std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
+  SaveQuestion& m_saveQuestion;
   std::unique_ptr<ButtonEventSource> m_buttonSource;  // handed to the page at set-up
   QueuedButtonSource* m_fallbackSource;
   bool m_bManualTimers;
@@ -110,6 +136,10 @@ class CBrenvaleDlg final : public QDialog {
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;
   QComboBox* m_modeSelector = nullptr;
+  QAction* m_undoAction = nullptr;
+  QAction* m_redoAction = nullptr;
+  QString m_strTitle;               // the title without the modified mark
+  bool m_bDeviceSucceeded = false;  // the running device operation showed its success message
   bool m_bPollTimerRunning = false;
   int m_nPollTimer = 0;  // the Qt timer behind it, 0 with manual timers
 };

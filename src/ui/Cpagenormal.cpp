@@ -15,6 +15,7 @@
 #include "ui/DialogFont.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
+#include "ui/WheelGuard.h"
 
 namespace quenvar {
 namespace {
@@ -127,8 +128,10 @@ Cpagenormal::Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
   OnInitDialog();
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-    if (s != Qt::ApplicationActive)
+    if (s != Qt::ApplicationActive) {
       m_keys.ReleaseAll();
+      m_bCaptureKeyHeld = false;  // its release goes elsewhere
+    }
   });
 }
 
@@ -150,6 +153,7 @@ void Cpagenormal::OnInitDialog() {
   // redraw, which starts the page tick.
   ApplyModeLabels(0);
   m_editor.Start();
+  m_session.Start(m_editor.Set());
   // The selectors' items; none is selected until the first redraw.
   FillSelectors();
   // The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
@@ -185,8 +189,11 @@ void Cpagenormal::FillSelectors() {
   AddItems(m_yAxisList, kYAxisItems);
   AddItems(m_deadZoneList, kLevelItems);
   AddItems(m_sensitivityList, kLevelItems);
-  for (QComboBox* list : findChildren<QComboBox*>())
+  auto* wheelGuard = new WheelGuard(this);
+  for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setCurrentIndex(-1);
+    wheelGuard->Guard(list);
+  }
 }
 
 void Cpagenormal::ConnectControls() {
@@ -282,6 +289,10 @@ void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
   apply(m_clearButton);
 }
 
+void Cpagenormal::SetChanged(const ProfileSet& set, int tab, int mode) {
+  m_session.OnSetChanged(set, {tab, mode});
+}
+
 void Cpagenormal::ShowEditorMessage(const EditorMessage& message) {
   m_messages.Show(this, Utf8(message.text), Utf8(message.caption));
 }
@@ -325,7 +336,18 @@ bool Cpagenormal::IsPageWidget(const QWidget* widget) const {
   return widget == this || isAncestorOf(widget);
 }
 
+bool Cpagenormal::KeysBelongToCapture() const {
+  return m_editor.ArmedSlot() != kNoSlot || m_bCaptureKeyHeld;
+}
+
 bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
+  // Before a key press is delivered the window's shortcuts (undo, redo) may take it; accepted
+  // here, it is delivered as a key instead and reaches the capture.
+  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+      KeysBelongToCapture()) {
+    event->accept();
+    return true;
+  }
   // An application-wide filter sees an input event once for its window and again for every
   // widget it propagates to; only the first widget delivery is spontaneous.
   if (!watched->isWidgetType() || !event->spontaneous())
@@ -337,8 +359,10 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
-      if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat()))
+      if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
         m_keys.Update(ModifierOfNative(NativeKeyOf(*key)), event->type() == QEvent::KeyPress);
+        m_bCaptureKeyHeld = event->type() == QEvent::KeyPress && KeysBelongToCapture();
+      }
       break;
     }
     case QEvent::MouseButtonPress:

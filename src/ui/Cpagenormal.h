@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "editing/EditSession.h"
 #include "editing/ExtraButtonSampler.h"
 #include "editing/KeyCapture.h"
 #include "editing/ProfileEditor.h"
@@ -46,6 +47,8 @@ class Cpagenormal final : public QWidget, public EditorView {
 
   ProfileEditor& Editor() { return m_editor; }
   const ProfileEditor& Editor() const { return m_editor; }
+  // The undo history and sync point of the editor's set; it records from the end of set-up.
+  EditSession& Session() { return m_session; }
   const BuiltDialog& Controls() const { return m_controls; }
   QPushButton* AssignmentButton(int slot) const;
   ExtraButtonSampler& Sampler() { return m_sampler; }
@@ -68,6 +71,7 @@ class Cpagenormal final : public QWidget, public EditorView {
   void SetAssignmentControlsEnabled(bool enabled) override;
   void WakeTick() override;
   ScreenRect ButtonScreenRect(int slot) const override;
+  void SetChanged(const ProfileSet& set, int tab, int mode) override;
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
   bool IsTickRunning() const { return m_nTickTimer != 0; }
@@ -84,6 +88,8 @@ class Cpagenormal final : public QWidget, public EditorView {
   void FillSelectors();
   void ConnectControls();
   bool IsPageWidget(const QWidget* widget) const;
+  // Whether the window's shortcuts must stand aside so the key goes to the capture.
+  bool KeysBelongToCapture() const;
   // Hands one message to the capture; true when it was consumed and must be dropped.
   bool PreTranslateMessage(const CaptureMessage& message);
   // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
@@ -93,6 +99,7 @@ class Cpagenormal final : public QWidget, public EditorView {
   ExtraButtonSampler m_sampler;
   QueuedButtonSource* m_fallback;
   ModifierKeyState m_keys;
+  EditSession m_session;
   ProfileEditor m_editor{*this};
   KeyCapture m_capture{m_editor, m_sampler, m_keys};
 
@@ -110,6 +117,9 @@ class Cpagenormal final : public QWidget, public EditorView {
   ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
   std::uint64_t m_nInputMessagesSeen = 0;
   bool m_bShowingCaptureMessage = false;  // a refusal of the capture is on screen
+  // A key went down while a slot was armed and has not come up yet: the keys pressed with it
+  // (the Z of a Ctrl+Z whose Ctrl was captured) are no shortcut either.
+  bool m_bCaptureKeyHeld = false;
   bool m_bTickTimer;
 };
 

@@ -398,21 +398,23 @@ TEST_F(MainWindowFlowTest, AboutBoxFromTheMenuAndItsCommand) {
   m_dlg->OnSysCommand(32);  // not ours: nothing opens, nothing blocks
   EXPECT_EQ(titles, QStringList(3, QStringLiteral("コピーライト")));
 
-  // The context menu holds "&コピーライト"; choosing it opens the box.
+  // The context menu ends with "&コピーライト", below the history entries; choosing it opens
+  // the box.
   QStringList entries;
   QTimer::singleShot(0, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       for (QAction* action : menu->actions())
         entries << action->text();
       closeNextModal();
-      menu->setActiveAction(menu->actions().front());
+      menu->setActiveAction(menu->actions().back());
       QTest::keyClick(menu, Qt::Key_Return);
     }
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, CentreOf(Box(kIdProductName)),
                           m_dlg->mapToGlobal(CentreOf(Box(kIdProductName))));
   QApplication::sendEvent(m_dlg.get(), &event);
-  EXPECT_EQ(entries, QStringList{QStringLiteral("&コピーライト")});
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("元に戻す"), QStringLiteral("やり直し"), QString(),
+                                  QStringLiteral("&コピーライト")}));
   EXPECT_EQ(titles.size(), 4);
 }
 

@@ -1,0 +1,71 @@
+#include "editing/EditSession.h"
+
+#include <utility>
+
+namespace quenvar {
+
+void EditSession::Start(const ProfileSet& set) {
+  m_last = set;
+  m_bStarted = true;
+  m_history.MarkSynced(m_last);
+  Notify();
+}
+
+void EditSession::OnSetChanged(const ProfileSet& set, EditPlace where) {
+  if (!m_bStarted)
+    return;
+  const ProfileSet before = m_last;
+  m_last = set;
+  // An applied undo or redo is heard once, when it is done.
+  if (m_bApplying)
+    return;
+  m_history.Record(before, set, where, m_pendingDocument);
+  m_pendingDocument.reset();
+  Notify();
+}
+
+void EditSession::BeginDocumentChange(const DocumentChange& change) {
+  m_pendingDocument = change;
+}
+
+void EditSession::EndDocumentChange(EditPlace where) {
+  if (!m_pendingDocument)
+    return;
+  // The set did not change: the file name alone is the step.
+  m_history.Record(m_last, m_last, where, m_pendingDocument);
+  m_pendingDocument.reset();
+  Notify();
+}
+
+bool EditSession::Undo(const ApplyMove& apply) {
+  return Move(m_history.Undo(m_last), apply);
+}
+
+bool EditSession::Redo(const ApplyMove& apply) {
+  return Move(m_history.Redo(m_last), apply);
+}
+
+bool EditSession::Move(std::optional<HistoryMove> move, const ApplyMove& apply) {
+  if (!move)
+    return false;
+  m_bApplying = true;
+  apply(*move);
+  m_bApplying = false;
+  // The editor reported the restored set unless it equalled the last one; either way it is the
+  // set from now on.
+  m_last = move->set;
+  Notify();
+  return true;
+}
+
+void EditSession::MarkSynced() {
+  m_history.MarkSynced(m_last);
+  Notify();
+}
+
+void EditSession::Notify() const {
+  if (m_listener)
+    m_listener();
+}
+
+}  // namespace quenvar
