@@ -26,8 +26,8 @@ void DeviceOperations::OnTimer() {
   m_bPolling = false;
 }
 
-void DeviceOperations::OnReadClicked() {
-  RunOperation([this] {
+DeviceOutcome DeviceOperations::OnReadClicked() {
+  return RunOperation([this] {
     // Only a read that brought all 64 pieces changes the block.
     ModeBlock block = m_editor.Working();
     const DeviceOutcome outcome =
@@ -39,24 +39,27 @@ void DeviceOperations::OnReadClicked() {
       m_editor.ReplaceWorking(block);
     else
       m_editor.Commit();
+    return outcome;
   });
 }
 
-void DeviceOperations::OnWriteClicked() {
-  RunOperation([this] {
+DeviceOutcome DeviceOperations::OnWriteClicked() {
+  return RunOperation([this] {
     const DeviceOutcome outcome = UnderWaitCursor(
         [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
     ShowOutcome(outcome, kWriteDoneText, kWriteDoneCaption);
+    return outcome;
   });
 }
 
-void DeviceOperations::OnResetClicked() {
-  RunOperation([this] {
+DeviceOutcome DeviceOperations::OnResetClicked() {
+  return RunOperation([this] {
     // No confirmation; the editor's reset stands whatever the adaptor's outcome.
     m_editor.ReplaceWorking(DefaultModeBlock(m_editor.Mode()));
     const DeviceOutcome outcome = UnderWaitCursor(
         [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
     ShowOutcome(outcome, kResetDoneText, kResetDoneCaption);
+    return outcome;
   });
 }
 
@@ -101,14 +104,15 @@ DeviceOutcome DeviceOperations::UnderWaitCursor(Transfer transfer) {
 }
 
 template <typename Body>
-void DeviceOperations::RunOperation(Body body) {
+DeviceOutcome DeviceOperations::RunOperation(Body body) {
   m_window.SetPollTimerRunning(false);
   // A tick runs to its end on the same thread before any click is handled, so m_bPolling is
   // always false here and there is nothing to wait for.
-  body();
+  const DeviceOutcome outcome = body();
   // Only after the message was closed and any Commit ran: the next tick comes a whole period
   // later.
   m_window.SetPollTimerRunning(true);
+  return outcome;
 }
 
 }  // namespace quenvar

@@ -90,14 +90,16 @@ class DeviceOperations {
   // keep-alive; losing the adaptor, or a keep-alive slower than kKeepAliveTimeLimit, closes
   // it, empties the box and disables the device buttons.
   void OnTimer();
+  // Each device operation returns its outcome once the message was closed and the editor
+  // committed, so the window knows when the editor and the adaptor agree (Success).
   // Reads the current mode's block from the adaptor; only a complete read replaces the working
   // block. Commits whatever the outcome, after the message.
-  void OnReadClicked();
+  DeviceOutcome OnReadClicked();
   // Writes the working block to the current mode's area; changes nothing in the editor.
-  void OnWriteClicked();
+  DeviceOutcome OnWriteClicked();
   // Puts the factory block into the working block and commits (this stands whatever the adaptor
   // does), then writes it.
-  void OnResetClicked();
+  DeviceOutcome OnResetClicked();
 
   ConnectionState State() const { return m_state; }
   // True while a poll tick runs.
@@ -112,9 +114,10 @@ class DeviceOperations {
   // A transfer under the wait cursor.
   template <typename Transfer>
   DeviceOutcome UnderWaitCursor(Transfer transfer);
-  // The frame of every operation: stop the poll timer, run `body`, start the timer again.
+  // The frame of every operation: stop the poll timer, run `body`, start the timer again;
+  // returns what `body` returned.
   template <typename Body>
-  void RunOperation(Body body);
+  DeviceOutcome RunOperation(Body body);
 
   AdaptorLink& m_link;
   MainWindowPort& m_window;

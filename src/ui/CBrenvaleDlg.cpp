@@ -39,19 +39,6 @@ std::filesystem::path ToPath(const QString& name) {
                                              static_cast<std::size_t>(utf8.size())));
 }
 
-// The success messages of the device operations: one of them shown means the adaptor's block
-// and the editor's agree.
-bool IsDeviceSuccess(std::string_view text, std::string_view caption) {
-  const std::pair<std::string_view, std::string_view> kDone[] = {
-      {kReadDoneText, kReadDoneCaption},
-      {kWriteDoneText, kWriteDoneCaption},
-      {kResetDoneText, kResetDoneCaption}};
-  for (const auto& [doneText, doneCaption] : kDone)
-    if (text == doneText && caption == doneCaption)
-      return true;
-  return false;
-}
-
 std::string ToUtf8(const QString& text) {
   return text.toUtf8().toStdString();
 }
@@ -89,8 +76,6 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    if (IsDeviceSuccess(text, caption))
-      m_dlg.m_bDeviceSucceeded = true;
     m_dlg.ShowMessage(Utf8(text), Utf8(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
@@ -296,13 +281,10 @@ DocumentState CBrenvaleDlg::Document() const {
   return {ToUtf8(m_strFileName), ToUtf8(m_fileBox->text())};
 }
 
-void CBrenvaleDlg::RunDeviceOperation(void (DeviceOperations::*operation)()) {
-  m_bDeviceSucceeded = false;
-  (m_operations.*operation)();
-  // After the operation's own Commit: the set as it stands now matches the adaptor.
-  if (m_bDeviceSucceeded)
+void CBrenvaleDlg::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+  // After the operation's own Commit: on success the set as it stands now matches the adaptor.
+  if ((m_operations.*operation)() == DeviceOutcome::Success)
     m_page->Session().MarkSynced();
-  m_bDeviceSucceeded = false;
 }
 
 void CBrenvaleDlg::reject() {

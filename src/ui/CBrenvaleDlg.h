@@ -111,7 +111,7 @@ class CBrenvaleDlg final : public QDialog {
   void ApplyHistoryMove(const HistoryMove& move);
   DocumentState Document() const;
   // Runs a device operation; one that succeeded is a sync point.
-  void RunDeviceOperation(void (DeviceOperations::*operation)());
+  void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
   void ShowMessage(const QString& text, const QString& caption);
   void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
   void StartPollTimer();
@@ -138,8 +138,7 @@ class CBrenvaleDlg final : public QDialog {
   QComboBox* m_modeSelector = nullptr;
   QAction* m_undoAction = nullptr;
   QAction* m_redoAction = nullptr;
-  QString m_strTitle;               // the title without the modified mark
-  bool m_bDeviceSucceeded = false;  // the running device operation showed its success message
+  QString m_strTitle;  // the title without the modified mark
   bool m_bPollTimerRunning = false;
   int m_nPollTimer = 0;  // the Qt timer behind it, 0 with manual timers
 };

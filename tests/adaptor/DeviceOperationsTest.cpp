@@ -249,18 +249,16 @@ void PrintTo(Op op, std::ostream* os) {
   *os << NameOf(op);
 }
 
-void RunOp(DeviceOperations& ops, Op op) {
+DeviceOutcome RunOp(DeviceOperations& ops, Op op) {
   switch (op) {
     case Op::Read:
-      ops.OnReadClicked();
-      break;
+      return ops.OnReadClicked();
     case Op::Write:
-      ops.OnWriteClicked();
-      break;
+      return ops.OnWriteClicked();
     case Op::Reset:
-      ops.OnResetClicked();
-      break;
+      return ops.OnResetClicked();
   }
+  return DeviceOutcome::Success;
 }
 
 std::string DoneMessage(Op op) {
@@ -328,7 +326,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     const ProfileSet before = desk.editor.Set();
-    desk.ops.OnReadClicked();
+    EXPECT_EQ(desk.ops.OnReadClicked(), DeviceOutcome::Success);
     EXPECT_EQ(desk.editor.Working(), PatternBlock(6));
     ProfileSet expected = before;
     expected.SetBlock(kEditedMode, PatternBlock(6));
@@ -340,7 +338,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     const ProfileSet before = desk.editor.Set();
-    desk.ops.OnWriteClicked();
+    EXPECT_EQ(desk.ops.OnWriteClicked(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
     EXPECT_EQ(desk.editor.Set(), before);
     EXPECT_EQ(desk.sim.Transcript().at(131).bytes[5], kEditedTab);
@@ -350,7 +348,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     Desk desk;
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
-    desk.ops.OnResetClicked();
+    EXPECT_EQ(desk.ops.OnResetClicked(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
     EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
   }
@@ -485,11 +483,13 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       const ModeBlock workingBefore = desk.editor.Working();
 
       desk.sim.SetFaults(ScheduleFor(kind, position, healthy));
-      RunOp(desk.ops, op);
+      const DeviceOutcome outcome = RunOp(desk.ops, op);
 
       const auto failure = ExpectedFailure(op, kind, position, direction);
       const std::string shown = failure ? Message(*failure, kDeviceErrorCaption) : DoneMessage(op);
       ASSERT_EQ(desk.Messages(), std::vector<std::string>{shown});
+      // The window learns success from the outcome alone: it agrees with the message.
+      EXPECT_EQ(outcome == DeviceOutcome::Success, !failure);
       if (failure) {
         // Nothing goes out after the report that ended the transfer (the unplugged adaptor's
         // missing checksum reply is noticed only at the next checksum command).
