@@ -86,9 +86,8 @@ class CBrenvaleDlg final : public QDialog {
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
   bool IsPollTimerRunning() const { return m_bPollTimerRunning; }
-
-  AdaptorLink m_link;
-  QString m_strFileName;  // the file Save writes without asking; empty until a load or save-as
+  // The file Save writes without asking; empty until a load or save-as.
+  const QString& FileName() const { return m_strFileName; }
 
  protected:
   // Enter never closes the window (the OK command does nothing); Esc, the close box and Alt+F4
@@ -117,6 +116,8 @@ class CBrenvaleDlg final : public QDialog {
   void StartPollTimer();
   void StopPollTimer();
 
+  AdaptorLink m_link;     // first: the device operations below hold on to it
+  QString m_strFileName;  // the file Save writes without asking; empty until a load or save-as
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given

@@ -232,7 +232,7 @@ TEST_F(FileFlowTest, LoadReplacesTheSetAndKeepsTabAndMode) {
   EXPECT_EQ(Editor().Tab(), 4);
   EXPECT_EQ(Editor().Mode(), 1);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
-  EXPECT_EQ(m_dlg->m_strFileName, path);
+  EXPECT_EQ(m_dlg->FileName(), path);
   EXPECT_EQ(Box(kIdFileName)->text(), path);
 }
 
@@ -270,8 +270,8 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
       EXPECT_TRUE(shown.text.contains(c.path)) << shown.text.toStdString();
     }
     EXPECT_EQ(Editor().Set(), before);
-    EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());  // the next Save asks
-    EXPECT_EQ(Box(kIdFileName)->text(), good);    // the last file that did load
+    EXPECT_TRUE(m_dlg->FileName().isEmpty());   // the next Save asks
+    EXPECT_EQ(Box(kIdFileName)->text(), good);  // the last file that did load
   }
 
   m_files.m_answers.push_back(QString());  // a cancelled open changes nothing
@@ -293,7 +293,7 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     ClickTab(1);
     SaveAs(PathOf(c.chosen));
     EXPECT_TRUE(m_messages.m_shown.empty());  // save-as says nothing
-    EXPECT_EQ(m_dlg->m_strFileName, PathOf(c.written));
+    EXPECT_EQ(m_dlg->FileName(), PathOf(c.written));
     EXPECT_EQ(Box(kIdFileName)->text(), QString());  // and leaves the box
     EXPECT_EQ(Read(PathOf(c.written)), Bytes(DefaultProfileSet()));
 
@@ -330,7 +330,7 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("Error"));
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(path));
   EXPECT_FALSE(QFile::exists(path));
-  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+  EXPECT_TRUE(m_dlg->FileName().isEmpty());
 
   // Save-as into a folder that does not exist.
   m_messages.m_shown.clear();
@@ -339,12 +339,12 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("Error"));
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(nowhere + QStringLiteral(".hsp")));
-  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+  EXPECT_TRUE(m_dlg->FileName().isEmpty());
 
   m_messages.m_shown.clear();
   SaveAs(QString());  // cancelled: nothing
   EXPECT_TRUE(m_messages.m_shown.empty());
-  EXPECT_TRUE(m_dlg->m_strFileName.isEmpty());
+  EXPECT_TRUE(m_dlg->FileName().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

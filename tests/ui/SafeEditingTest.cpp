@@ -354,7 +354,7 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
 
   ASSERT_TRUE(m_dlg->Undo());
   EXPECT_EQ(Editor().Set(), fileA);
-  EXPECT_EQ(m_dlg->m_strFileName, pathA);
+  EXPECT_EQ(m_dlg->FileName(), pathA);
   EXPECT_EQ(FileBox()->text(), pathA);
   EXPECT_TRUE(m_dlg->isWindowModified());  // B was the last sync point
   ASSERT_TRUE(m_dlg->SaveProfileFile());
