@@ -80,6 +80,9 @@ class EditHistory {
   // Remembers `set` as the state of the last sync point: the start, a file load, a save or
   // save-as, an adaptor Read, Write or Reset that succeeded. Steps are kept.
   void MarkSynced(const ProfileSet& set) { m_synced = set; }
+  // The same for one mode's block alone: the adaptor reads and writes only the current mode, so
+  // a Read, Write or Reset vouches for that block and leaves the other modes' edits unsaved.
+  void MarkModeSynced(const ProfileSet& set, int mode) { m_synced.SetBlock(mode, set.Block(mode)); }
   // Whether `current` differs from the set at the last sync point, byte for byte; so undoing
   // back to that state reads as unmodified. Before the first MarkSynced the sync point is the
   // all-zero set.

@@ -63,6 +63,11 @@ void EditSession::MarkSynced() {
   Notify();
 }
 
+void EditSession::MarkModeSynced(int mode) {
+  m_history.MarkModeSynced(m_last, mode);
+  Notify();
+}
+
 void EditSession::Notify() const {
   if (m_listener)
     m_listener();

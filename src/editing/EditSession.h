@@ -43,8 +43,11 @@ class EditSession {
   bool Redo(const ApplyMove& apply);
 
   // The set as it is now is the state of a sync point: the start, a file load, a save or
-  // save-as, an adaptor Read, Write or Reset that succeeded.
+  // save-as.
   void MarkSynced();
+  // The block of `mode` as it is now is synced: an adaptor Read, Write or Reset of that mode
+  // that succeeded. Edits in the other modes stay unsaved.
+  void MarkModeSynced(int mode);
   // Whether the set differs from its state at the last sync point.
   bool IsModified() const { return m_history.IsModified(m_last); }
   bool CanUndo() const { return m_history.CanUndo(); }

@@ -282,9 +282,10 @@ DocumentState CBrenvaleDlg::Document() const {
 }
 
 void CBrenvaleDlg::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
-  // After the operation's own Commit: on success the set as it stands now matches the adaptor.
+  // After the operation's own Commit: on success the current mode's block matches the
+  // adaptor's; the other modes never went there.
   if ((m_operations.*operation)() == DeviceOutcome::Success)
-    m_page->Session().MarkSynced();
+    m_page->Session().MarkModeSynced(m_page->Editor().Mode());
 }
 
 void CBrenvaleDlg::reject() {

@@ -376,6 +376,32 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
   EXPECT_TRUE(m_dlg->isWindowModified());
 }
 
+// The adaptor holds one mode: a Read, Write or Reset of mode 0 vouches for mode 0 alone, and an
+// edit made in mode 1 is still unsaved afterwards, so closing still asks.
+TEST_F(SafeEditingTest, ADeviceOperationSyncsOnlyTheModeItMoved) {
+  const int kButtons[] = {kIdRead, kIdWrite, kIdReset};
+  for (const int button : kButtons) {
+    SCOPED_TRACE(button);
+    m_messages.m_shown.clear();
+    emit Modes()->activated(1);
+    ClickTab(2);
+    Choose(PageList(kIdDeadZoneSelector), Qt::Key_Down);
+    const ProfileSet edited = Editor().Set();
+    emit Modes()->activated(0);
+    m_dlg->OnTimer();
+    ASSERT_TRUE(m_dlg->Controls().Control(button)->isEnabled());
+    ClickOn(m_dlg->Controls().Control(button));
+    ASSERT_FALSE(m_messages.m_shown.empty());
+    ASSERT_EQ(Editor().Set().Block(1), edited.Block(1));
+    EXPECT_TRUE(m_dlg->isWindowModified());
+    m_question.m_answer = SaveAnswer::Cancel;
+    m_question.m_nAsked = 0;
+    m_dlg->close();
+    EXPECT_EQ(m_question.m_nAsked, 1);
+    EXPECT_TRUE(m_dlg->isVisible());
+  }
+}
+
 // The wheel over a selector without the focus changes nothing, on the page and on the mode
 // selector; over a focused one it changes it as a choice does.
 TEST_F(SafeEditingTest, WheelEditsOnlyAFocusedSelector) {
