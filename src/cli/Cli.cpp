@@ -141,6 +141,11 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
         }
         value = args[++i];
       }
+      // A second value would silently win over the first: ask which one was meant.
+      if (line.*option.member) {
+        UsageError(err, std::string(name) + " is given twice");
+        return false;
+      }
       line.*option.member = value;
       matched = true;
     }
