@@ -50,6 +50,18 @@ std::string_view DeviceOutcomeMessage(DeviceOutcome outcome) {
   return {};
 }
 
+void PutCommandFrame(OutReportBytes& report, AdaptorCommand code) {
+  const auto value = static_cast<Byte>(code);
+  report[kFrameStartByte] = kFrameStart;
+  report[kCommandCodeByte] = value;
+  report[kFrameMarkByte] = kFrameMark;
+  report[kComplementByte] = static_cast<Byte>(0xFF - value);
+}
+
+bool IsAdaptorVersion(const InReportBytes& reply) {
+  return reply[kVersionLowByte] == kVersionLow && reply[kVersionHighByte] == kVersionHigh;
+}
+
 AdaptorLink::AdaptorLink(HidTransport& transport, Clock& clock)
     : m_transport(transport), m_clock(clock) {
   m_transport.UseHostClock(m_clock);
@@ -121,11 +133,7 @@ void AdaptorLink::CloseAdaptor() {
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {
-  const auto value = static_cast<Byte>(code);
-  m_outReport[kFrameStartByte] = kFrameStart;
-  m_outReport[kCommandCodeByte] = value;
-  m_outReport[kFrameMarkByte] = kFrameMark;
-  m_outReport[kComplementByte] = static_cast<Byte>(0xFF - value);
+  PutCommandFrame(m_outReport, code);
   return SendReport();
 }
 
@@ -134,7 +142,7 @@ bool AdaptorLink::CheckVersion() {
     return false;
   if (!FetchReport())
     return false;
-  return m_inReport[kVersionLowByte] == kVersionLow && m_inReport[kVersionHighByte] == kVersionHigh;
+  return IsAdaptorVersion(m_inReport);
 }
 
 bool AdaptorLink::SendKeepAlive() {

@@ -103,6 +103,12 @@ using InReportBytes = std::array<Byte, kInReportSize>;
 // The user's message for a failure; empty for Success.
 std::string_view DeviceOutcomeMessage(DeviceOutcome outcome);
 
+// Writes the frame of `code` into bytes 1..4 of an output report; bytes 0 and 5..8 are left as
+// they are.
+void PutCommandFrame(OutReportBytes& report, AdaptorCommand code);
+// True when a reply to the version command carries 00 0E in bytes 7 and 8.
+bool IsAdaptorVersion(const InReportBytes& reply);
+
 class AdaptorLink {
  public:
   // Both must outlive the link. The link starts with no device held; the transport is given

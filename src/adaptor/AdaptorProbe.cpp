@@ -18,21 +18,15 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
       continue;
     }
     if (info.productId == kAdaptorProductId) {
-      OutReportBytes version{};
-      const auto code = static_cast<Byte>(AdaptorCommand::CmdVersion);
-      version[kReportIdByte] = kReportId;
-      version[kFrameStartByte] = kFrameStart;
-      version[kCommandCodeByte] = code;
-      version[kFrameMarkByte] = kFrameMark;
-      version[kComplementByte] = static_cast<Byte>(0xFF - code);
+      OutReportBytes version{};  // report id 0, parameter bytes 0
+      PutCommandFrame(version, AdaptorCommand::CmdVersion);
       entry.versionAsked = true;
       entry.versionSent = transport.SendOutputReport(version);
       InReportBytes reply{};
       reply[kReportIdByte] = kReportId;
       if (entry.versionSent && transport.GetInputReport(reply)) {
         entry.versionReply = reply;
-        entry.versionRight =
-            reply[kVersionLowByte] == kVersionLow && reply[kVersionHighByte] == kVersionHigh;
+        entry.versionRight = IsAdaptorVersion(reply);
       }
     }
     entry.outputPath = transport.OutputPath();
