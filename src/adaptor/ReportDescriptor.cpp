@@ -126,6 +126,18 @@ bool CarriesAdaptorReports(const std::vector<DeclaredReport>& reports) {
   });
 }
 
+std::string_view ReportKindName(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::Input:
+      return "in";
+    case ReportKind::Output:
+      return "out";
+    case ReportKind::Feature:
+      return "feature";
+  }
+  return "";
+}
+
 std::string DescribeReports(const std::vector<DeclaredReport>& reports) {
   if (reports.empty())
     return "none";
@@ -133,9 +145,8 @@ std::string DescribeReports(const std::vector<DeclaredReport>& reports) {
   for (const DeclaredReport& r : reports) {
     if (!text.empty())
       text += ", ";
-    text += r.kind == ReportKind::Input    ? "in "
-            : r.kind == ReportKind::Output ? "out "
-                                           : "feature ";
+    text += ReportKindName(r.kind);
+    text += ' ';
     if (r.reportId != 0)
       text += "#" + std::to_string(r.reportId) + " ";
     text += std::to_string(r.bytes);

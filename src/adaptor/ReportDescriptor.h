@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenvar {
@@ -26,6 +27,9 @@ std::vector<DeclaredReport> DeclaredReports(std::span<const std::uint8_t> descri
 
 // True when some report without an id has the adaptor's payload size: 27 bytes in or 8 out.
 bool CarriesAdaptorReports(const std::vector<DeclaredReport>& reports);
+
+// "in", "out" or "feature".
+std::string_view ReportKindName(ReportKind kind);
 
 // "in 27, out 8" (with "#id " before the size of a report that has an id); "none".
 std::string DescribeReports(const std::vector<DeclaredReport>& reports);

@@ -19,18 +19,6 @@ std::string Hex4(unsigned value) {
   return text;
 }
 
-std::string_view KindName(ReportKind kind) {
-  switch (kind) {
-    case ReportKind::Input:
-      return "in";
-    case ReportKind::Output:
-      return "out";
-    case ReportKind::Feature:
-      return "feature";
-  }
-  return "";
-}
-
 std::string VersionText(const ProbedInterface& p) {
   if (!p.versionSent)
     return "the version request could not be sent";
@@ -101,7 +89,7 @@ void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterfac
       nlohmann::ordered_json reports = nlohmann::ordered_json::array();
       for (const DeclaredReport& r : p.reports) {
         reports.push_back(
-            {{"kind", KindName(r.kind)}, {"reportId", r.reportId}, {"bytes", r.bytes}});
+            {{"kind", ReportKindName(r.kind)}, {"reportId", r.reportId}, {"bytes", r.bytes}});
       }
       entry["reports"] = reports;
       entry["carriesAdaptorReports"] = CarriesAdaptorReports(p.reports);
