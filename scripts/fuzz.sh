@@ -3,15 +3,15 @@
 #
 #   scripts/fuzz.sh TARGET|all SECONDS [extra libFuzzer options...]
 #
-# Targets: hsp_load json_import device_ops key_capture evdev_decoder. Builds the `fuzz` preset
-# first (clang with -fsanitize=fuzzer,address,undefined). Each target grows its own corpus in
-# build/fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET, and writes what it finds to
+# Targets: hsp_load json_import device_ops adaptor_probe key_capture evdev_decoder. Builds the
+# `fuzz` preset first (clang with -fsanitize=fuzzer,address,undefined). Each target grows its own
+# corpus in build/fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET, and writes what it finds to
 # build/fuzz/findings/TARGET. Exits non-zero when any target crashed or broke an invariant; the
 # input that did it is in the findings folder (rerun: build/fuzz/tests/fuzz/fuzz_TARGET FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(hsp_load json_import device_ops key_capture evdev_decoder)
+all_targets=(hsp_load json_import device_ops adaptor_probe key_capture evdev_decoder)
 # Beyond the run's own time limit: the last input's run and libFuzzer's report.
 readonly grace_seconds=60
 # One input that runs longer than this counts as a hang, which is a failure too.

@@ -38,6 +38,23 @@ write("device_ops", "connect-reset-busy.bin",
 write("device_ops", "read-fails-midway.bin", CONNECT + bytes([1]) + bytes([0, 0] * 10) + b"\xff")
 write("device_ops", "mode-then-link-read.bin", CONNECT + bytes([4, 2, 5, 5, 1]))
 
+# adaptor_probe: the interface count, then per interface the product choice, whether a
+# descriptor follows, its length and bytes; then the answers to the opens, sends and fetches
+# (see AdaptorProbeFuzz.cpp). ADAPTOR is a vendor-page descriptor with 27 bytes in and 8 out;
+# KEYBOARD one with report id 1 and an 8-byte input report.
+ADAPTOR = bytes([0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+                 0x75, 0x08, 0x95, 0x1B, 0x09, 0x01, 0x81, 0x02,
+                 0x95, 0x08, 0x09, 0x01, 0x91, 0x02, 0xC0])
+KEYBOARD = bytes([0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95, 0x08,
+                  0x81, 0x02, 0xC0])
+VERSION_REPLY = bytes([0] * 6 + [0x00, 0x0E] + [0] * 19)  # reply bytes 1..27
+write("adaptor_probe", "adaptor-answers.bin",
+      bytes([1, 1, 1, len(ADAPTOR)]) + ADAPTOR + bytes([0, 0, 0]) + VERSION_REPLY)
+write("adaptor_probe", "keyboard-first.bin",
+      bytes([2, 1, 1, len(KEYBOARD)]) + KEYBOARD + bytes([1, 1, len(ADAPTOR)]) + ADAPTOR
+      + bytes([0, 0, 0]) + bytes([0] * 27) + bytes([0, 0, 0]) + VERSION_REPLY)
+write("adaptor_probe", "denied-and-unread.bin", bytes([2, 1, 0, 0, 0x10, 0, 1, 1]))
+
 # key_capture: steps of a choice byte and its arguments (see KeyCaptureFuzz.cpp).
 def step(kind, *args):
     return bytes([kind, *args])
