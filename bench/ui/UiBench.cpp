@@ -42,9 +42,9 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
-#include "ui/CBrenvaleApp.h"
-#include "ui/CBrenvaleDlg.h"
-#include "ui/Cpagenormal.h"
+#include "ui/EditorApp.h"
+#include "ui/MainWindow.h"
+#include "ui/MappingPage.h"
 #include "ui/DialogTemplates.h"
 
 extern char** environ;
@@ -77,7 +77,7 @@ double ProcessCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// The editor as InitInstance builds it, with the simulated adaptor plugged in.
+// The editor as the start-up builds it, with the simulated adaptor plugged in.
 int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   QApplication app(argc, argv);
   ApplyApplicationLook();
@@ -87,7 +87,7 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   QtFileChooser files;
   auto source = std::make_unique<QueuedButtonSource>();
   QueuedButtonSource* fallback = source.get();
-  CBrenvaleDlg dlg({adaptor, clock, messages, files, std::move(source), fallback,
+  MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
                     QString::fromUtf8(kDemoTitleSuffix)});
   dlg.show();
   WaitUntilExposed(dlg);
@@ -264,11 +264,11 @@ struct PageFixture {
   RecordingClock clock;
   QtMessagePresenter messages;
   QtFileChooser files;
-  std::unique_ptr<CBrenvaleDlg> dlg;
+  std::unique_ptr<MainWindow> dlg;
   PageFixture() {
     auto source = std::make_unique<QueuedButtonSource>();
     QueuedButtonSource* fallback = source.get();
-    dlg = std::make_unique<CBrenvaleDlg>(
+    dlg = std::make_unique<MainWindow>(
         MainWindowDeps{adaptor, clock, messages, files, std::move(source), fallback, {}, true});
     dlg->show();
     WaitUntilExposed(*dlg);
@@ -277,7 +277,7 @@ struct PageFixture {
 
 void PageRedraw(benchmark::State& state) {
   PageFixture f;
-  Cpagenormal* page = f.dlg->Page();
+  MappingPage* page = f.dlg->Page();
   ProfileEditor& editor = page->Editor();
   ProfileSet set = editor.Set();
   set.Record(0, 1).setKeyCode(12, 0x14);  // two profiles that differ
@@ -293,7 +293,7 @@ BENCHMARK(PageRedraw)->Unit(benchmark::kMicrosecond);
 
 void PageTickIdle(benchmark::State& state) {
   PageFixture f;
-  Cpagenormal* page = f.dlg->Page();
+  MappingPage* page = f.dlg->Page();
   page->OnPageTick();  // the first redraw
   for (auto _ : state)
     page->OnPageTick();

@@ -21,7 +21,7 @@ QWidget* MakeWidget(const ControlRow& row, QWidget* parent) {
   const QString caption = Utf8(row.caption);
   switch (row.kind) {
     case ControlKind::GroupBox:
-      return new CGroupBox(caption, parent);
+      return new GroupBox(caption, parent);
     case ControlKind::Label: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
@@ -54,7 +54,7 @@ QWidget* MakeWidget(const ControlRow& row, QWidget* parent) {
       return list;
     }
     case ControlKind::TabStrip:
-      return new CTabStrip(parent);
+      return new TabStrip(parent);
   }
   return nullptr;
 }

@@ -4,10 +4,10 @@
 
 namespace quenvar {
 
-CGroupBox::CGroupBox(const QString& caption, QWidget* parent)
+GroupBox::GroupBox(const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption) {}
 
-void CGroupBox::paintEvent(QPaintEvent*) {
+void GroupBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QFontMetrics metrics = fontMetrics();
   const int top = metrics.height() / 2;

@@ -8,9 +8,9 @@
 
 namespace quenvar {
 
-class CGroupBox final : public QWidget {
+class GroupBox final : public QWidget {
  public:
-  CGroupBox(const QString& caption, QWidget* parent);
+  GroupBox(const QString& caption, QWidget* parent);
   QString Caption() const { return m_caption; }
 
   // Pixels from the frame's left edge to the caption, and the clear space on each side of it.

@@ -14,7 +14,7 @@
 
 namespace quenvar {
 
-ProfileClipboard::ProfileClipboard(CTabStrip& strip, ProfileEditor& editor,
+ProfileClipboard::ProfileClipboard(TabStrip& strip, ProfileEditor& editor,
                                    MessagePresenter& messages, QWidget& owner)
     : m_strip(strip), m_editor(editor), m_messages(messages), m_owner(owner) {
   m_strip.SetTabMenuHandler([this](int tab, QPoint globalPos) { ShowTabMenu(tab, globalPos); });

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace quenvar {
 
-class CTabStrip;
+class TabStrip;
 class MessagePresenter;
 class ProfileEditor;
 
@@ -35,7 +35,7 @@ class ProfileClipboard final {
   // Opens the menu of a tab when the strip asks for one (a right click on a header, or the
   // menu key while the headers have the focus). All four must outlive this object; `owner`
   // parents the menus and the boxes.
-  ProfileClipboard(CTabStrip& strip, ProfileEditor& editor, MessagePresenter& messages,
+  ProfileClipboard(TabStrip& strip, ProfileEditor& editor, MessagePresenter& messages,
                    QWidget& owner);
   ~ProfileClipboard();
   ProfileClipboard(const ProfileClipboard&) = delete;
@@ -61,7 +61,7 @@ class ProfileClipboard final {
  private:
   void SelectTab(int tab);
 
-  CTabStrip& m_strip;
+  TabStrip& m_strip;
   ProfileEditor& m_editor;
   MessagePresenter& m_messages;
   QWidget& m_owner;

@@ -12,7 +12,7 @@ class HeaderBar final : public QTabBar {
  public:
   using QTabBar::QTabBar;
 
-  CTabStrip::TabMenuHandler m_menuHandler;
+  TabStrip::TabMenuHandler m_menuHandler;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
@@ -29,30 +29,30 @@ class HeaderBar final : public QTabBar {
 
   QSize tabSizeHint(int index) const override {
     QSize size = QTabBar::tabSizeHint(index);
-    size.setHeight(CTabStrip::kHeaderHeight);
+    size.setHeight(TabStrip::kHeaderHeight);
     return size;
   }
 };
 
 }  // namespace
 
-CTabStrip::CTabStrip(QWidget* parent) : QWidget(parent), m_bar(new HeaderBar(this)) {
+TabStrip::TabStrip(QWidget* parent) : QWidget(parent), m_bar(new HeaderBar(this)) {
   m_bar->setDrawBase(false);
   m_bar->setExpanding(false);
   m_bar->setUsesScrollButtons(false);
   m_bar->move(0, 0);
 }
 
-void CTabStrip::SetTabMenuHandler(TabMenuHandler handler) {
+void TabStrip::SetTabMenuHandler(TabMenuHandler handler) {
   static_cast<HeaderBar*>(m_bar)->m_menuHandler = std::move(handler);
 }
 
-void CTabStrip::resizeEvent(QResizeEvent* event) {
+void TabStrip::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   m_bar->resize(width(), kHeaderHeight);
 }
 
-void CTabStrip::paintEvent(QPaintEvent*) {
+void TabStrip::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionTabWidgetFrame frame;
   frame.initFrom(this);

@@ -10,9 +10,9 @@
 
 namespace quenvar {
 
-class CTabStrip final : public QWidget {
+class TabStrip final : public QWidget {
  public:
-  explicit CTabStrip(QWidget* parent = nullptr);
+  explicit TabStrip(QWidget* parent = nullptr);
 
   QTabBar* Bar() const { return m_bar; }
   void InsertItem(int index, const QString& text) { m_bar->insertTab(index, text); }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "adaptor/sim/SimulatedAdaptor.h"
-#include "ui/CBrenvaleApp.h"
+#include "ui/EditorApp.h"
 
 int main(int argc, char** argv) {
   const quenvar::EditorVariant variant{

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "adaptor/hidapi/HidapiTransport.h"
-#include "ui/CBrenvaleApp.h"
+#include "ui/EditorApp.h"
 
 int main(int argc, char** argv) {
   const quenvar::EditorVariant variant{

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/CBrenvaleApp.h"
+#include "ui/EditorApp.h"
 
 namespace quenvar::test {
 namespace {

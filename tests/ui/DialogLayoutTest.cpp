@@ -14,7 +14,7 @@
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
 #include "ui/AppIcon.h"
-#include "ui/CAboutDlg.h"
+#include "ui/AboutDialog.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/ModeLabelTable.h"
@@ -83,7 +83,7 @@ void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow>
     const QString caption = Utf8(row.caption);
     switch (row.kind) {
       case ControlKind::GroupBox:
-        EXPECT_EQ(static_cast<CGroupBox*>(widget)->Caption(), caption);
+        EXPECT_EQ(static_cast<GroupBox*>(widget)->Caption(), caption);
         break;
       case ControlKind::Label:
         EXPECT_EQ(static_cast<QLabel*>(widget)->text(), caption);
@@ -102,7 +102,7 @@ void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow>
 }
 
 TEST(DialogLayoutTest, AboutBoxIsItsTemplate) {
-  CAboutDlg about;
+  AboutDialog about;
   const DialogBaseUnits base = BaseUnitsOf(about.font());
   ExpectBuiltAsTemplate(about.Controls(), kAboutControls, base, true);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("コピーライト"));
@@ -146,8 +146,8 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
   EXPECT_FALSE(m_dlg->windowIcon().isNull());
 
   // The page sits in the tab strip's client rectangle by the fixed offsets.
-  const QRect strip = m_dlg->TabStrip()->rect();
-  EXPECT_EQ(m_page->parentWidget(), m_dlg->TabStrip());
+  const QRect strip = m_dlg->Tabs()->rect();
+  EXPECT_EQ(m_page->parentWidget(), m_dlg->Tabs());
   EXPECT_EQ(m_page->geometry(),
             QRect(strip.x() + 4, strip.y() + 24, strip.width() - 8, strip.height() - 28));
   EXPECT_TRUE(m_page->isVisible());

@@ -15,7 +15,7 @@
 #include "UiTestSupport.h"
 #include "editing/SlotControlTable.h"
 #include "profile/DefaultProfileSet.h"
-#include "ui/CAboutDlg.h"
+#include "ui/AboutDialog.h"
 
 namespace quenvar::test {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
   const int kTargets[] = {kIdFileName, kIdProductName, kIdModeSelector, kIdTabStrip, kIdOpen};
   for (int id : kTargets) {
     SCOPED_TRACE(id);
-    QWidget* target = id == kIdTabStrip ? m_dlg->TabStrip()->Bar() : m_dlg->Controls().Control(id);
+    QWidget* target = id == kIdTabStrip ? m_dlg->Tabs()->Bar() : m_dlg->Controls().Control(id);
     PressKey(target, Qt::Key_Return, kScanEnter);
     EXPECT_TRUE(m_dlg->isVisible());
     EXPECT_TRUE(m_files.m_nAsked == 0);  // Enter on "開く" does not open either

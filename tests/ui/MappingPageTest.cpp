@@ -59,7 +59,7 @@ TEST_F(MappingPageTest, StartsOnTheFactoryProfileOfF1) {
     EXPECT_TRUE(list->isEnabled());
 
   // The main window: F1, "PS3", empty boxes, device buttons off.
-  EXPECT_EQ(m_dlg->TabStrip()->CurrentSelection(), 0);
+  EXPECT_EQ(m_dlg->Tabs()->CurrentSelection(), 0);
   EXPECT_EQ(m_dlg->Controls().Get<QComboBox>(kIdModeSelector)->currentText(),
             QStringLiteral("PS3"));
   EXPECT_EQ(m_dlg->Controls().Get<QLineEdit>(kIdProductName)->text(), QString());

@@ -10,7 +10,7 @@
 #include "UiTestSupport.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/DefaultProfileSet.h"
-#include "ui/Cpagenormal.h"
+#include "ui/MappingPage.h"
 
 namespace quenvar::test {
 namespace {
@@ -21,7 +21,7 @@ class PageTickTest : public ::testing::Test {
   PageTickTest() {
     auto source = std::make_unique<QueuedButtonSource>();
     m_buttons = source.get();
-    m_page = new Cpagenormal(&m_holder, m_messages, std::move(source), m_buttons,
+    m_page = new MappingPage(&m_holder, m_messages, std::move(source), m_buttons,
                              /*tickTimer=*/true);
   }
   // Until the tick has put itself to sleep; bounded by QTRY's own wait.
@@ -30,7 +30,7 @@ class PageTickTest : public ::testing::Test {
   QWidget m_holder;
   RecordingPresenter m_messages;
   QueuedButtonSource* m_buttons = nullptr;
-  Cpagenormal* m_page = nullptr;  // owned by m_holder
+  MappingPage* m_page = nullptr;  // owned by m_holder
   ProfileEditor& Editor() { return m_page->Editor(); }
 };
 

@@ -29,7 +29,7 @@ constexpr std::uint32_t kScanW = 17 + 8;  // the evdev code + 8, as kScanQ
 
 class ProfileSharingTest : public MainWindowTest {
  protected:
-  QTabBar* Bar() { return m_dlg->TabStrip()->Bar(); }
+  QTabBar* Bar() { return m_dlg->Tabs()->Bar(); }
   QComboBox* Modes() { return m_dlg->Controls().Get<QComboBox>(kIdModeSelector); }
   // Opens the menu of `tab` as the user does: the right button on its header.
   QMenu* OpenMenuByMouse(int tab) {

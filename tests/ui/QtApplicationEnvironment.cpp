@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "ui/CBrenvaleApp.h"
+#include "ui/EditorApp.h"
 
 namespace {
 

@@ -77,7 +77,7 @@ class SafeEditingTest : public MainWindowTest {
                         {},
                         /*manualTimers=*/true,
                         /*saveQuestion=*/&m_question};
-    m_dlg = std::make_unique<CBrenvaleDlg>(std::move(deps));
+    m_dlg = std::make_unique<MainWindow>(std::move(deps));
     m_dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     m_dlg->activateWindow();
@@ -125,7 +125,7 @@ TEST_F(SafeEditingTest, UndoAndRedoKeysOnTheMainWindowAndThePage) {
       {"page button", [this] { return m_page->AssignmentButton(3); }},
       {"mode selector", [this] { return Modes(); }},
       {"file box", [this] { return FileBox(); }},
-      {"tab strip", [this] { return m_dlg->TabStrip()->Bar(); }},
+      {"tab strip", [this] { return m_dlg->Tabs()->Bar(); }},
   };
   const struct {
     int key;
@@ -153,7 +153,7 @@ TEST_F(SafeEditingTest, UndoAndRedoKeysOnTheMainWindowAndThePage) {
       EXPECT_EQ(Editor().Set(), DefaultProfileSet());
       EXPECT_EQ(Editor().Tab(), 4);
       EXPECT_EQ(Editor().Mode(), 1);
-      EXPECT_EQ(m_dlg->TabStrip()->Bar()->currentIndex(), 4);
+      EXPECT_EQ(m_dlg->Tabs()->Bar()->currentIndex(), 4);
       EXPECT_EQ(Modes()->currentIndex(), 1);
       Ticks(1);
       EXPECT_EQ(PageList(kCrossTurboId)->currentIndex(),

@@ -21,8 +21,8 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
-#include "ui/CBrenvaleDlg.h"
-#include "ui/Cpagenormal.h"
+#include "ui/MainWindow.h"
+#include "ui/MappingPage.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar::test {
@@ -39,7 +39,7 @@ class RecordingPresenter final : public MessagePresenter {
  public:
   void Show(QWidget* owner, const QString& text, const QString& caption) override {
     const auto* dlg =
-        owner != nullptr ? dynamic_cast<const CBrenvaleDlg*>(owner->window()) : nullptr;
+        owner != nullptr ? dynamic_cast<const MainWindow*>(owner->window()) : nullptr;
     m_shown.push_back({owner, text, caption, QApplication::overrideCursor() != nullptr,
                        dlg != nullptr && dlg->IsPollTimerRunning()});
     // As a modal box does, while it is up: e.g. a nested event loop that delivers input.
@@ -103,7 +103,7 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     auto source = std::make_unique<QueuedButtonSource>();
     m_fallback = source.get();
-    m_dlg = std::make_unique<CBrenvaleDlg>(MainWindowDeps{m_adaptor,
+    m_dlg = std::make_unique<MainWindow>(MainWindowDeps{m_adaptor,
                                                           m_clock,
                                                           m_messages,
                                                           m_files,
@@ -143,7 +143,7 @@ class MainWindowTest : public ::testing::Test {
   }
   // Selects a tab as the user does: a click on its header.
   void ClickTab(int tab) {
-    QTabBar* bar = m_dlg->TabStrip()->Bar();
+    QTabBar* bar = m_dlg->Tabs()->Bar();
     QTest::mouseClick(Window(), Qt::LeftButton, {},
                       bar->mapTo(m_dlg.get(), bar->tabRect(tab).center()));
   }
@@ -153,8 +153,8 @@ class MainWindowTest : public ::testing::Test {
   RecordingPresenter m_messages;
   ScriptedChooser m_files;
   QueuedButtonSource* m_fallback = nullptr;
-  std::unique_ptr<CBrenvaleDlg> m_dlg;
-  Cpagenormal* m_page = nullptr;
+  std::unique_ptr<MainWindow> m_dlg;
+  MappingPage* m_page = nullptr;
 };
 
 }  // namespace quenvar::test

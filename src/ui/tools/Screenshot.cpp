@@ -10,8 +10,8 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
-#include "ui/CBrenvaleApp.h"
-#include "ui/CBrenvaleDlg.h"
+#include "ui/EditorApp.h"
+#include "ui/MainWindow.h"
 #include "ui/TabStrip.h"
 
 namespace {
@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
   quenvar::QtFileChooser files;
   auto source = std::make_unique<quenvar::QueuedButtonSource>();
   quenvar::QueuedButtonSource* fallback = source.get();
-  quenvar::CBrenvaleDlg dlg({adaptor, clock, messages, files, std::move(source), fallback,
+  quenvar::MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
                              QString::fromUtf8(quenvar::kDemoTitleSuffix)});
   dlg.show();
-  dlg.TabStrip()->Bar()->setCurrentIndex(1);  // F2, as a click on its header selects it
+  dlg.Tabs()->Bar()->setCurrentIndex(1);  // F2, as a click on its header selects it
   int result = 1;
   QTimer::singleShot(kSettleMilliseconds, &app, [&] {
     result = dlg.grab().save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;

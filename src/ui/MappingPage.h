@@ -32,7 +32,7 @@ inline constexpr std::string_view kArmedButtonText = "キー入力";
 inline constexpr std::array<std::string_view, 9> kLevelItems = {"1", "2", "3", "4", "5",
                                                                 "6", "7", "8", "9"};
 
-class Cpagenormal final : public QWidget, public EditorView {
+class MappingPage final : public QWidget, public EditorView {
  public:
   // `source` feeds the extra-button sampler; when it is the window-fed fallback, `fallback`
   // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.
@@ -40,10 +40,10 @@ class Cpagenormal final : public QWidget, public EditorView {
   // hidden until the main window has placed it. The page tick runs only while the editor needs
   // it (a slot armed, a redraw pending). Without `tickTimer` nothing calls OnPageTick but the
   // caller (tests).
-  Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
+  MappingPage(QWidget* tabStrip, MessagePresenter& messages,
               std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
               bool tickTimer = true);
-  ~Cpagenormal() override;
+  ~MappingPage() override;
 
   ProfileEditor& Editor() { return m_editor; }
   const ProfileEditor& Editor() const { return m_editor; }

@@ -1,12 +1,11 @@
-// The application: the start sequence that shows the main window modally and ends the program
-// when it closes. Nothing is saved at exit.
+// The editor's start-up: the look the layout was drawn for, the main window shown modally, and
+// the end of the program when it closes. Nothing is saved at exit.
 #pragma once
 
 #include <memory>
 
 #include <QString>
 
-#include "adaptor/Clock.h"
 #include "adaptor/HidTransport.h"
 
 namespace quenvar {
@@ -19,23 +18,8 @@ struct EditorVariant {
 
 inline constexpr const char* kDemoTitleSuffix = " (デモ / demo)";
 
-class CBrenvaleApp {
- public:
-  explicit CBrenvaleApp(EditorVariant variant);
-  ~CBrenvaleApp();
-
-  // Needs the QApplication. Sets the style and font the layout was drawn for, runs the main
-  // window modally and returns once it has closed. The modal result is not looked at.
-  int InitInstance();
-
- private:
-  EditorVariant m_variant;
-  std::unique_ptr<HidTransport> m_transport;
-  SystemClock m_clock;
-};
-
 // The style and font the layout was drawn for, and the application's names. Needs the
-// QApplication; InitInstance calls it first.
+// QApplication; EditorMain calls it before the window is made.
 void ApplyApplicationLook();
 
 // True when a window can be shown: a display is named (DISPLAY or WAYLAND_DISPLAY) or a Qt
@@ -43,7 +27,7 @@ void ApplyApplicationLook();
 bool DisplayAvailable();
 
 // The whole program: says so plainly and returns 2 when there is no display, otherwise makes
-// the QApplication and runs CBrenvaleApp. An exception that reaches it is reported on standard
+// the QApplication and runs the main window until it closes. An exception that reaches it is reported on standard
 // error and ends the program with EXIT_FAILURE.
 int EditorMain(int argc, char** argv, EditorVariant variant);
 

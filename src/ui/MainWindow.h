@@ -25,8 +25,8 @@ class QPushButton;
 
 namespace quenvar {
 
-class CTabStrip;
-class Cpagenormal;
+class TabStrip;
+class MappingPage;
 class ProfileClipboard;
 
 // The system-menu command of the About box and its menu text.
@@ -52,17 +52,17 @@ struct MainWindowDeps {
   std::unique_ptr<ButtonEventSource> buttonSource;  // null: no fourth and fifth buttons
   QueuedButtonSource* fallbackSource = nullptr;     // set when buttonSource is the fallback
   QString titleSuffix;                              // after the title, e.g. for the demo
-  // Tests drive both timers by hand (OnTimer, Cpagenormal::OnPageTick): the timers are then
+  // Tests drive both timers by hand (OnTimer, MappingPage::OnPageTick): the timers are then
   // started and stopped as usual but never fire.
   bool manualTimers = false;
   // Asked before unsaved changes would be lost with the window; null: the platform's box.
   SaveQuestion* saveQuestion = nullptr;
 };
 
-class CBrenvaleDlg final : public QDialog {
+class MainWindow final : public QDialog {
  public:
-  explicit CBrenvaleDlg(MainWindowDeps deps, QWidget* parent = nullptr);
-  ~CBrenvaleDlg() override;
+  explicit MainWindow(MainWindowDeps deps, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The file buttons "開く" and "保存". Save returns whether the set reached a file: false when
   // the name question was cancelled or the write failed (the failure was shown).
@@ -80,8 +80,8 @@ class CBrenvaleDlg final : public QDialog {
   // A system-menu command; kIdmAboutBox (low four bits ignored) opens the About box.
   void OnSysCommand(int id);
 
-  Cpagenormal* Page() const { return m_page; }
-  CTabStrip* TabStrip() const { return m_tabStrip; }
+  MappingPage* Page() const { return m_page; }
+  TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
@@ -131,8 +131,8 @@ class CBrenvaleDlg final : public QDialog {
   WaitCursor m_waitCursor;
 
   BuiltDialog m_controls;
-  CTabStrip* m_tabStrip = nullptr;
-  Cpagenormal* m_page = nullptr;
+  TabStrip* m_tabStrip = nullptr;
+  MappingPage* m_page = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/CBrenvaleDlg.h"
+#include "ui/MainWindow.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +15,8 @@
 
 #include "profile/ProfileFile.h"
 #include "ui/AppIcon.h"
-#include "ui/CAboutDlg.h"
-#include "ui/Cpagenormal.h"
+#include "ui/AboutDialog.h"
+#include "ui/MappingPage.h"
 #include "ui/DialogFont.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -52,9 +52,9 @@ QString FromPath(const std::filesystem::path& path) {
 }  // namespace
 
 // The poll and the device operations reach the window through this.
-class CBrenvaleDlg::WindowPort final : public MainWindowPort {
+class MainWindow::WindowPort final : public MainWindowPort {
  public:
-  explicit WindowPort(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
+  explicit WindowPort(MainWindow& dlg) : m_dlg(dlg) {}
   void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
     m_dlg.m_productBox->setText(Utf8(productText));
     // "書き込み", "リセット" and "読み込み", in the order they always changed in.
@@ -96,15 +96,15 @@ class CBrenvaleDlg::WindowPort final : public MainWindowPort {
   }
 
  private:
-  CBrenvaleDlg& m_dlg;
+  MainWindow& m_dlg;
   bool m_bHintPrinted = false;
 };
 
 // ... and the editor of the page through this; the editor's state changes only by its own
 // methods.
-class CBrenvaleDlg::EditorAccess final : public EditorPort {
+class MainWindow::EditorAccess final : public EditorPort {
  public:
-  explicit EditorAccess(CBrenvaleDlg& dlg) : m_dlg(dlg) {}
+  explicit EditorAccess(MainWindow& dlg) : m_dlg(dlg) {}
   int Mode() const override { return Editor().Mode(); }
   int Tab() const override { return Editor().Tab(); }
   const ModeBlock& Working() const override { return Editor().Working(); }
@@ -113,10 +113,10 @@ class CBrenvaleDlg::EditorAccess final : public EditorPort {
 
  private:
   ProfileEditor& Editor() const { return m_dlg.m_page->Editor(); }
-  CBrenvaleDlg& m_dlg;
+  MainWindow& m_dlg;
 };
 
-CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
+MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_link(deps.transport, deps.clock),
@@ -134,13 +134,13 @@ CBrenvaleDlg::CBrenvaleDlg(MainWindowDeps deps, QWidget* parent)
   OnInitDialog(deps.titleSuffix);
 }
 
-CBrenvaleDlg::~CBrenvaleDlg() {
+MainWindow::~MainWindow() {
   StopPollTimer();
   // The page outlives this body; it must not call back into a window half destroyed.
   m_page->Session().SetListener({});
 }
 
-void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
+void MainWindow::OnInitDialog(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
@@ -148,7 +148,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
   m_strTitle = Utf8(kMainTemplate.title) + titleSuffix;
   setWindowTitle(m_strTitle);
-  m_tabStrip = m_controls.Get<CTabStrip>(kIdTabStrip);
+  m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
@@ -173,7 +173,7 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   }
 
   // The page, a child of the tab strip; it sets itself up.
-  m_page = new Cpagenormal(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
+  m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
                            !m_bManualTimers);
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
@@ -215,12 +215,12 @@ void CBrenvaleDlg::OnInitDialog(const QString& titleSuffix) {
   StartPollTimer();
 }
 
-void CBrenvaleDlg::OnModeChanged(int mode) {
+void MainWindow::OnModeChanged(int mode) {
   m_page->Editor().SelectMode(mode);
   m_page->ApplyModeLabels(mode);
 }
 
-void CBrenvaleDlg::CreateHistoryActions() {
+void MainWindow::CreateHistoryActions() {
   // Window-wide shortcuts: they work on the main window and on the page, except while a slot
   // waits for a key (the page then hands them to the capture).
   m_undoAction = new QAction(Utf8(kUndoMenuText), this);
@@ -238,7 +238,7 @@ void CBrenvaleDlg::CreateHistoryActions() {
   OnHistoryChanged();
 }
 
-void CBrenvaleDlg::OnHistoryChanged() {
+void MainWindow::OnHistoryChanged() {
   const EditSession& session = m_page->Session();
   m_undoAction->setEnabled(session.CanUndo());
   m_redoAction->setEnabled(session.CanRedo());
@@ -253,15 +253,15 @@ void CBrenvaleDlg::OnHistoryChanged() {
   }
 }
 
-bool CBrenvaleDlg::Undo() {
+bool MainWindow::Undo() {
   return m_page->Session().Undo([this](const HistoryMove& move) { ApplyHistoryMove(move); });
 }
 
-bool CBrenvaleDlg::Redo() {
+bool MainWindow::Redo() {
   return m_page->Session().Redo([this](const HistoryMove& move) { ApplyHistoryMove(move); });
 }
 
-void CBrenvaleDlg::ApplyHistoryMove(const HistoryMove& move) {
+void MainWindow::ApplyHistoryMove(const HistoryMove& move) {
   ProfileEditor& editor = m_page->Editor();
   // The whole set (this cancels a capture), then the profile of the change shown as the mode
   // selector and the tab strip show one.
@@ -277,18 +277,18 @@ void CBrenvaleDlg::ApplyHistoryMove(const HistoryMove& move) {
   }
 }
 
-DocumentState CBrenvaleDlg::Document() const {
+DocumentState MainWindow::Document() const {
   return {ToUtf8(m_strFileName), ToUtf8(m_fileBox->text())};
 }
 
-void CBrenvaleDlg::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
   if ((m_operations.*operation)() == DeviceOutcome::Success)
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
 }
 
-void CBrenvaleDlg::reject() {
+void MainWindow::reject() {
   if (m_page->Session().IsModified()) {
     switch (m_saveQuestion.Ask(this)) {
       case SaveAnswer::Cancel:
@@ -304,7 +304,7 @@ void CBrenvaleDlg::reject() {
   QDialog::reject();
 }
 
-void CBrenvaleDlg::OpenProfileFile() {
+void MainWindow::OpenProfileFile() {
   const std::optional<QString> chosen = m_files.ChooseOpenPath(this);
   if (!chosen)
     return;
@@ -334,7 +334,7 @@ void CBrenvaleDlg::OpenProfileFile() {
     ShowFileError(path, Describe(result.status), result.reason);
 }
 
-bool CBrenvaleDlg::SaveProfileFile() {
+bool MainWindow::SaveProfileFile() {
   const ProfileSet& set = m_page->Editor().Set();
   if (!m_strFileName.isEmpty()) {
     const FileResult result = SaveProfileFileInPlace(ToPath(m_strFileName), set);
@@ -364,11 +364,11 @@ bool CBrenvaleDlg::SaveProfileFile() {
   return false;
 }
 
-void CBrenvaleDlg::ShowMessage(const QString& text, const QString& caption) {
+void MainWindow::ShowMessage(const QString& text, const QString& caption) {
   m_messages.Show(this, text, caption);
 }
 
-void CBrenvaleDlg::ShowFileError(const QString& path, std::string_view what,
+void MainWindow::ShowFileError(const QString& path, std::string_view what,
                                  const std::string& reason) {
   QString text = Utf8(what);
   if (!text.isEmpty())
@@ -379,18 +379,18 @@ void CBrenvaleDlg::ShowFileError(const QString& path, std::string_view what,
   ShowMessage(text, Utf8(kFileErrorCaption));
 }
 
-void CBrenvaleDlg::OnTimer() {
+void MainWindow::OnTimer() {
   m_operations.OnTimer();
 }
 
-void CBrenvaleDlg::OnSysCommand(int id) {
+void MainWindow::OnSysCommand(int id) {
   if ((id & kSysCommandMask) != kIdmAboutBox)
     return;
-  CAboutDlg about(this);
+  AboutDialog about(this);
   about.exec();
 }
 
-void CBrenvaleDlg::StartPollTimer() {
+void MainWindow::StartPollTimer() {
   if (m_bPollTimerRunning)
     return;
   m_bPollTimerRunning = true;
@@ -398,7 +398,7 @@ void CBrenvaleDlg::StartPollTimer() {
     m_nPollTimer = startTimer(kPollPeriod);
 }
 
-void CBrenvaleDlg::StopPollTimer() {
+void MainWindow::StopPollTimer() {
   m_bPollTimerRunning = false;
   if (m_nPollTimer == 0)
     return;
@@ -406,7 +406,7 @@ void CBrenvaleDlg::StopPollTimer() {
   m_nPollTimer = 0;
 }
 
-void CBrenvaleDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();  // the OK command does nothing
     return;
@@ -414,7 +414,7 @@ void CBrenvaleDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
 }
 
-void CBrenvaleDlg::timerEvent(QTimerEvent* event) {
+void MainWindow::timerEvent(QTimerEvent* event) {
   if (m_nPollTimer != 0 && event->timerId() == m_nPollTimer) {
     OnTimer();
     return;
@@ -422,7 +422,7 @@ void CBrenvaleDlg::timerEvent(QTimerEvent* event) {
   QDialog::timerEvent(event);
 }
 
-void CBrenvaleDlg::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addAction(m_undoAction);
   menu.addAction(m_redoAction);

@@ -7,9 +7,9 @@
 
 namespace quenvar {
 
-class CAboutDlg final : public QDialog {
+class AboutDialog final : public QDialog {
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
   const BuiltDialog& Controls() const { return m_controls; }
 
  private:

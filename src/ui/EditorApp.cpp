@@ -1,4 +1,4 @@
-#include "ui/CBrenvaleApp.h"
+#include "ui/EditorApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #ifdef __linux__
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
-#include "ui/CBrenvaleDlg.h"
+#include "ui/MainWindow.h"
 #include "ui/DialogFont.h"
 
 namespace quenvar {
@@ -49,10 +49,6 @@ std::unique_ptr<ButtonEventSource> MakeButtonSource(QueuedButtonSource*& fallbac
 
 }  // namespace
 
-CBrenvaleApp::CBrenvaleApp(EditorVariant variant) : m_variant(variant) {}
-
-CBrenvaleApp::~CBrenvaleApp() = default;
-
 void ApplyApplicationLook() {
   // Replacing a style re-polishes everything: only when the platform chose another one.
   if (QApplication::style()->name().compare(QLatin1String(kStyleName), Qt::CaseInsensitive) != 0)
@@ -63,23 +59,25 @@ void ApplyApplicationLook() {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 }
 
-int CBrenvaleApp::InitInstance() {
+namespace {
+
+// Shows the main window modally over the variant's adaptor and returns once it has closed.
+int RunMainWindow(const EditorVariant& variant) {
   ApplyApplicationLook();
 
-  m_transport = m_variant.makeTransport();
-
+  std::unique_ptr<HidTransport> transport = variant.makeTransport();
+  SystemClock clock;
   QtMessagePresenter messages;
   QtFileChooser files;
   QueuedButtonSource* fallback = nullptr;
   std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
-  const QString suffix = QString::fromUtf8(m_variant.titleSuffix);
-  {
-    CBrenvaleDlg dlg(
-        {*m_transport, m_clock, messages, files, std::move(buttons), fallback, suffix});
-    dlg.exec();
-  }
+  const QString suffix = QString::fromUtf8(variant.titleSuffix);
+  MainWindow window({*transport, clock, messages, files, std::move(buttons), fallback, suffix});
+  window.exec();  // the modal result is not looked at
   return 0;
 }
+
+}  // namespace
 
 bool DisplayAvailable() {
 #if defined(__unix__) && !defined(__APPLE__)
@@ -103,8 +101,7 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
   // window went away instead of meeting a bare abort.
   try {
     QApplication app(argc, argv);
-    CBrenvaleApp theApp(variant);
-    return theApp.InitInstance();
+    return RunMainWindow(variant);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
   } catch (...) {

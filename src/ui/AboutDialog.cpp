@@ -1,4 +1,4 @@
-#include "ui/CAboutDlg.h"
+#include "ui/AboutDialog.h"
 
 #include <QPushButton>
 
@@ -7,7 +7,7 @@
 
 namespace quenvar {
 
-CAboutDlg::CAboutDlg(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setFont(DialogFont());

@@ -1,4 +1,4 @@
-#include "ui/Cpagenormal.h"
+#include "ui/MappingPage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,7 +109,7 @@ std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint 
 
 }  // namespace
 
-Cpagenormal::Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
+MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
                          std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
                          bool tickTimer)
     : QWidget(tabStrip),
@@ -135,11 +135,11 @@ Cpagenormal::Cpagenormal(QWidget* tabStrip, MessagePresenter& messages,
   });
 }
 
-Cpagenormal::~Cpagenormal() {
+MappingPage::~MappingPage() {
   qApp->removeEventFilter(this);
 }
 
-void Cpagenormal::OnInitDialog() {
+void MappingPage::OnInitDialog() {
   // The controls, bound by the slot table.
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
@@ -167,7 +167,7 @@ void Cpagenormal::OnInitDialog() {
   ConnectControls();
 }
 
-void Cpagenormal::BindControls() {
+void MappingPage::BindControls() {
   for (const auto& row : kSlotControlTable) {
     const auto slot = static_cast<std::size_t>(row.slot);
     m_assignButtons[slot] = m_controls.Get<QPushButton>(row.buttonId);
@@ -181,7 +181,7 @@ void Cpagenormal::BindControls() {
   m_clearButton = m_controls.Get<QPushButton>(kClearButtonId);
 }
 
-void Cpagenormal::FillSelectors() {
+void MappingPage::FillSelectors() {
   for (const auto& row : kSlotControlTable)
     if (row.turboId != 0)
       AddItems(m_turboLists[static_cast<std::size_t>(row.slot)], kTurboItems);
@@ -196,7 +196,7 @@ void Cpagenormal::FillSelectors() {
   }
 }
 
-void Cpagenormal::ConnectControls() {
+void MappingPage::ConnectControls() {
   // `activated` comes only from the user's choice, never from a selection the redraw sets.
   connect(m_clearButton, &QPushButton::clicked, this, [this] {
     if (const std::optional<EditorMessage> refusal = m_editor.ClearProfile())
@@ -218,19 +218,19 @@ void Cpagenormal::ConnectControls() {
   }
 }
 
-QPushButton* Cpagenormal::AssignmentButton(int slot) const {
+QPushButton* MappingPage::AssignmentButton(int slot) const {
   if (slot < 0 || slot >= kSlotCount)
     return nullptr;
   return m_assignButtons[static_cast<std::size_t>(slot)];
 }
 
-void Cpagenormal::ApplyModeLabels(int mode) {
+void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
       label->setText(Utf8(SlotLabel(row.slot, mode)));
 }
 
-void Cpagenormal::RedrawPage() {
+void MappingPage::RedrawPage() {
   const ConstProfileRecord record = m_editor.CurrentRecord();
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QPushButton* button = m_assignButtons[static_cast<std::size_t>(slot)];
@@ -256,7 +256,7 @@ void Cpagenormal::RedrawPage() {
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
 }
 
-void Cpagenormal::OnPageTick() {
+void MappingPage::OnPageTick() {
   if (!PreTranslateMessage({CaptureKind::Other, m_lastCursor, 0})) {
     // The mice are read only while a slot waits for a key; arming takes up the buttons held.
     if (m_editor.ArmedSlot() != kNoSlot)
@@ -272,12 +272,12 @@ void Cpagenormal::OnPageTick() {
   }
 }
 
-void Cpagenormal::WakeTick() {
+void MappingPage::WakeTick() {
   if (m_bTickTimer && m_nTickTimer == 0)
     m_nTickTimer = startTimer(kPageTickPeriod, Qt::PreciseTimer);
 }
 
-void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
+void MappingPage::SetAssignmentControlsEnabled(bool enabled) {
   // A disabled push button would swallow the presses over it; made transparent, they reach the
   // page beneath, where the capture sees them (and refuses the arming on F1).
   const auto apply = [enabled](QWidget* control) {
@@ -289,15 +289,15 @@ void Cpagenormal::SetAssignmentControlsEnabled(bool enabled) {
   apply(m_clearButton);
 }
 
-void Cpagenormal::SetChanged(const ProfileSet& set, int tab, int mode) {
+void MappingPage::SetChanged(const ProfileSet& set, int tab, int mode) {
   m_session.OnSetChanged(set, {tab, mode});
 }
 
-void Cpagenormal::ShowEditorMessage(const EditorMessage& message) {
+void MappingPage::ShowEditorMessage(const EditorMessage& message) {
   m_messages.Show(this, Utf8(message.text), Utf8(message.caption));
 }
 
-ScreenRect Cpagenormal::ButtonScreenRect(int slot) const {
+ScreenRect MappingPage::ButtonScreenRect(int slot) const {
   const QPushButton* button = AssignmentButton(slot);
   if (button == nullptr)
     return {};
@@ -305,12 +305,12 @@ ScreenRect Cpagenormal::ButtonScreenRect(int slot) const {
   return {topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
 }
 
-void Cpagenormal::paintEvent(QPaintEvent*) {
+void MappingPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
 }
 
-void Cpagenormal::keyPressEvent(QKeyEvent* event) {
+void MappingPage::keyPressEvent(QKeyEvent* event) {
   // Enter and Esc while a page control has the focus neither hide the page nor reach the main
   // window, which would close on Esc.
   switch (event->key()) {
@@ -324,7 +324,7 @@ void Cpagenormal::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void Cpagenormal::timerEvent(QTimerEvent* event) {
+void MappingPage::timerEvent(QTimerEvent* event) {
   if (m_nTickTimer != 0 && event->timerId() == m_nTickTimer) {
     OnPageTick();
     return;
@@ -332,15 +332,15 @@ void Cpagenormal::timerEvent(QTimerEvent* event) {
   QWidget::timerEvent(event);
 }
 
-bool Cpagenormal::IsPageWidget(const QWidget* widget) const {
+bool MappingPage::IsPageWidget(const QWidget* widget) const {
   return widget == this || isAncestorOf(widget);
 }
 
-bool Cpagenormal::KeysBelongToCapture() const {
+bool MappingPage::KeysBelongToCapture() const {
   return m_editor.ArmedSlot() != kNoSlot || m_bCaptureKeyHeld;
 }
 
-bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
+bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
   // Before a key press is delivered the window's shortcuts (undo, redo) may take it; accepted
   // here, it is delivered as a key instead and reaches the capture.
   if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
@@ -389,7 +389,7 @@ bool Cpagenormal::eventFilter(QObject* watched, QEvent* event) {
   return PreTranslateMessage(*message);
 }
 
-bool Cpagenormal::PreTranslateMessage(const CaptureMessage& message) {
+bool MappingPage::PreTranslateMessage(const CaptureMessage& message) {
   // The capture's refusal is shown once the capture has returned. Its box runs a nested loop, and
   // the page tick goes on meanwhile: what arrives then is handled without passing the capture,
   // so no second refusal opens over the first; the capture resumes once the box is closed.
