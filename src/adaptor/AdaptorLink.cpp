@@ -68,21 +68,21 @@ AdaptorLink::AdaptorLink(HidTransport& transport, Clock& clock)
 }
 
 SearchResult AdaptorLink::FindAdaptor() {
-  if (m_bDeviceOpen)
+  if (m_deviceOpen)
     return m_held;
   m_lastOpenError.clear();
-  m_bLastFindDenied = false;
+  m_lastFindDenied = false;
   std::optional<std::string> firstOpened;
   std::string lastOpened;
   for (const std::string& path : m_transport.ListAdaptors()) {
     // Opening closes the interface tried before, if any.
-    m_bDeviceOpen = m_transport.Open(path);
-    if (!m_bDeviceOpen) {
+    m_deviceOpen = m_transport.Open(path);
+    if (!m_deviceOpen) {
       // Passed over; keep the reason in case no other interface opens. A denial is kept in
       // preference to a later, vaguer failure, since it is the one the user can put right.
-      if (!m_bLastFindDenied) {
+      if (!m_lastFindDenied) {
         m_lastOpenError = m_transport.LastOpenError();
-        m_bLastFindDenied = m_transport.LastOpenDeniedPermission();
+        m_lastFindDenied = m_transport.LastOpenDeniedPermission();
       }
       continue;
     }
@@ -91,7 +91,7 @@ SearchResult AdaptorLink::FindAdaptor() {
     lastOpened = path;
     if (CheckVersion()) {
       m_lastOpenError.clear();
-      m_bLastFindDenied = false;
+      m_lastFindDenied = false;
       m_held = SearchResult::Verified;
       return m_held;
     }
@@ -102,34 +102,34 @@ SearchResult AdaptorLink::FindAdaptor() {
   // None answered right: the first that opened is held, as an unknown device, until it is
   // lost. It is opened again only when others were opened after it, so a lone interface sees
   // one open and one version request, as it always did.
-  if (!m_bDeviceOpen || lastOpened != *firstOpened)
-    m_bDeviceOpen = m_transport.Open(*firstOpened);
-  if (!m_bDeviceOpen)
+  if (!m_deviceOpen || lastOpened != *firstOpened)
+    m_deviceOpen = m_transport.Open(*firstOpened);
+  if (!m_deviceOpen)
     return SearchResult::NotFound;
   m_lastOpenError.clear();
-  m_bLastFindDenied = false;
+  m_lastFindDenied = false;
   m_held = SearchResult::Unverified;
   return m_held;
 }
 
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
-  if (!m_bDeviceOpen)
+  if (!m_deviceOpen)
     return false;
   return m_transport.SendOutputReport(m_outReport);
 }
 
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
-  if (!m_bDeviceOpen)
+  if (!m_deviceOpen)
     return false;
   return m_transport.GetInputReport(m_inReport);
 }
 
 void AdaptorLink::CloseAdaptor() {
-  if (m_bDeviceOpen)
+  if (m_deviceOpen)
     m_transport.Close();
-  m_bDeviceOpen = false;
+  m_deviceOpen = false;
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {

@@ -118,7 +118,7 @@ class AdaptorLink {
   AdaptorLink& operator=(const AdaptorLink&) = delete;
 
   // True while a device is held.
-  bool HasAdaptor() const { return m_bDeviceOpen; }
+  bool HasAdaptor() const { return m_deviceOpen; }
 
   // Searches the listed interfaces with the adaptor's ids in the platform's order: the adaptor
   // is the first that opens and answers the version request with 00 0E (an adaptor may show a
@@ -165,7 +165,7 @@ class AdaptorLink {
   // empty after a search that found one or listed none.
   std::string LastOpenError() const { return m_lastOpenError; }
   // True when the last search failed because an adaptor's device node was not ours to open.
-  bool LastFindDeniedPermission() const { return m_bLastFindDenied; }
+  bool LastFindDeniedPermission() const { return m_lastFindDenied; }
 
   // What went over the wire last: byte 0 the report id; what a report left in the output
   // buffer's bytes 1..8 goes out again with the next command that does not write them.
@@ -175,12 +175,12 @@ class AdaptorLink {
  private:
   HidTransport& m_transport;
   Clock& m_clock;
-  bool m_bDeviceOpen = false;  // the transport holds the adaptor's device open for us
+  bool m_deviceOpen = false;  // the transport holds the adaptor's device open for us
   SearchResult m_held = SearchResult::NotFound;  // how the held device was found
   OutReportBytes m_outReport{};
   InReportBytes m_inReport{};
   std::string m_lastOpenError;
-  bool m_bLastFindDenied = false;
+  bool m_lastFindDenied = false;
 };
 
 }  // namespace quenvar

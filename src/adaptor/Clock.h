@@ -35,15 +35,15 @@ class RecordingClock final : public Clock {
  public:
   void SleepFor(std::chrono::milliseconds duration) override {
     m_elapsed += duration;
-    ++m_nSleeps;
+    ++m_sleeps;
   }
   std::chrono::milliseconds Now() const override { return m_elapsed; }
   std::chrono::milliseconds Elapsed() const { return m_elapsed; }
-  int Sleeps() const { return m_nSleeps; }
+  int Sleeps() const { return m_sleeps; }
 
  private:
   std::chrono::milliseconds m_elapsed{0};
-  int m_nSleeps = 0;
+  int m_sleeps = 0;
 };
 
 }  // namespace quenvar

@@ -8,7 +8,7 @@ DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, Ed
     : m_link(link), m_window(window), m_editor(editor) {}
 
 void DeviceOperations::OnTimer() {
-  m_bPolling = true;
+  m_polling = true;
   if (!m_link.HasAdaptor()) {
     // Not found: the box and the buttons stay as they are. The version is asked once per
     // connection, by the search; an adaptor that fails it is kept (and kept alive) without
@@ -23,7 +23,7 @@ void DeviceOperations::OnTimer() {
     m_link.CloseAdaptor();
     SetState(ConnectionState::Searching);
   }
-  m_bPolling = false;
+  m_polling = false;
 }
 
 DeviceOutcome DeviceOperations::OnReadClicked() {
@@ -79,9 +79,9 @@ void DeviceOperations::SetState(ConnectionState state) {
 }
 
 void DeviceOperations::NoteAccessProblem(bool denied) {
-  if (denied == m_bAccessDenied)
+  if (denied == m_accessDenied)
     return;
-  m_bAccessDenied = denied;
+  m_accessDenied = denied;
   m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
 }
 
@@ -106,7 +106,7 @@ DeviceOutcome DeviceOperations::UnderWaitCursor(Transfer transfer) {
 template <typename Body>
 DeviceOutcome DeviceOperations::RunOperation(Body body) {
   m_window.SetPollTimerRunning(false);
-  // A tick runs to its end on the same thread before any click is handled, so m_bPolling is
+  // A tick runs to its end on the same thread before any click is handled, so m_polling is
   // always false here and there is nothing to wait for.
   const DeviceOutcome outcome = body();
   // Only after the message was closed and any Commit ran: the next tick comes a whole period

@@ -103,7 +103,7 @@ class DeviceOperations {
 
   ConnectionState State() const { return m_state; }
   // True while a poll tick runs.
-  bool IsPolling() const { return m_bPolling; }
+  bool IsPolling() const { return m_polling; }
 
  private:
   void SetState(ConnectionState state);
@@ -123,8 +123,8 @@ class DeviceOperations {
   MainWindowPort& m_window;
   EditorPort& m_editor;
   ConnectionState m_state = ConnectionState::Searching;
-  bool m_bPolling = false;
-  bool m_bAccessDenied = false;  // the last search passed over an adaptor it may not open
+  bool m_polling = false;
+  bool m_accessDenied = false;  // the last search passed over an adaptor it may not open
 };
 
 }  // namespace quenvar

@@ -70,7 +70,7 @@ class FlashFile {
     for (std::size_t i = 0; i < kFlashImageSize; ++i) {
       m_loaded.bytes[i] = static_cast<Byte>(text[i]);
     }
-    m_bExisted = true;
+    m_existed = true;
     sim.SetFlashImage(m_loaded.bytes);
     return true;
   }
@@ -79,7 +79,7 @@ class FlashFile {
   bool Store(const SimulatedAdaptor& sim, std::ostream& err) {
     ProfileSet image;
     image.bytes = sim.FlashImage();
-    if (m_bExisted && image == m_loaded)
+    if (m_existed && image == m_loaded)
       return true;
     return WriteSetFile(m_path, image, err);
   }
@@ -87,7 +87,7 @@ class FlashFile {
  private:
   std::filesystem::path m_path;
   ProfileSet m_loaded;
-  bool m_bExisted = false;
+  bool m_existed = false;
 };
 
 // The transport chain of one run: the real or simulated adaptor, and the tracer in front of it.

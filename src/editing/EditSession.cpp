@@ -6,18 +6,18 @@ namespace quenvar {
 
 void EditSession::Start(const ProfileSet& set) {
   m_last = set;
-  m_bStarted = true;
+  m_started = true;
   m_history.MarkSynced(m_last);
   Notify();
 }
 
 void EditSession::OnSetChanged(const ProfileSet& set, EditPlace where) {
-  if (!m_bStarted)
+  if (!m_started)
     return;
   const ProfileSet before = m_last;
   m_last = set;
   // An applied undo or redo is heard once, when it is done.
-  if (m_bApplying)
+  if (m_applying)
     return;
   m_history.Record(before, set, where, m_pendingDocument);
   m_pendingDocument.reset();
@@ -48,9 +48,9 @@ bool EditSession::Redo(const ApplyMove& apply) {
 bool EditSession::Move(std::optional<HistoryMove> move, const ApplyMove& apply) {
   if (!move)
     return false;
-  m_bApplying = true;
+  m_applying = true;
   apply(*move);
-  m_bApplying = false;
+  m_applying = false;
   // The editor reported the restored set unless it equalled the last one; either way it is the
   // set from now on.
   m_last = move->set;

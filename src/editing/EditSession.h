@@ -64,8 +64,8 @@ class EditSession {
   EditHistory m_history;
   ProfileSet m_last{};  // the set as the editor reported it last
   std::optional<DocumentChange> m_pendingDocument;
-  bool m_bStarted = false;
-  bool m_bApplying = false;  // an undo or redo is being put into the editor
+  bool m_started = false;
+  bool m_applying = false;  // an undo or redo is being put into the editor
   std::function<void()> m_listener;
 };
 

@@ -9,8 +9,8 @@ namespace quenvar {
 ProfileEditor::ProfileEditor(EditorView& view) : m_view(view) {}
 
 void ProfileEditor::Start() {
-  m_nTab = 0;
-  m_nMode = 0;
+  m_tab = 0;
+  m_mode = 0;
   m_set = DefaultProfileSet();
   m_working = DefaultModeBlock(0);
   Commit();
@@ -21,26 +21,26 @@ void ProfileEditor::Commit() {
 }
 
 void ProfileEditor::CommitChange(bool setReplaced) {
-  m_nArmTicks = kArmTicksStopped;
-  m_nArmedSlot = kNoSlot;
+  m_armTicks = kArmTicksStopped;
+  m_armedSlot = kNoSlot;
   AskRedraw();
   // The F1 lock reaches the view at once; everything else shows at the next redraw.
-  m_view.SetAssignmentControlsEnabled(m_nTab != 0);
-  const bool changed = setReplaced || m_set.Block(m_nMode) != m_working;
-  m_set.SetBlock(m_nMode, m_working);
+  m_view.SetAssignmentControlsEnabled(m_tab != 0);
+  const bool changed = setReplaced || m_set.Block(m_mode) != m_working;
+  m_set.SetBlock(m_mode, m_working);
   if (changed)
-    m_view.SetChanged(m_set, m_nTab, m_nMode);
+    m_view.SetChanged(m_set, m_tab, m_mode);
 }
 
 void ProfileEditor::AskRedraw() {
-  m_bRedrawPending = true;
+  m_redrawPending = true;
   m_view.WakeTick();
 }
 
 bool ProfileEditor::SelectTab(int tab) {
   if (tab < 0 || tab >= kProfileCount)
     return false;
-  m_nTab = tab;
+  m_tab = tab;
   Commit();
   return true;
 }
@@ -48,8 +48,8 @@ bool ProfileEditor::SelectTab(int tab) {
 bool ProfileEditor::SelectMode(int mode) {
   if (mode < 0 || mode >= kModeCount)
     return false;
-  m_nMode = mode;
-  m_working = m_set.Block(m_nMode);
+  m_mode = mode;
+  m_working = m_set.Block(m_mode);
   Commit();
   return true;
 }
@@ -57,7 +57,7 @@ bool ProfileEditor::SelectMode(int mode) {
 void ProfileEditor::ReplaceSet(const ProfileSet& set) {
   const bool changed = set != m_set;
   m_set = set;
-  m_working = m_set.Block(m_nMode);
+  m_working = m_set.Block(m_mode);
   CommitChange(changed);
 }
 
@@ -67,12 +67,12 @@ void ProfileEditor::ReplaceWorking(const ModeBlock& block) {
 }
 
 void ProfileEditor::ReplaceCurrentRecord(ConstProfileRecord record) {
-  std::ranges::copy(record.bytes(), m_working.Record(m_nTab).bytes().begin());
+  std::ranges::copy(record.bytes(), m_working.Record(m_tab).bytes().begin());
   Commit();
 }
 
 void ProfileEditor::AssignKey(int slot, Byte code) {
-  const ProfileRecord record = m_working.Record(m_nTab);
+  const ProfileRecord record = m_working.Record(m_tab);
   for (int other = 0; other < kSlotCount; ++other) {
     if (record.keyCode(other) == code)
       record.setKeyCode(other, kNoKey);
@@ -82,9 +82,9 @@ void ProfileEditor::AssignKey(int slot, Byte code) {
 }
 
 std::optional<EditorMessage> ProfileEditor::ClearProfile() {
-  if (m_nTab == 0)
+  if (m_tab == 0)
     return kClearF1Refusal;
-  const ProfileRecord record = m_working.Record(m_nTab);
+  const ProfileRecord record = m_working.Record(m_tab);
   for (int slot = 0; slot < kSlotCount; ++slot)
     record.setSlot(slot, {kNoKey, 0});
   Commit();
@@ -92,52 +92,52 @@ std::optional<EditorMessage> ProfileEditor::ClearProfile() {
 }
 
 void ProfileEditor::RestoreDefaultProfile() {
-  ReplaceCurrentRecord(DefaultProfileSet().Record(m_nMode, m_nTab));
+  ReplaceCurrentRecord(DefaultProfileSet().Record(m_mode, m_tab));
 }
 
 void ProfileEditor::SetTurbo(int slot, int selection) {
-  m_working.Record(m_nTab).setTurbo(slot, static_cast<Byte>(selection & 3));
+  m_working.Record(m_tab).setTurbo(slot, static_cast<Byte>(selection & 3));
   Commit();
 }
 
 void ProfileEditor::SetStick(int selection) {
-  m_working.Record(m_nTab).setRightStick(selection != 0);
+  m_working.Record(m_tab).setRightStick(selection != 0);
   Commit();
 }
 
 void ProfileEditor::SetYDirection(int selection) {
-  m_working.Record(m_nTab).setInvertY(selection != 0);
+  m_working.Record(m_tab).setInvertY(selection != 0);
   Commit();
 }
 
 void ProfileEditor::SetDeadZone(int selection) {
-  m_working.Record(m_nTab).setDeadZone(static_cast<Byte>((selection + 1) * 5));
+  m_working.Record(m_tab).setDeadZone(static_cast<Byte>((selection + 1) * 5));
   Commit();
 }
 
 void ProfileEditor::SetSensitivity(int selection) {
-  m_working.Record(m_nTab).setSensitivity(static_cast<Byte>((selection + 1) & 0x0F));
+  m_working.Record(m_tab).setSensitivity(static_cast<Byte>((selection + 1) & 0x0F));
   Commit();
 }
 
 bool ProfileEditor::ArmHoveredSlot() {
-  if (m_nHoveredSlot == kNoSlot || m_nArmedSlot != kNoSlot)
+  if (m_hoveredSlot == kNoSlot || m_armedSlot != kNoSlot)
     return false;
-  m_nArmTicks = 0;
-  m_nArmedSlot = m_nHoveredSlot;
+  m_armTicks = 0;
+  m_armedSlot = m_hoveredSlot;
   AskRedraw();
   return true;
 }
 
 std::uint16_t ProfileEditor::CountArmTick() {
-  if (m_nArmTicks != kArmTicksStopped)
-    ++m_nArmTicks;
-  return m_nArmTicks;
+  if (m_armTicks != kArmTicksStopped)
+    ++m_armTicks;
+  return m_armTicks;
 }
 
 bool ProfileEditor::TakeRedrawRequest() {
-  const bool pending = m_bRedrawPending;
-  m_bRedrawPending = false;
+  const bool pending = m_redrawPending;
+  m_redrawPending = false;
   return pending;
 }
 

@@ -49,7 +49,7 @@ class ProfileEditor {
   bool SelectMode(int mode);
 
   // Changes of the set; each ends in Commit.
-  // The whole set, e.g. a loaded file; the working block becomes its block for m_nMode.
+  // The whole set, e.g. a loaded file; the working block becomes its block for m_mode.
   void ReplaceSet(const ProfileSet& set);
   // The current mode's whole block, e.g. read from the adaptor or the factory block.
   void ReplaceWorking(const ModeBlock& block);
@@ -69,7 +69,7 @@ class ProfileEditor {
 
   // The capture's state. None of these touches the set.
   // The slot whose button is under the cursor, or kNoSlot.
-  void HoverSlot(int slot) { m_nHoveredSlot = slot; }
+  void HoverSlot(int slot) { m_hoveredSlot = slot; }
   // Arms the hovered slot: its tick count starts at 0 and a redraw is asked for. False, and
   // nothing changes, when no slot is hovered or one is armed already.
   bool ArmHoveredSlot();
@@ -78,17 +78,17 @@ class ProfileEditor {
   // True once per redraw asked for: the page redraws and the request is gone.
   bool TakeRedrawRequest();
 
-  int Tab() const { return m_nTab; }
-  int Mode() const { return m_nMode; }
+  int Tab() const { return m_tab; }
+  int Mode() const { return m_mode; }
   const ModeBlock& Working() const { return m_working; }
   const ProfileSet& Set() const { return m_set; }
-  ConstProfileRecord CurrentRecord() const { return m_working.Record(m_nTab); }
-  bool RedrawPending() const { return m_bRedrawPending; }
-  std::uint16_t ArmTicks() const { return m_nArmTicks; }
-  int HoveredSlot() const { return m_nHoveredSlot; }
-  int ArmedSlot() const { return m_nArmedSlot; }
+  ConstProfileRecord CurrentRecord() const { return m_working.Record(m_tab); }
+  bool RedrawPending() const { return m_redrawPending; }
+  std::uint16_t ArmTicks() const { return m_armTicks; }
+  int HoveredSlot() const { return m_hoveredSlot; }
+  int ArmedSlot() const { return m_armedSlot; }
   // The page tick is needed while a slot is armed or a redraw is pending; otherwise it may sleep.
-  bool NeedsTicks() const { return m_bRedrawPending || m_nArmedSlot != kNoSlot; }
+  bool NeedsTicks() const { return m_redrawPending || m_armedSlot != kNoSlot; }
   EditorView& View() const { return m_view; }
 
  private:
@@ -98,14 +98,14 @@ class ProfileEditor {
   void AskRedraw();
 
   EditorView& m_view;
-  int m_nTab = 0;                                // 0 = F1 .. 11 = F12
-  int m_nMode = 0;                               // 0..3
-  ModeBlock m_working{};                         // the current mode's block, edited in place
-  ProfileSet m_set{};                            // all four blocks
-  bool m_bRedrawPending = false;                 // the page redraws at its next tick
-  std::uint16_t m_nArmTicks = kArmTicksStopped;  // page ticks since arming; 0xFFFF stopped
-  int m_nHoveredSlot = kNoSlot;                  // slot whose button is under the cursor
-  int m_nArmedSlot = kNoSlot;                    // slot waiting for a key
+  int m_tab = 0;                                // 0 = F1 .. 11 = F12
+  int m_mode = 0;                               // 0..3
+  ModeBlock m_working{};                        // the current mode's block, edited in place
+  ProfileSet m_set{};                           // all four blocks
+  bool m_redrawPending = false;                 // the page redraws at its next tick
+  std::uint16_t m_armTicks = kArmTicksStopped;  // page ticks since arming; 0xFFFF stopped
+  int m_hoveredSlot = kNoSlot;                  // slot whose button is under the cursor
+  int m_armedSlot = kNoSlot;                    // slot waiting for a key
 };
 
 }  // namespace quenvar

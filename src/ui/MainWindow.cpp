@@ -14,10 +14,10 @@
 #include <QPushButton>
 
 #include "profile/ProfileFile.h"
-#include "ui/AppIcon.h"
 #include "ui/AboutDialog.h"
-#include "ui/MappingPage.h"
+#include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
+#include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
@@ -89,15 +89,15 @@ class MainWindow::WindowPort final : public MainWindowPort {
     if (!reason.empty())
       hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
     m_dlg.m_productBox->setToolTip(hint);
-    if (!m_bHintPrinted) {
-      m_bHintPrinted = true;
+    if (!m_hintPrinted) {
+      m_hintPrinted = true;
       std::fprintf(stderr, "%s\n", hint.toLocal8Bit().constData());
     }
   }
 
  private:
   MainWindow& m_dlg;
-  bool m_bHintPrinted = false;
+  bool m_hintPrinted = false;
 };
 
 // ... and the editor of the page through this; the editor's state changes only by its own
@@ -127,7 +127,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_saveQuestion(deps.saveQuestion != nullptr ? *deps.saveQuestion : *m_ownSaveQuestion),
       m_buttonSource(std::move(deps.buttonSource)),
       m_fallbackSource(deps.fallbackSource),
-      m_bManualTimers(deps.manualTimers),
+      m_manualTimers(deps.manualTimers),
       m_windowPort(std::make_unique<WindowPort>(*this)),
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
       m_operations(m_link, *m_windowPort, *m_editorAccess) {
@@ -146,13 +146,13 @@ void MainWindow::OnInitDialog(const QString& titleSuffix) {
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
   resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
-  m_strTitle = Utf8(kMainTemplate.title) + titleSuffix;
-  setWindowTitle(m_strTitle);
+  m_title = Utf8(kMainTemplate.title) + titleSuffix;
+  setWindowTitle(m_title);
   m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
-  m_fileBox->setText(m_strFileName);
+  m_fileBox->setText(m_fileName);
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -174,7 +174,7 @@ void MainWindow::OnInitDialog(const QString& titleSuffix) {
 
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
-                           !m_bManualTimers);
+                           !m_manualTimers);
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();
@@ -245,11 +245,11 @@ void MainWindow::OnHistoryChanged() {
   // The title carries the mark only while it is needed, so it reads exactly as ever otherwise.
   const bool modified = session.IsModified();
   if (modified) {
-    setWindowTitle(m_strTitle + QStringLiteral("[*]"));
+    setWindowTitle(m_title + QStringLiteral("[*]"));
     setWindowModified(true);
   } else {
     setWindowModified(false);
-    setWindowTitle(m_strTitle);
+    setWindowTitle(m_title);
   }
 }
 
@@ -272,13 +272,13 @@ void MainWindow::ApplyHistoryMove(const HistoryMove& move) {
   }
   m_tabStrip->Bar()->setCurrentIndex(move.place.tab);  // its change reaches SelectTab
   if (move.document) {
-    m_strFileName = QString::fromStdString(move.document->fileName);
+    m_fileName = QString::fromStdString(move.document->fileName);
     m_fileBox->setText(QString::fromStdString(move.document->shownFileName));
   }
 }
 
 DocumentState MainWindow::Document() const {
-  return {ToUtf8(m_strFileName), ToUtf8(m_fileBox->text())};
+  return {ToUtf8(m_fileName), ToUtf8(m_fileBox->text())};
 }
 
 void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
@@ -309,25 +309,25 @@ void MainWindow::OpenProfileFile() {
   if (!chosen)
     return;
   const DocumentState before = Document();
-  m_strFileName = *chosen;
+  m_fileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
   // The file is loaded into a copy; only a whole good file replaces the editor's set.
   ProfileSet loaded = editor.Set();
-  const FileResult result = LoadProfileFile(ToPath(m_strFileName), loaded);
+  const FileResult result = LoadProfileFile(ToPath(m_fileName), loaded);
   if (result.ok()) {
     // One step that gives the earlier set and file name back together.
     EditSession& session = m_page->Session();
-    session.BeginDocumentChange({before, {ToUtf8(m_strFileName), ToUtf8(m_strFileName)}});
+    session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
     editor.ReplaceSet(loaded);
-    m_fileBox->setText(m_strFileName);
+    m_fileBox->setText(m_fileName);
     session.EndDocumentChange({editor.Tab(), editor.Mode()});
     session.MarkSynced();
     return;
   }
   // Refused: the next Save asks for a name; the box keeps the last file that did load.
-  const QString path = m_strFileName;
-  m_strFileName.clear();
+  const QString path = m_fileName;
+  m_fileName.clear();
   if (result.status == FileStatus::WrongFormat)
     ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
   else
@@ -336,8 +336,8 @@ void MainWindow::OpenProfileFile() {
 
 bool MainWindow::SaveProfileFile() {
   const ProfileSet& set = m_page->Editor().Set();
-  if (!m_strFileName.isEmpty()) {
-    const FileResult result = SaveProfileFileInPlace(ToPath(m_strFileName), set);
+  if (!m_fileName.isEmpty()) {
+    const FileResult result = SaveProfileFileInPlace(ToPath(m_fileName), set);
     if (result.ok()) {
       m_page->Session().MarkSynced();
       ShowMessage(Utf8(kSaveDoneText), Utf8(kSaveDoneCaption));
@@ -345,8 +345,8 @@ bool MainWindow::SaveProfileFile() {
     }
     // A remembered file that is gone or refuses writing would block every later Save: the next
     // one asks for a name instead.
-    const QString path = m_strFileName;
-    m_strFileName.clear();
+    const QString path = m_fileName;
+    m_fileName.clear();
     ShowFileError(path, Describe(result.status), result.reason);
     return false;
   }
@@ -356,7 +356,7 @@ bool MainWindow::SaveProfileFile() {
   const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
   const FileResult result = WriteProfileFileAtomically(target, set);
   if (result.ok()) {
-    m_strFileName = FromPath(target);
+    m_fileName = FromPath(target);
     m_page->Session().MarkSynced();
     return true;
   }
@@ -369,7 +369,7 @@ void MainWindow::ShowMessage(const QString& text, const QString& caption) {
 }
 
 void MainWindow::ShowFileError(const QString& path, std::string_view what,
-                                 const std::string& reason) {
+                               const std::string& reason) {
   QString text = Utf8(what);
   if (!text.isEmpty())
     text[0] = text[0].toUpper();
@@ -391,19 +391,19 @@ void MainWindow::OnSysCommand(int id) {
 }
 
 void MainWindow::StartPollTimer() {
-  if (m_bPollTimerRunning)
+  if (m_pollTimerRunning)
     return;
-  m_bPollTimerRunning = true;
-  if (!m_bManualTimers)
-    m_nPollTimer = startTimer(kPollPeriod);
+  m_pollTimerRunning = true;
+  if (!m_manualTimers)
+    m_pollTimerId = startTimer(kPollPeriod);
 }
 
 void MainWindow::StopPollTimer() {
-  m_bPollTimerRunning = false;
-  if (m_nPollTimer == 0)
+  m_pollTimerRunning = false;
+  if (m_pollTimerId == 0)
     return;
-  killTimer(m_nPollTimer);
-  m_nPollTimer = 0;
+  killTimer(m_pollTimerId);
+  m_pollTimerId = 0;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -415,7 +415,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
-  if (m_nPollTimer != 0 && event->timerId() == m_nPollTimer) {
+  if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
     OnTimer();
     return;
   }

@@ -85,9 +85,9 @@ class MainWindow final : public QDialog {
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
-  bool IsPollTimerRunning() const { return m_bPollTimerRunning; }
+  bool IsPollTimerRunning() const { return m_pollTimerRunning; }
   // The file Save writes without asking; empty until a load or save-as.
-  const QString& FileName() const { return m_strFileName; }
+  const QString& FileName() const { return m_fileName; }
 
  protected:
   // Enter never closes the window (the OK command does nothing); Esc, the close box and Alt+F4
@@ -116,15 +116,15 @@ class MainWindow final : public QDialog {
   void StartPollTimer();
   void StopPollTimer();
 
-  AdaptorLink m_link;     // first: the device operations below hold on to it
-  QString m_strFileName;  // the file Save writes without asking; empty until a load or save-as
+  AdaptorLink m_link;  // first: the device operations below hold on to it
+  QString m_fileName;  // the file Save writes without asking; empty until a load or save-as
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
   SaveQuestion& m_saveQuestion;
   std::unique_ptr<ButtonEventSource> m_buttonSource;  // handed to the page at set-up
   QueuedButtonSource* m_fallbackSource;
-  bool m_bManualTimers;
+  bool m_manualTimers;
   std::unique_ptr<WindowPort> m_windowPort;
   std::unique_ptr<EditorAccess> m_editorAccess;
   DeviceOperations m_operations;
@@ -139,9 +139,9 @@ class MainWindow final : public QDialog {
   QComboBox* m_modeSelector = nullptr;
   QAction* m_undoAction = nullptr;
   QAction* m_redoAction = nullptr;
-  QString m_strTitle;  // the title without the modified mark
-  bool m_bPollTimerRunning = false;
-  int m_nPollTimer = 0;  // the Qt timer behind it, 0 with manual timers
+  QString m_title;  // the title without the modified mark
+  bool m_pollTimerRunning = false;
+  int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers
 };
 
 }  // namespace quenvar

@@ -116,7 +116,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_messages(messages),
       m_sampler(std::move(source)),
       m_fallback(fallback),
-      m_bTickTimer(tickTimer) {
+      m_useTickTimer(tickTimer) {
   setVisible(false);
   setFont(DialogFont());
   // White behind the controls; the group captions take their background from here too.
@@ -130,7 +130,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
     if (s != Qt::ApplicationActive) {
       m_keys.ReleaseAll();
-      m_bCaptureKeyHeld = false;  // its release goes elsewhere
+      m_captureKeyHeld = false;  // its release goes elsewhere
     }
   });
 }
@@ -266,15 +266,15 @@ void MappingPage::OnPageTick() {
       RedrawPage();
   }
   // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
-  if (!m_editor.NeedsTicks() && m_nTickTimer != 0) {
-    killTimer(m_nTickTimer);
-    m_nTickTimer = 0;
+  if (!m_editor.NeedsTicks() && m_tickTimerId != 0) {
+    killTimer(m_tickTimerId);
+    m_tickTimerId = 0;
   }
 }
 
 void MappingPage::WakeTick() {
-  if (m_bTickTimer && m_nTickTimer == 0)
-    m_nTickTimer = startTimer(kPageTickPeriod, Qt::PreciseTimer);
+  if (m_useTickTimer && m_tickTimerId == 0)
+    m_tickTimerId = startTimer(kPageTickPeriod, Qt::PreciseTimer);
 }
 
 void MappingPage::SetAssignmentControlsEnabled(bool enabled) {
@@ -325,7 +325,7 @@ void MappingPage::keyPressEvent(QKeyEvent* event) {
 }
 
 void MappingPage::timerEvent(QTimerEvent* event) {
-  if (m_nTickTimer != 0 && event->timerId() == m_nTickTimer) {
+  if (m_tickTimerId != 0 && event->timerId() == m_tickTimerId) {
     OnPageTick();
     return;
   }
@@ -337,7 +337,7 @@ bool MappingPage::IsPageWidget(const QWidget* widget) const {
 }
 
 bool MappingPage::KeysBelongToCapture() const {
-  return m_editor.ArmedSlot() != kNoSlot || m_bCaptureKeyHeld;
+  return m_editor.ArmedSlot() != kNoSlot || m_captureKeyHeld;
 }
 
 bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
@@ -361,7 +361,7 @@ bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
         m_keys.Update(ModifierOfNative(NativeKeyOf(*key)), event->type() == QEvent::KeyPress);
-        m_bCaptureKeyHeld = event->type() == QEvent::KeyPress && KeysBelongToCapture();
+        m_captureKeyHeld = event->type() == QEvent::KeyPress && KeysBelongToCapture();
       }
       break;
     }
@@ -385,7 +385,7 @@ bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
   const auto message = ToCaptureMessage(*event, m_lastCursor);
   if (!message)
     return false;
-  ++m_nInputMessagesSeen;
+  ++m_inputMessagesSeen;
   return PreTranslateMessage(*message);
 }
 
@@ -393,13 +393,13 @@ bool MappingPage::PreTranslateMessage(const CaptureMessage& message) {
   // The capture's refusal is shown once the capture has returned. Its box runs a nested loop, and
   // the page tick goes on meanwhile: what arrives then is handled without passing the capture,
   // so no second refusal opens over the first; the capture resumes once the box is closed.
-  if (m_bShowingCaptureMessage)
+  if (m_showingCaptureMessage)
     return false;
   const CaptureOutcome outcome = m_capture.PreTranslate(message);
   if (outcome.message) {
-    m_bShowingCaptureMessage = true;
+    m_showingCaptureMessage = true;
     ShowEditorMessage(*outcome.message);
-    m_bShowingCaptureMessage = false;
+    m_showingCaptureMessage = false;
   }
   return outcome.consumed;
 }

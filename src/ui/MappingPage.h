@@ -65,7 +65,7 @@ class MappingPage final : public QWidget, public EditorView {
 
   // How many input events the capture has been handed before dispatch: each one bound for the
   // page counts once.
-  std::uint64_t InputMessagesSeen() const { return m_nInputMessagesSeen; }
+  std::uint64_t InputMessagesSeen() const { return m_inputMessagesSeen; }
 
   // EditorView.
   void SetAssignmentControlsEnabled(bool enabled) override;
@@ -74,7 +74,7 @@ class MappingPage final : public QWidget, public EditorView {
   void SetChanged(const ProfileSet& set, int tab, int mode) override;
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
-  bool IsTickRunning() const { return m_nTickTimer != 0; }
+  bool IsTickRunning() const { return m_tickTimerId != 0; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,14 +113,14 @@ class MappingPage final : public QWidget, public EditorView {
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
   KeyUsageTooltips m_tooltips{m_editor};  // the buttons' key-usage tooltips
-  int m_nTickTimer = 0;                   // the running page tick's timer, 0 while it sleeps
+  int m_tickTimerId = 0;                  // the running page tick's timer, 0 while it sleeps
   ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
-  std::uint64_t m_nInputMessagesSeen = 0;
-  bool m_bShowingCaptureMessage = false;  // a refusal of the capture is on screen
+  std::uint64_t m_inputMessagesSeen = 0;
+  bool m_showingCaptureMessage = false;  // a refusal of the capture is on screen
   // A key went down while a slot was armed and has not come up yet: the keys pressed with it
   // (the Z of a Ctrl+Z whose Ctrl was captured) are no shortcut either.
-  bool m_bCaptureKeyHeld = false;
-  bool m_bTickTimer;
+  bool m_captureKeyHeld = false;
+  bool m_useTickTimer;
 };
 
 }  // namespace quenvar

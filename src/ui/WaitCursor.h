@@ -15,21 +15,21 @@ class WaitCursor {
   ~WaitCursor() { End(); }
 
   void Begin() {
-    if (m_bShown)
+    if (m_shown)
       return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_bShown = true;
+    m_shown = true;
   }
   void End() {
-    if (!m_bShown)
+    if (!m_shown)
       return;
     QApplication::restoreOverrideCursor();
-    m_bShown = false;
+    m_shown = false;
   }
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const { return m_shown; }
 
  private:
-  bool m_bShown = false;
+  bool m_shown = false;
 };
 
 }  // namespace quenvar

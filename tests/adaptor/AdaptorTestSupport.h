@@ -45,14 +45,14 @@ class RecordingWindow final : public MainWindowPort {
   }
 
   // When set, every call also notes whether a poll tick was running.
-  const DeviceOperations* m_pOps = nullptr;
+  const DeviceOperations* m_ops = nullptr;
   std::vector<bool> m_pollingAtCall;
 
  private:
   void Note(std::string entry) {
     m_log.push_back(std::move(entry));
-    if (m_pOps != nullptr)
-      m_pollingAtCall.push_back(m_pOps->IsPolling());
+    if (m_ops != nullptr)
+      m_pollingAtCall.push_back(m_ops->IsPolling());
   }
   EventLog& m_log;
 };

@@ -31,7 +31,7 @@ constexpr int kEditedTab = 2;
 struct Desk {
   Desk() {
     editor.Start();
-    window.m_pOps = &ops;
+    window.m_ops = &ops;
   }
   // The editor on mode 1, tab F3, with a block unlike both the factory's and the adaptor's.
   void PrepareEdits() {

@@ -35,13 +35,13 @@ constexpr int kSlotWithG = 9;
 class ForwardingView final : public EditorView {
  public:
   explicit ForwardingView(EditSession& session) : m_session(session) {}
-  void SetAssignmentControlsEnabled(bool enabled) override { m_bEnabled = enabled; }
+  void SetAssignmentControlsEnabled(bool enabled) override { m_enabled = enabled; }
   void WakeTick() override {}
   ScreenRect ButtonScreenRect(int) const override { return {}; }
   void SetChanged(const ProfileSet& set, int tab, int mode) override {
     m_session.OnSetChanged(set, {tab, mode});
   }
-  bool m_bEnabled = true;
+  bool m_enabled = true;
 
  private:
   EditSession& m_session;
@@ -239,7 +239,7 @@ TEST_F(EditSessionTest, ALoadAndAReadAreUndoneWithTheirFileName) {
   ASSERT_TRUE(Undo());
   EXPECT_EQ(m_editor.Set(), LoadedFile());
   EXPECT_EQ(Place(), (EditPlace{0, 0}));
-  EXPECT_FALSE(m_view.m_bEnabled);  // F1 keeps its lock after the undo
+  EXPECT_FALSE(m_view.m_enabled);  // F1 keeps its lock after the undo
   EXPECT_TRUE(m_session.IsModified());
   EXPECT_EQ(m_document.fileName, "/tmp/a.hsp");  // a Read leaves the file name
 

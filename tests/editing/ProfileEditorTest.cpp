@@ -26,14 +26,14 @@ struct SetChange {
 class RecordingView final : public EditorView {
  public:
   void SetAssignmentControlsEnabled(bool enabled) override { m_lockCalls.push_back(enabled); }
-  void WakeTick() override { ++m_nWakes; }
+  void WakeTick() override { ++m_wakes; }
   ScreenRect ButtonScreenRect(int) const override { return {}; }
   void SetChanged(const ProfileSet& set, int tab, int mode) override {
     m_changes.push_back({set, tab, mode});
   }
 
   std::vector<bool> m_lockCalls;  // every SetAssignmentControlsEnabled argument, in order
-  int m_nWakes = 0;
+  int m_wakes = 0;
   std::vector<SetChange> m_changes;
 };
 
@@ -100,7 +100,7 @@ TEST(ProfileEditorStartTest, StartsOnF1OfMode0WithTheFactorySetAndTheLockOn) {
   EXPECT_EQ(editor.ArmTicks(), kArmTicksStopped);
   EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
   EXPECT_TRUE(editor.RedrawPending());
-  EXPECT_GE(view.m_nWakes, 1) << "the first redraw needs the page tick";
+  EXPECT_GE(view.m_wakes, 1) << "the first redraw needs the page tick";
   EXPECT_EQ(view.m_lockCalls, std::vector<bool>{false});
 }
 
@@ -410,10 +410,10 @@ TEST_F(ProfileEditorTest, ArmingNeedsAHoveredSlotAndNoneArmedAndWakesTheTick) {
   EXPECT_FALSE(m_editor.ArmHoveredSlot());
   EXPECT_EQ(m_editor.CountArmTick(), kArmTicksStopped) << "nothing armed counts no tick";
 
-  const int wakes = m_view.m_nWakes;
+  const int wakes = m_view.m_wakes;
   m_editor.HoverSlot(12);
   EXPECT_TRUE(m_editor.ArmHoveredSlot());
-  EXPECT_EQ(m_view.m_nWakes, wakes + 1);
+  EXPECT_EQ(m_view.m_wakes, wakes + 1);
   EXPECT_TRUE(m_editor.TakeRedrawRequest());
   EXPECT_FALSE(m_editor.TakeRedrawRequest()) << "taken once";
   EXPECT_TRUE(m_editor.NeedsTicks()) << "armed, with no redraw pending";
@@ -425,7 +425,7 @@ TEST_F(ProfileEditorTest, ArmingNeedsAHoveredSlotAndNoneArmedAndWakesTheTick) {
   EXPECT_EQ(m_editor.ArmTicks(), 1);
 
   m_editor.Commit();
-  EXPECT_EQ(m_view.m_nWakes, wakes + 2) << "the commit's redraw wakes it again";
+  EXPECT_EQ(m_view.m_wakes, wakes + 2) << "the commit's redraw wakes it again";
   m_editor.TakeRedrawRequest();
   EXPECT_FALSE(m_editor.NeedsTicks());
 }

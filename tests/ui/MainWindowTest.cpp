@@ -28,7 +28,7 @@ class MainWindowFlowTest : public MainWindowTest {
   void Rebuild() {
     TearDown();
     m_messages.m_shown.clear();
-    m_files.m_nAsked = 0;
+    m_files.m_asked = 0;
     SetUp();
   }
 };
@@ -40,7 +40,7 @@ TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
     QWidget* target = id == kIdTabStrip ? m_dlg->Tabs()->Bar() : m_dlg->Controls().Control(id);
     PressKey(target, Qt::Key_Return, kScanEnter);
     EXPECT_TRUE(m_dlg->isVisible());
-    EXPECT_TRUE(m_files.m_nAsked == 0);  // Enter on "開く" does not open either
+    EXPECT_TRUE(m_files.m_asked == 0);  // Enter on "開く" does not open either
     PressKey(target, Qt::Key_Escape, kScanEsc);
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
@@ -299,7 +299,7 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
 
     ClickOn(m_page->Controls().Control(kClearButtonId));  // an edit, then Save without a dialog
     Save();
-    EXPECT_EQ(m_files.m_nAsked, 1);
+    EXPECT_EQ(m_files.m_asked, 1);
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
     EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("OK"));

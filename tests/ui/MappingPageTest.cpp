@@ -192,12 +192,12 @@ TEST_F(MappingPageTest, ShiftSidesFollowTheirScanCodes) {
 // Counts the key presses that reach a widget, that is, the ones the capture did not drop.
 class KeyPressCounter final : public QObject {
  public:
-  int m_nPresses = 0;
+  int m_presses = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::KeyPress)
-      ++m_nPresses;
+      ++m_presses;
     return false;
   }
 };
@@ -209,12 +209,12 @@ TEST_F(MappingPageTest, AltIsDroppedWhileArmedAndDeliveredWhenIdle) {
 
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
   SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
-  EXPECT_EQ(counter.m_nPresses, 1);
+  EXPECT_EQ(counter.m_presses, 1);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   Arm(kCrossSlot);
   SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
-  EXPECT_EQ(counter.m_nPresses, 1) << "the capture takes Alt and drops the event";
+  EXPECT_EQ(counter.m_presses, 1) << "the capture takes Alt and drops the event";
   EXPECT_EQ(KeyOf(kCrossSlot), 0xE2);  // left Alt
   SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
 }

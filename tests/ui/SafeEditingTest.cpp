@@ -35,11 +35,11 @@ constexpr int kWheelNotch = -120;
 class ScriptedSaveQuestion final : public SaveQuestion {
  public:
   SaveAnswer Ask(QWidget*) override {
-    ++m_nAsked;
+    ++m_asked;
     return m_answer;
   }
   SaveAnswer m_answer = SaveAnswer::Cancel;
-  int m_nAsked = 0;
+  int m_asked = 0;
 };
 
 // A key press as the window system delivers it: the window's shortcuts get the first look (as
@@ -284,7 +284,7 @@ TEST_F(SafeEditingTest, CloseQuestionAndItsAnswers) {
     if (c.fileGone)
       QFile::remove(path);
     m_question.m_answer = c.answer;
-    m_question.m_nAsked = 0;
+    m_question.m_asked = 0;
     m_messages.m_shown.clear();
     m_files.m_answers.clear();
     if (!c.saveAsAnswer.isEmpty())
@@ -295,7 +295,7 @@ TEST_F(SafeEditingTest, CloseQuestionAndItsAnswers) {
     else
       m_dlg->close();
 
-    EXPECT_EQ(m_question.m_nAsked, 1);
+    EXPECT_EQ(m_question.m_asked, 1);
     EXPECT_EQ(m_dlg->isVisible(), !c.closes);
     EXPECT_EQ(Editor().Set(), edited);  // the question changes no profile
     const QString written =
@@ -336,7 +336,7 @@ TEST_F(SafeEditingTest, NoQuestionWithoutUnsavedWorkAndTheTitleMark) {
 
   m_dlg->close();
   EXPECT_FALSE(m_dlg->isVisible());
-  EXPECT_EQ(m_question.m_nAsked, 0);
+  EXPECT_EQ(m_question.m_asked, 0);
 }
 
 // A load is undone with its file name, so a later Save never writes one file's profiles into
@@ -395,9 +395,9 @@ TEST_F(SafeEditingTest, ADeviceOperationSyncsOnlyTheModeItMoved) {
     ASSERT_EQ(Editor().Set().Block(1), edited.Block(1));
     EXPECT_TRUE(m_dlg->isWindowModified());
     m_question.m_answer = SaveAnswer::Cancel;
-    m_question.m_nAsked = 0;
+    m_question.m_asked = 0;
     m_dlg->close();
-    EXPECT_EQ(m_question.m_nAsked, 1);
+    EXPECT_EQ(m_question.m_asked, 1);
     EXPECT_TRUE(m_dlg->isVisible());
   }
 }

@@ -38,8 +38,7 @@ struct ShownMessage {
 class RecordingPresenter final : public MessagePresenter {
  public:
   void Show(QWidget* owner, const QString& text, const QString& caption) override {
-    const auto* dlg =
-        owner != nullptr ? dynamic_cast<const MainWindow*>(owner->window()) : nullptr;
+    const auto* dlg = owner != nullptr ? dynamic_cast<const MainWindow*>(owner->window()) : nullptr;
     m_shown.push_back({owner, text, caption, QApplication::overrideCursor() != nullptr,
                        dlg != nullptr && dlg->IsPollTimerRunning()});
     // As a modal box does, while it is up: e.g. a nested event loop that delivers input.
@@ -58,11 +57,11 @@ class ScriptedChooser final : public FileChooser {
   std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
   std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
   std::deque<QString> m_answers;
-  int m_nAsked = 0;
+  int m_asked = 0;
 
  private:
   std::optional<QString> Next() {
-    ++m_nAsked;
+    ++m_asked;
     QString answer;
     if (!m_answers.empty()) {
       answer = m_answers.front();
@@ -104,13 +103,13 @@ class MainWindowTest : public ::testing::Test {
     auto source = std::make_unique<QueuedButtonSource>();
     m_fallback = source.get();
     m_dlg = std::make_unique<MainWindow>(MainWindowDeps{m_adaptor,
-                                                          m_clock,
-                                                          m_messages,
-                                                          m_files,
-                                                          std::move(source),
-                                                          m_fallback,
-                                                          {},
-                                                          /*manualTimers=*/true});
+                                                        m_clock,
+                                                        m_messages,
+                                                        m_files,
+                                                        std::move(source),
+                                                        m_fallback,
+                                                        {},
+                                                        /*manualTimers=*/true});
     m_dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     m_page = m_dlg->Page();

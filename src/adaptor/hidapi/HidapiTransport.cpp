@@ -50,20 +50,20 @@ HidapiTransport::HidapiTransport() : HidapiTransport(SystemHidrawNode()) {}
 
 HidapiTransport::HidapiTransport(HidrawNode& node) : m_node(node) {
   if (g_nLiveTransports > 0 || hid_init() == 0) {
-    m_bInitialised = true;
+    m_initialised = true;
     ++g_nLiveTransports;
   }
 }
 
 HidapiTransport::~HidapiTransport() {
   Close();
-  if (m_bInitialised && --g_nLiveTransports == 0)
+  if (m_initialised && --g_nLiveTransports == 0)
     hid_exit();
 }
 
 std::vector<std::string> HidapiTransport::ListAdaptors() {
   std::vector<std::string> paths;
-  if (!m_bInitialised)
+  if (!m_initialised)
     return paths;
   // Filtering by the ids opens nothing. hidraw gives one entry per top-level collection, each
   // with the same path: keep the first of each, in the enumeration's order.
@@ -86,7 +86,7 @@ std::vector<std::string> HidapiTransport::ListAdaptors() {
 
 std::vector<HidInterfaceInfo> HidapiTransport::ListVendorInterfaces() {
   std::vector<HidInterfaceInfo> interfaces;
-  if (!m_bInitialised)
+  if (!m_initialised)
     return interfaces;
   hid_device_info* const list = hid_enumerate(kAdaptorVendorId, kAnyProduct);
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {
@@ -113,8 +113,8 @@ std::vector<HidInterfaceInfo> HidapiTransport::ListVendorInterfaces() {
 bool HidapiTransport::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
-  m_bLastOpenDenied = false;
-  if (!m_bInitialised) {
+  m_lastOpenDenied = false;
+  if (!m_initialised) {
     m_lastOpenError = "HID access could not be initialised";
     return false;
   }
@@ -130,7 +130,7 @@ bool HidapiTransport::Open(const std::string& path) {
 #endif
     if (m_lastOpenError.empty())
       m_lastOpenError = error != 0 ? std::strerror(error) : "open failed";
-    m_bLastOpenDenied = error == EACCES || error == EPERM;
+    m_lastOpenDenied = error == EACCES || error == EPERM;
     return false;
   }
 #if HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)

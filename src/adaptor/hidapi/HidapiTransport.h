@@ -37,7 +37,7 @@ class HidapiTransport final : public HidTransport {
   bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) override;
   void Close() override;
   std::string LastOpenError() const override { return m_lastOpenError; }
-  bool LastOpenDeniedPermission() const override { return m_bLastOpenDenied; }
+  bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
   std::string OutputPath() const override;
 
   bool IsOpen() const { return m_device != nullptr; }
@@ -62,9 +62,9 @@ class HidapiTransport final : public HidTransport {
   hid_device_* m_device = nullptr;
   int m_nodeHandle = -1;  // the second handle for the ioctl, -1 when none
   OutputWay m_way = OutputWay::None;
-  bool m_bInitialised = false;
+  bool m_initialised = false;
   std::string m_lastOpenError;
-  bool m_bLastOpenDenied = false;
+  bool m_lastOpenDenied = false;
 };
 
 }  // namespace quenvar

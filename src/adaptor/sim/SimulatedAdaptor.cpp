@@ -71,25 +71,25 @@ std::optional<int> AreaAt(std::uint32_t address) {
 SimulatedAdaptor::SimulatedAdaptor() : m_flash(DefaultProfileSet()) {}
 
 SimulatedAdaptor::SimulatedAdaptor(Clock& clock)
-    : m_flash(DefaultProfileSet()), m_pClock(&clock), m_bClockGiven(true) {}
+    : m_flash(DefaultProfileSet()), m_clock(&clock), m_clockGiven(true) {}
 
 void SimulatedAdaptor::UseHostClock(Clock& clock) {
-  if (!m_bClockGiven)
-    m_pClock = &clock;
+  if (!m_clockGiven)
+    m_clock = &clock;
 }
 
 std::string SimulatedAdaptor::OutputPath() const {
-  return m_bOpen ? kOutputPathText : "";
+  return m_open ? kOutputPathText : "";
 }
 
 std::vector<std::string> SimulatedAdaptor::ListAdaptors() {
   std::vector<std::string> paths;
-  for (int i = 0; i < m_nDeniedAhead; ++i)
+  for (int i = 0; i < m_deniedAhead; ++i)
     paths.push_back(kDeniedPathPrefix + std::to_string(i));
   // A keyboard-like interface belongs to a plugged-in adaptor.
-  for (int i = 0; m_bPresent && i < m_nForeignAhead; ++i)
+  for (int i = 0; m_present && i < m_foreignAhead; ++i)
     paths.push_back(kForeignPathPrefix + std::to_string(i));
-  if (m_bPresent)
+  if (m_present)
     paths.emplace_back(kSimulatedAdaptorPath);
   return paths;
 }
@@ -97,26 +97,26 @@ std::vector<std::string> SimulatedAdaptor::ListAdaptors() {
 bool SimulatedAdaptor::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
-  m_bLastOpenDenied = false;
+  m_lastOpenDenied = false;
   if (path.starts_with(kDeniedPathPrefix) ||
       (path == kSimulatedAdaptorPath && m_faults.openDenied)) {
     m_lastOpenError = kDeniedText;
-    m_bLastOpenDenied = true;
+    m_lastOpenDenied = true;
     return false;
   }
   const bool foreign = path.starts_with(kForeignPathPrefix);
-  if ((path != kSimulatedAdaptorPath && !foreign) || !m_bPresent) {
+  if ((path != kSimulatedAdaptorPath && !foreign) || !m_present) {
     m_lastOpenError = kAbsentText;
     return false;
   }
-  m_bOpen = true;
+  m_open = true;
   m_openPath = path;
-  m_nOpenGeneration = m_nGeneration;
+  m_openGeneration = m_generation;
   return true;
 }
 
 void SimulatedAdaptor::Close() {
-  m_bOpen = false;
+  m_open = false;
   m_openPath.clear();
 }
 
@@ -125,23 +125,23 @@ bool SimulatedAdaptor::ForeignOpen() const {
 }
 
 void SimulatedAdaptor::TakeReportTime() {
-  if (m_faults.slowFromReport != kNoFault && m_nReports >= m_faults.slowFromReport)
+  if (m_faults.slowFromReport != kNoFault && m_reports >= m_faults.slowFromReport)
     TheClock().SleepFor(m_faults.reportTime);
 }
 
 void SimulatedAdaptor::LoseErasedAreas() {
-  m_bErasing = false;  // what was kept in RAM is gone; the flash stays as the erase left it
+  m_erasing = false;  // what was kept in RAM is gone; the flash stays as the erase left it
 }
 
 void SimulatedAdaptor::Plug() {
-  m_bPresent = true;
+  m_present = true;
 }
 
 void SimulatedAdaptor::Unplug() {
-  if (!m_bPresent)
+  if (!m_present)
     return;
-  m_bPresent = false;
-  ++m_nGeneration;  // the open handle, if any, is dead from now on
+  m_present = false;
+  ++m_generation;  // the open handle, if any, is dead from now on
   ForgetTransfer();
   LoseErasedAreas();
   m_reply.fill(0);
@@ -154,14 +154,14 @@ void SimulatedAdaptor::SetFlashImage(std::span<const Byte, kFlashImageSize> imag
 
 void SimulatedAdaptor::ResetTranscript() {
   m_transcript.clear();
-  m_nReports = 0;
-  m_nSends = 0;
-  m_nFetches = 0;
+  m_reports = 0;
+  m_sends = 0;
+  m_fetches = 0;
 }
 
 bool SimulatedAdaptor::CountReport() {
-  ++m_nReports;
-  if (m_faults.unplugAtReport == m_nReports) {
+  ++m_reports;
+  if (m_faults.unplugAtReport == m_reports) {
     Unplug();
     return true;
   }
@@ -170,7 +170,7 @@ bool SimulatedAdaptor::CountReport() {
 
 bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
   CountReport();
-  ++m_nSends;
+  ++m_sends;
   TakeReportTime();
   bool ok = HandleAlive();
   if (ok && ForeignOpen()) {
@@ -178,7 +178,7 @@ bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReport
     Note(ReportDirection::Out, report, ok);
     return ok;
   }
-  if (ok && (m_faults.failSend == m_nSends || report[0] != 0 || !Receive(report))) {
+  if (ok && (m_faults.failSend == m_sends || report[0] != 0 || !Receive(report))) {
     ForgetTransfer();  // refused: the adaptor starts over
     LoseErasedAreas();
     ok = false;
@@ -189,11 +189,11 @@ bool SimulatedAdaptor::SendOutputReport(std::span<const std::uint8_t, kOutReport
 
 bool SimulatedAdaptor::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {
   CountReport();
-  ++m_nFetches;
+  ++m_fetches;
   TakeReportTime();
   // A keyboard-like interface has no 28-byte input report: the request comes back short.
   bool ok = HandleAlive() && report[0] == 0 && !ForeignOpen();
-  if (ok && m_faults.failFetch == m_nFetches)
+  if (ok && m_faults.failFetch == m_fetches)
     ok = false;
   if (ok) {
     for (std::size_t i = 0; i < kInReportSize; ++i)
@@ -205,16 +205,16 @@ bool SimulatedAdaptor::GetInputReport(std::span<std::uint8_t, kInReportSize> rep
 
 void SimulatedAdaptor::ForgetTransfer() {
   m_intake = Intake::Idle;
-  m_nStaged = 0;
-  m_bBusy = false;
+  m_staged = 0;
+  m_busy = false;
 }
 
 bool SimulatedAdaptor::Receive(std::span<const Byte, kOutReportSize> report) {
   if (m_intake == Intake::TakingBlock) {
     for (std::size_t i = 0; i < kDataBytes; ++i) {
-      m_staging.bytes[m_nStaged * kDataBytes + i] = report[kDataAt + i];
+      m_staging.bytes[m_staged * kDataBytes + i] = report[kDataAt + i];
     }
-    if (++m_nStaged == kBlockReports)
+    if (++m_staged == kBlockReports)
       m_intake = Intake::BlockTaken;
     return true;
   }
@@ -238,34 +238,34 @@ void SimulatedAdaptor::RunCommand(Byte code, std::span<const Byte, kOutReportSiz
       break;
     case kCmdErase:
       m_staging.bytes.fill(kErasedByte);
-      m_nStaged = 0;
+      m_staged = 0;
       m_intake = Intake::TakingBlock;
-      if (!m_bErasing)
+      if (!m_erasing)
         m_keptAreas = m_flash;
-      m_bErasing = true;
+      m_erasing = true;
       m_flash.bytes.fill(kErasedByte);
       break;
     case kCmdWrite: {
       m_writtenArea = AreaAt(Parameter(report));
-      if (m_bErasing) {
+      if (m_erasing) {
         // All 128 data reports came (anything else broke the transfer and lost the RAM): the
         // areas not written come back from RAM.
         m_flash = m_keptAreas;
-        m_bErasing = false;
+        m_erasing = false;
       }
       if (m_writtenArea && m_intake == Intake::BlockTaken)
         m_flash.SetBlock(*m_writtenArea, m_staging);
       m_intake = Intake::Idle;
-      m_bBusy = true;
+      m_busy = true;
       m_writeTime = TheClock().Now();
       break;
     }
     case kCmdChecksum: {
       // Byte 5 (the tab) and bytes 6..8 are not looked at by the device.
       m_reply.fill(0);
-      if (m_bBusy && TheClock().Now() - m_writeTime >= m_busyTime)
-        m_bBusy = false;
-      if (m_faults.busyForever || m_bBusy) {
+      if (m_busy && TheClock().Now() - m_writeTime >= m_busyTime)
+        m_busy = false;
+      if (m_faults.busyForever || m_busy) {
         m_reply[kBusyAt] = 1;
         break;
       }

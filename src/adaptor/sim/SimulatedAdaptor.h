@@ -118,22 +118,22 @@ class SimulatedAdaptor final : public HidTransport {
   bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) override;
   void Close() override;
   std::string LastOpenError() const override { return m_lastOpenError; }
-  bool LastOpenDeniedPermission() const override { return m_bLastOpenDenied; }
+  bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
   std::string OutputPath() const override;
   void UseHostClock(Clock& clock) override;
 
   // Plugging in and out at run time.
   void Plug();
   void Unplug();
-  bool IsPresent() const { return m_bPresent; }
+  bool IsPresent() const { return m_present; }
   // True while the host holds a handle on the adaptor (a dead one after an unplug included).
-  bool IsOpen() const { return m_bOpen; }
+  bool IsOpen() const { return m_open; }
   // Interfaces with the adaptor's ids listed ahead of it that refuse to open (another adaptor
   // whose node is not ours); FindAdaptor must pass them over.
-  void SetDeniedInterfacesAhead(int count) { m_nDeniedAhead = count; }
+  void SetDeniedInterfacesAhead(int count) { m_deniedAhead = count; }
   // Interfaces with the adaptor's ids listed ahead of it that open but are not the adaptor's
   // own (keyboard-like): they take output reports and give no 28-byte input report.
-  void SetForeignInterfacesAhead(int count) { m_nForeignAhead = count; }
+  void SetForeignInterfacesAhead(int count) { m_foreignAhead = count; }
   // The path of the interface the host holds open ("" when none).
   const std::string& OpenPath() const { return m_openPath; }
 
@@ -151,14 +151,14 @@ class SimulatedAdaptor final : public HidTransport {
   const std::vector<SimReport>& Transcript() const { return m_transcript; }
   // Empties the transcript and restarts report numbering (of the transcript and of the faults).
   void ResetTranscript();
-  std::size_t ReportCount() const { return m_nReports; }
+  std::size_t ReportCount() const { return m_reports; }
 
  private:
   enum class Intake { Idle, TakingBlock, BlockTaken };
 
-  bool HandleAlive() const { return m_bOpen && m_bPresent && m_nOpenGeneration == m_nGeneration; }
+  bool HandleAlive() const { return m_open && m_present && m_openGeneration == m_generation; }
   bool ForeignOpen() const;
-  Clock& TheClock() { return m_pClock != nullptr ? *m_pClock : m_systemClock; }
+  Clock& TheClock() { return m_clock != nullptr ? *m_clock : m_systemClock; }
   // Lets the time a report takes pass, by the fault schedule.
   void TakeReportTime();
   // Leaves the flash erased for good: a transfer broke between the erase and the write.
@@ -175,35 +175,35 @@ class SimulatedAdaptor final : public HidTransport {
   ProfileSet m_flash;  // same layout as a profile file: area of mode m at m x 1024
   FaultSchedule m_faults;
   std::chrono::milliseconds m_busyTime = kDefaultBusyTime;
-  int m_nDeniedAhead = 0;
-  int m_nForeignAhead = 0;
-  Clock* m_pClock = nullptr;
-  bool m_bClockGiven = false;  // set at construction: the host's clock is not taken
+  int m_deniedAhead = 0;
+  int m_foreignAhead = 0;
+  Clock* m_clock = nullptr;
+  bool m_clockGiven = false;  // set at construction: the host's clock is not taken
   SystemClock m_systemClock;
 
-  bool m_bPresent = true;
-  bool m_bOpen = false;
+  bool m_present = true;
+  bool m_open = false;
   std::string m_openPath;
-  unsigned m_nGeneration = 0;      // counts plug-ins: a handle lives only in its own
-  unsigned m_nOpenGeneration = 0;  // generation of the open handle
+  unsigned m_generation = 0;      // counts plug-ins: a handle lives only in its own
+  unsigned m_openGeneration = 0;  // generation of the open handle
   std::string m_lastOpenError;
-  bool m_bLastOpenDenied = false;
+  bool m_lastOpenDenied = false;
 
   // Device RAM, lost on unplug.
   Intake m_intake = Intake::Idle;
   ModeBlock m_staging;
-  std::size_t m_nStaged = 0;
+  std::size_t m_staged = 0;
   std::optional<int> m_writtenArea;  // area of the last write command, for the checksum
-  bool m_bBusy = false;              // a write command came; busy until m_busyTime after it
+  bool m_busy = false;               // a write command came; busy until m_busyTime after it
   std::chrono::milliseconds m_writeTime{0};
-  ProfileSet m_keptAreas;   // the flash as it was before an erase, kept in RAM
-  bool m_bErasing = false;  // erased since the last write command: m_keptAreas holds the flash
+  ProfileSet m_keptAreas;  // the flash as it was before an erase, kept in RAM
+  bool m_erasing = false;  // erased since the last write command: m_keptAreas holds the flash
   std::array<Byte, kInReportSize> m_reply{};
 
   std::vector<SimReport> m_transcript;
-  std::size_t m_nReports = 0;
-  std::size_t m_nSends = 0;
-  std::size_t m_nFetches = 0;
+  std::size_t m_reports = 0;
+  std::size_t m_sends = 0;
+  std::size_t m_fetches = 0;
 };
 
 }  // namespace quenvar
