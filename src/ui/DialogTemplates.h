@@ -31,11 +31,7 @@ enum ControlStyle : std::uint32_t {
   kStyleDisabled = 1u << 0,       // disabled at creation
   kStyleReadOnly = 1u << 1,       // edit box the user cannot type into
   kStyleBorder = 1u << 2,         // bordered edit box
-  kStyleAutoHScroll = 1u << 3,    // edit box scrolls horizontally with long text
-  kStyleVScroll = 1u << 4,        // drop-down list with a vertical scroll bar
-  kStyleSort = 1u << 5,           // sorted list (items are added in order anyway)
-  kStyleDefaultButton = 1u << 6,  // the button Enter presses
-  kStyleNoPrefix = 1u << 7,       // "&" is shown as it is, not as a mnemonic
+  kStyleDefaultButton = 1u << 3,  // the button Enter presses
 };
 
 struct ControlRow {
@@ -70,7 +66,7 @@ inline constexpr std::string_view kAboutNotice =
 
 inline constexpr std::array<ControlRow, 3> kAboutControls = {{
     {kStaticId, ControlKind::Picture, "", {14, 14, 21, 20}},
-    {kStaticId, ControlKind::Label, kAboutNotice, {46, 15, 80, 30}, kStyleNoPrefix},
+    {kStaticId, ControlKind::Label, kAboutNotice, {46, 15, 80, 30}},
     {kIdOk, ControlKind::PushButton, "OK", {113, 41, 50, 14}, kStyleDefaultButton},
 }};
 
@@ -94,7 +90,7 @@ inline constexpr int kIdRead = 1006;
 inline constexpr int kIdReset = 1009;
 inline constexpr int kIdModeSelector = 1021;
 
-inline constexpr std::uint32_t kStyleInfoBox = kStyleReadOnly | kStyleBorder | kStyleAutoHScroll;
+inline constexpr std::uint32_t kStyleInfoBox = kStyleReadOnly | kStyleBorder;
 
 inline constexpr std::array<ControlRow, 13> kMainControls = {{
     {kStaticId, ControlKind::GroupBox, "接続製品情報", {15, 3, 202, 31}},
@@ -109,7 +105,7 @@ inline constexpr std::array<ControlRow, 13> kMainControls = {{
     {kIdRead, ControlKind::PushButton, "読み込み", {212, 271, 58, 19}, kStyleDisabled},
     {kStaticId, ControlKind::GroupBox, "設定ファイル", {276, 3, 217, 31}},
     {kStaticId, ControlKind::GroupBox, "モード", {220, 3, 53, 31}},
-    {kIdModeSelector, ControlKind::DropDownList, "", {223, 17, 47, 30}, kStyleVScroll | kStyleSort},
+    {kIdModeSelector, ControlKind::DropDownList, "", {223, 17, 47, 30}},
 }};
 
 inline constexpr DialogTemplate kMainTemplate = {kMainDialogId, kMainTitle, 505, 305,
@@ -142,7 +138,6 @@ inline constexpr int kIdSensitivitySelector = 1072;
 inline constexpr int kDefaultButtonId = 1075;  // "初期値": the factory record back
 inline constexpr int kClearButtonId = 1073;    // "クリア": every slot of the record emptied
 
-inline constexpr std::uint32_t kStyleList = kStyleVScroll;
 // The option selectors' height including their dropped list; only the closed height shows.
 inline constexpr int kOptionListHeight = 100;
 
@@ -154,10 +149,10 @@ constexpr ControlRow AssignButton(int id, int x, int y) {
   return {id, ControlKind::PushButton, "", {x, y, 46, 13}};
 }
 constexpr ControlRow TurboList(int id, int y) {
-  return {id, ControlKind::DropDownList, "", {90, y, 45, 13}, kStyleList};
+  return {id, ControlKind::DropDownList, "", {90, y, 45, 13}};
 }
-constexpr ControlRow OptionList(int id, int y, std::uint32_t extra = kStyleNone) {
-  return {id, ControlKind::DropDownList, "", {298, y, 46, kOptionListHeight}, kStyleList | extra};
+constexpr ControlRow OptionList(int id, int y) {
+  return {id, ControlKind::DropDownList, "", {298, y, 46, kOptionListHeight}};
 }
 
 inline constexpr int kGroup1LabelWidth = 22;   // x 18 .. 40, buttons at 41
@@ -257,7 +252,7 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignLabel(kStaticId, kDeadZoneCaption, 256, 159, kGroup45LabelWidth),
     OptionList(kIdDeadZoneSelector, 159),
     AssignLabel(kStaticId, kSensitivityCaption, 256, 176, kGroup45LabelWidth),
-    OptionList(kIdSensitivitySelector, 176, kStyleSort),
+    OptionList(kIdSensitivitySelector, 176),
 
     // 6: the D-pad or left stick.
     {kStaticId, ControlKind::GroupBox, kDPadOrLeftStickCaption, {356, 9, 102, 75}},

@@ -27,7 +27,6 @@ namespace quenvar {
 namespace {
 
 // The low four bits of a system command belong to the window system.
-constexpr int kSysCommandMask = 0xFFF0;
 
 // Paths go to the file system in its own encoding. A path made from UTF-8 text is converted by
 // the standard library: to UTF-16 on Windows, kept as it is on Linux, where UTF-8 is Qt's
@@ -131,7 +130,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_windowPort(std::make_unique<WindowPort>(*this)),
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
       m_operations(m_link, *m_windowPort, *m_editorAccess) {
-  OnInitDialog(deps.titleSuffix);
+  SetUpControls(deps.titleSuffix);
 }
 
 MainWindow::~MainWindow() {
@@ -140,7 +139,7 @@ MainWindow::~MainWindow() {
   m_page->Session().SetListener({});
 }
 
-void MainWindow::OnInitDialog(const QString& titleSuffix) {
+void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
@@ -383,9 +382,7 @@ void MainWindow::OnTimer() {
   m_operations.OnTimer();
 }
 
-void MainWindow::OnSysCommand(int id) {
-  if ((id & kSysCommandMask) != kIdmAboutBox)
-    return;
+void MainWindow::ShowAboutBox() {
   AboutDialog about(this);
   about.exec();
 }
@@ -429,7 +426,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   const QAction* about = menu.addAction(Utf8(kAboutMenuText));
   if (menu.exec(event->globalPos()) == about)
-    OnSysCommand(kIdmAboutBox);
+    ShowAboutBox();
 }
 
 }  // namespace quenvar

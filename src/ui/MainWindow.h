@@ -29,8 +29,7 @@ class TabStrip;
 class MappingPage;
 class ProfileClipboard;
 
-// The system-menu command of the About box and its menu text.
-inline constexpr int kIdmAboutBox = 16;
+// The About box's menu text.
 inline constexpr std::string_view kAboutMenuText = "&コピーライト";
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = "元に戻す";
@@ -77,8 +76,8 @@ class MainWindow final : public QDialog {
   QAction* RedoAction() const { return m_redoAction; }
   // The poll tick (timer 2).
   void OnTimer();
-  // A system-menu command; kIdmAboutBox (low four bits ignored) opens the About box.
-  void OnSysCommand(int id);
+  // Opens the About box and returns once it is closed.
+  void ShowAboutBox();
 
   MappingPage* Page() const { return m_page; }
   TabStrip* Tabs() const { return m_tabStrip; }
@@ -102,7 +101,7 @@ class MainWindow final : public QDialog {
   class WindowPort;
   class EditorAccess;
 
-  void OnInitDialog(const QString& titleSuffix);
+  void SetUpControls(const QString& titleSuffix);
   void OnModeChanged(int mode);
   void CreateHistoryActions();
   // The modified mark in the title and the state of the history actions, from the session.

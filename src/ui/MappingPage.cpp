@@ -125,7 +125,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
   setPalette(white);
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
-  OnInitDialog();
+  SetUpControls();
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
     if (s != Qt::ApplicationActive) {
@@ -139,7 +139,7 @@ MappingPage::~MappingPage() {
   qApp->removeEventFilter(this);
 }
 
-void MappingPage::OnInitDialog() {
+void MappingPage::SetUpControls() {
   // The controls, bound by the slot table.
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
@@ -257,7 +257,7 @@ void MappingPage::RedrawPage() {
 }
 
 void MappingPage::OnPageTick() {
-  if (!PreTranslateMessage({CaptureKind::Other, m_lastCursor, 0})) {
+  if (!PassToCapture({CaptureKind::Other, m_lastCursor, 0})) {
     // The mice are read only while a slot waits for a key; arming takes up the buttons held.
     if (m_editor.ArmedSlot() != kNoSlot)
       m_sampler.Sample();
@@ -386,10 +386,10 @@ bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
   if (!message)
     return false;
   ++m_inputMessagesSeen;
-  return PreTranslateMessage(*message);
+  return PassToCapture(*message);
 }
 
-bool MappingPage::PreTranslateMessage(const CaptureMessage& message) {
+bool MappingPage::PassToCapture(const CaptureMessage& message) {
   // The capture's refusal is shown once the capture has returned. Its box runs a nested loop, and
   // the page tick goes on meanwhile: what arrives then is handled without passing the capture,
   // so no second refusal opens over the first; the capture resumes once the box is closed.

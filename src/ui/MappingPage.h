@@ -36,7 +36,7 @@ class MappingPage final : public QWidget, public EditorView {
  public:
   // `source` feeds the extra-button sampler; when it is the window-fed fallback, `fallback`
   // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.
-  // `messages` must outlive the page. The page runs its set-up at once (OnInitDialog) and stays
+  // `messages` must outlive the page. The page runs its set-up at once (SetUpControls) and stays
   // hidden until the main window has placed it. The page tick runs only while the editor needs
   // it (a slot armed, a redraw pending). Without `tickTimer` nothing calls OnPageTick but the
   // caller (tests).
@@ -83,7 +83,7 @@ class MappingPage final : public QWidget, public EditorView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnInitDialog();
+  void SetUpControls();
   void BindControls();
   void FillSelectors();
   void ConnectControls();
@@ -91,7 +91,7 @@ class MappingPage final : public QWidget, public EditorView {
   // Whether the window's shortcuts must stand aside so the key goes to the capture.
   bool KeysBelongToCapture() const;
   // Hands one message to the capture; true when it was consumed and must be dropped.
-  bool PreTranslateMessage(const CaptureMessage& message);
+  bool PassToCapture(const CaptureMessage& message);
   // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
   void ShowEditorMessage(const EditorMessage& message);
 
