@@ -138,7 +138,7 @@ bool AdaptorLink::SendCommand(AdaptorCommand code) {
 }
 
 bool AdaptorLink::CheckVersion() {
-  if (!SendCommand(AdaptorCommand::CmdVersion))
+  if (!SendCommand(AdaptorCommand::Version))
     return false;
   if (!FetchReport())
     return false;
@@ -147,13 +147,13 @@ bool AdaptorLink::CheckVersion() {
 
 bool AdaptorLink::SendKeepAlive() {
   const auto start = m_clock.Now();
-  const bool sent = SendCommand(AdaptorCommand::CmdKeepAlive);
+  const bool sent = SendCommand(AdaptorCommand::KeepAlive);
   return sent && m_clock.Now() - start <= kKeepAliveTimeLimit;
 }
 
 DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   // The version command only wakes the adaptor up; its reply is not fetched.
-  if (!SendCommand(AdaptorCommand::CmdVersion))
+  if (!SendCommand(AdaptorCommand::Version))
     return DeviceOutcome::VersionNotSent;
 
   // Pieces land in a scratch block so that a read that breaks off leaves `block` untouched.
@@ -161,7 +161,7 @@ DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   std::uint32_t address = ModeFlashAddress(mode);
   for (std::size_t piece = 0; piece < kReadPieces; ++piece) {
     PutParameterAddress(address);
-    if (!SendCommand(AdaptorCommand::CmdRead))
+    if (!SendCommand(AdaptorCommand::Read))
       return DeviceOutcome::ReadNotSent;
     // The reply is taken as it comes; the adaptor does not repeat the address in it.
     if (!FetchReport())
@@ -176,9 +176,9 @@ DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
 }
 
 DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
-  if (!SendCommand(AdaptorCommand::CmdVersion))
+  if (!SendCommand(AdaptorCommand::Version))
     return DeviceOutcome::VersionNotSent;
-  if (!SendCommand(AdaptorCommand::CmdErase))
+  if (!SendCommand(AdaptorCommand::Erase))
     return DeviceOutcome::EraseNotSent;
 
   // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
@@ -192,7 +192,7 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
   }
 
   PutParameterAddress(ModeFlashAddress(mode));
-  if (!SendCommand(AdaptorCommand::CmdWrite))
+  if (!SendCommand(AdaptorCommand::Write))
     return DeviceOutcome::WriteNotSent;
 
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
@@ -207,7 +207,7 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
     m_clock.SleepFor(kBusyPollInterval);
     // Only byte 5 is written: bytes 6..8 still carry bytes 1..3 of the write address.
     m_outReport[kParameterByte] = static_cast<Byte>(tab);
-    if (!SendCommand(AdaptorCommand::CmdChecksum))
+    if (!SendCommand(AdaptorCommand::Checksum))
       return DeviceOutcome::ChecksumNotSent;
     FetchReport();
     if (m_inReport[kBusyByte] != 0)

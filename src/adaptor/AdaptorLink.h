@@ -68,12 +68,12 @@ static_assert(kBusyByte < kInReportSize);
 static_assert(kReadPieces == 64 && kDataReports == 128);
 
 enum class AdaptorCommand : Byte {
-  CmdVersion = 0xE1,    // reply bytes 7, 8: the version
-  CmdKeepAlive = 0xE2,  // no reply
-  CmdErase = 0xE3,      // starts taking a block: the next 128 reports are data
-  CmdWrite = 0xE4,      // bytes 5..8: flash address of the block, LE
-  CmdChecksum = 0xE5,   // byte 5: the tab index; reply byte 9 busy, bytes 5..8 the sum
-  CmdRead = 0xE6,       // bytes 5..8: flash address of the 16 bytes wanted, LE
+  Version = 0xE1,    // reply bytes 7, 8: the version
+  KeepAlive = 0xE2,  // no reply
+  Erase = 0xE3,      // starts taking a block: the next 128 reports are data
+  Write = 0xE4,      // bytes 5..8: flash address of the block, LE
+  Checksum = 0xE5,   // byte 5: the tab index; reply byte 9 busy, bytes 5..8 the sum
+  Read = 0xE6,       // bytes 5..8: flash address of the 16 bytes wanted, LE
 };
 
 // How a transfer ended. Every failure has its message (DeviceOutcomeMessage); some share one.

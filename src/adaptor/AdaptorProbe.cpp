@@ -19,7 +19,7 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
     }
     if (info.productId == kAdaptorProductId) {
       OutReportBytes version{};  // report id 0, parameter bytes 0
-      PutCommandFrame(version, AdaptorCommand::CmdVersion);
+      PutCommandFrame(version, AdaptorCommand::Version);
       entry.versionAsked = true;
       entry.versionSent = transport.SendOutputReport(version);
       InReportBytes reply{};

@@ -57,12 +57,12 @@ TEST_F(LinkTest, EveryCommandWritesItsFrameAndLeavesTheParametersAsTheyWere) {
     Bytes frame;
   };
   const Case cases[] = {
-      {AdaptorCommand::CmdVersion, {0xA5, 0xE1, 0x5A, 0x1E}},
-      {AdaptorCommand::CmdKeepAlive, {0xA5, 0xE2, 0x5A, 0x1D}},
-      {AdaptorCommand::CmdErase, {0xA5, 0xE3, 0x5A, 0x1C}},
-      {AdaptorCommand::CmdWrite, {0xA5, 0xE4, 0x5A, 0x1B}},
-      {AdaptorCommand::CmdChecksum, {0xA5, 0xE5, 0x5A, 0x1A}},
-      {AdaptorCommand::CmdRead, {0xA5, 0xE6, 0x5A, 0x19}},
+      {AdaptorCommand::Version, {0xA5, 0xE1, 0x5A, 0x1E}},
+      {AdaptorCommand::KeepAlive, {0xA5, 0xE2, 0x5A, 0x1D}},
+      {AdaptorCommand::Erase, {0xA5, 0xE3, 0x5A, 0x1C}},
+      {AdaptorCommand::Write, {0xA5, 0xE4, 0x5A, 0x1B}},
+      {AdaptorCommand::Checksum, {0xA5, 0xE5, 0x5A, 0x1A}},
+      {AdaptorCommand::Read, {0xA5, 0xE6, 0x5A, 0x19}},
   };
   for (const auto& [command, frame] : cases) {
     SCOPED_TRACE(static_cast<int>(command));

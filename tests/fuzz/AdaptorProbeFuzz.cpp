@@ -46,7 +46,7 @@ class ScriptedTransport final : public HidTransport {
   bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) override {
     Check(m_open, "a report was sent with no interface open");
     OutReportBytes expected{};
-    PutCommandFrame(expected, AdaptorCommand::CmdVersion);
+    PutCommandFrame(expected, AdaptorCommand::Version);
     Check(std::equal(report.begin(), report.end(), expected.begin()),
           "the probe sent something other than the version command");
     ++m_sends;

@@ -53,17 +53,17 @@ Sent CommandOf(std::span<const std::uint8_t, kOutReportSize> report) {
     return Sent::Other;
   }
   switch (static_cast<AdaptorCommand>(report[kCommandCodeByte])) {
-    case AdaptorCommand::CmdVersion:
+    case AdaptorCommand::Version:
       return Sent::Version;
-    case AdaptorCommand::CmdKeepAlive:
+    case AdaptorCommand::KeepAlive:
       return Sent::KeepAlive;
-    case AdaptorCommand::CmdErase:
+    case AdaptorCommand::Erase:
       return Sent::Erase;
-    case AdaptorCommand::CmdWrite:
+    case AdaptorCommand::Write:
       return Sent::Write;
-    case AdaptorCommand::CmdChecksum:
+    case AdaptorCommand::Checksum:
       return Sent::Checksum;
-    case AdaptorCommand::CmdRead:
+    case AdaptorCommand::Read:
       return Sent::Read;
   }
   return Sent::Other;
