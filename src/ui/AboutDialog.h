@@ -8,6 +8,8 @@
 namespace quenvar {
 
 class AboutDialog final : public QDialog {
+  Q_OBJECT
+
  public:
   explicit AboutDialog(QWidget* parent = nullptr);
   const BuiltDialog& Controls() const { return m_controls; }

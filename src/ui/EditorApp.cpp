@@ -11,8 +11,8 @@
 #ifdef __linux__
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
-#include "ui/MainWindow.h"
 #include "ui/DialogFont.h"
+#include "ui/MainWindow.h"
 
 namespace quenvar {
 namespace {

@@ -27,8 +27,8 @@ void ApplyApplicationLook();
 bool DisplayAvailable();
 
 // The whole program: says so plainly and returns 2 when there is no display, otherwise makes
-// the QApplication and runs the main window until it closes. An exception that reaches it is reported on standard
-// error and ends the program with EXIT_FAILURE.
+// the QApplication and runs the main window until it closes. An exception that reaches it is
+// reported on standard error and ends the program with EXIT_FAILURE.
 int EditorMain(int argc, char** argv, EditorVariant variant);
 
 }  // namespace quenvar

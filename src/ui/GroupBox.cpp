@@ -4,8 +4,7 @@
 
 namespace quenvar {
 
-GroupBox::GroupBox(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_caption(caption) {}
+GroupBox::GroupBox(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {}
 
 void GroupBox::paintEvent(QPaintEvent*) {
   QPainter p(this);

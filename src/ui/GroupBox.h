@@ -9,6 +9,8 @@
 namespace quenvar {
 
 class GroupBox final : public QWidget {
+  Q_OBJECT
+
  public:
   GroupBox(const QString& caption, QWidget* parent);
   QString Caption() const { return m_caption; }

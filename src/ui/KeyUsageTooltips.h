@@ -22,6 +22,8 @@ namespace quenvar {
 class ProfileEditor;
 
 class KeyUsageTooltips final : public QObject {
+  Q_OBJECT
+
  public:
   // `editor` must outlive this object.
   explicit KeyUsageTooltips(const ProfileEditor& editor) : m_editor(editor) {}

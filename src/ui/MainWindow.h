@@ -59,6 +59,8 @@ struct MainWindowDeps {
 };
 
 class MainWindow final : public QDialog {
+  Q_OBJECT
+
  public:
   explicit MainWindow(MainWindowDeps deps, QWidget* parent = nullptr);
   ~MainWindow() override;

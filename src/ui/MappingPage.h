@@ -33,6 +33,8 @@ inline constexpr std::array<std::string_view, 9> kLevelItems = {"1", "2", "3", "
                                                                 "6", "7", "8", "9"};
 
 class MappingPage final : public QWidget, public EditorView {
+  Q_OBJECT
+
  public:
   // `source` feeds the extra-button sampler; when it is the window-fed fallback, `fallback`
   // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.

@@ -9,6 +9,8 @@ namespace {
 
 // Tab headers of a fixed height, so the page's fixed offset clears them in every style.
 class HeaderBar final : public QTabBar {
+  Q_OBJECT
+
  public:
   using QTabBar::QTabBar;
 
@@ -66,3 +68,5 @@ void TabStrip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quenvar
+
+#include "TabStrip.moc"

@@ -11,6 +11,8 @@
 namespace quenvar {
 
 class TabStrip final : public QWidget {
+  Q_OBJECT
+
  public:
   explicit TabStrip(QWidget* parent = nullptr);
 

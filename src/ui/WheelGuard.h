@@ -12,6 +12,8 @@ namespace quenvar {
 // focus only by click or Tab, never by the wheel, so a user scrolling past one never starts
 // editing it.
 class WheelGuard final : public QObject {
+  Q_OBJECT
+
  public:
   explicit WheelGuard(QObject* parent) : QObject(parent) {}
   // Guards `selector` (usually a QComboBox) and sets its focus policy to Qt::StrongFocus.
