@@ -42,10 +42,10 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
+#include "ui/DialogTemplates.h"
 #include "ui/EditorApp.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
-#include "ui/DialogTemplates.h"
 
 extern char** environ;
 
@@ -88,7 +88,7 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   auto source = std::make_unique<QueuedButtonSource>();
   QueuedButtonSource* fallback = source.get();
   MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
-                    QString::fromUtf8(kDemoTitleSuffix)});
+                  QString::fromUtf8(kDemoTitleSuffix)});
   dlg.show();
   WaitUntilExposed(dlg);
   if (idleMs <= 0) {

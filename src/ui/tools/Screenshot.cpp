@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   auto source = std::make_unique<quenvar::QueuedButtonSource>();
   quenvar::QueuedButtonSource* fallback = source.get();
   quenvar::MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
-                             QString::fromUtf8(quenvar::kDemoTitleSuffix)});
+                           QString::fromUtf8(quenvar::kDemoTitleSuffix)});
   dlg.show();
   dlg.Tabs()->Bar()->setCurrentIndex(1);  // F2, as a click on its header selects it
   int result = 1;
