@@ -14,7 +14,7 @@ readonly kTestRunTimeout=600
 readonly build_dir=build/mingw
 readonly wine64=/usr/lib/wine/wine64
 
-scripts/install-deps.sh
+scripts/install-deps.sh cross
 start=$(date +%s)
 cmake --preset mingw
 cmake --build --preset mingw

@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test the editor.
-# Only packages that are missing are installed; apt-get runs as root, or
-# through sudo for an ordinary user.
+# Installs the Debian 12 packages a step needs, only those that are missing; apt-get runs as
+# root, or through sudo for an ordinary user.
+#   scripts/install-deps.sh              the base set: build, run and test the editor
+#   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
+#     cross     the Windows build of the core and wine64 to run its tests
+#     fuzz      clang and its sanitizer runtime for the libFuzzer targets
+#     package   the tools that build and check the .deb
+#     guest     QEMU and busybox for the tests that boot a real Linux kernel
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+base=(
+  build-essential cmake ninja-build pkg-config clang-format ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libhidapi-dev libevdev-dev libudev-dev udev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+  libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev
-  clang libclang-rt-14-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth imagemagick
-  dpkg-dev file appstream desktop-file-utils
-  g++-mingw-w64-x86-64 wine64
 )
+
+declare -A extras=(
+  [cross]="g++-mingw-w64-x86-64 wine64"
+  [fuzz]="clang libclang-rt-14-dev"
+  [package]="dpkg-dev file appstream desktop-file-utils"
+  [guest]="qemu-system-x86 busybox-static xz-utils cpio"
+)
+
+packages=("${base[@]}")
+for set in "$@"; do
+  if [ -z "${extras[$set]+x}" ]; then
+    echo "install-deps: no set named '$set' (known: ${!extras[*]})" >&2
+    exit 2
+  fi
+  read -r -a more <<<"${extras[$set]}"
+  packages+=("${more[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh package
 cmake --preset release >/dev/null
 cmake --build --preset release
 rm -f build/release/quenvar-editor_*.deb
