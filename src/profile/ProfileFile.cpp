@@ -401,8 +401,13 @@ FileResult WriteFileAtomically(const fs::path& path, std::span<const Byte> bytes
   // A link stays a link: the new bytes replace the file it points to, as a rewrite would, and a
   // dangling link gets its target created.
   const fs::path target = LinkTarget(path);
-  if (fs::is_directory(target, ec))
+  // Only a regular file is replaced: a rename over a FIFO, a device or a socket would put a
+  // plain file in its place and cut off whatever reads from it.
+  const fs::file_status existing = fs::status(target, ec);
+  if (fs::is_directory(existing))
     return Failure(FileStatus::CannotCreate, Reason(EISDIR));
+  if (fs::exists(existing) && !fs::is_regular_file(existing))
+    return Failure(FileStatus::CannotCreate, Reason(kNotRegularFile));
   // A write-protected file stays, as it would for a rewrite; the rename alone would not stop.
   int writable = InjectedError(FileStep::Writable);
 #if QUENVAR_POSIX_FILES

@@ -53,7 +53,9 @@ std::filesystem::path SaveAsPath(const std::filesystem::path& chosen);
 
 // Writes a file of exactly 4096 bytes at `path`, replacing an existing one. The bytes go to a
 // temporary file in the same folder, which is flushed to disk and renamed over `path`; on any
-// failure the temporary file is removed and an existing file at `path` is left as it was.
+// failure the temporary file is removed and an existing file at `path` is left as it was. Only a
+// regular file is replaced: a folder, a FIFO, a device or a socket at `path` is refused
+// (CannotCreate) and left as it is.
 FileResult WriteProfileFileAtomically(const std::filesystem::path& path, const ProfileSet& set);
 // The same for any bytes (the command-line tool's JSON exports).
 FileResult WriteFileAtomically(const std::filesystem::path& path, std::span<const Byte> bytes);

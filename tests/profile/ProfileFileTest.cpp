@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
@@ -176,6 +177,25 @@ TEST_F(ProfileFileTest, LoadRefusesAFifoWithoutWaitingForAWriter) {
     EXPECT_EQ(result.reason, "Not a regular file");
     EXPECT_EQ(out, DefaultProfileSet());
   }
+}
+
+// Save-as replaces only a regular file: a FIFO (or a link to one) stays what it was, and nothing
+// opens it, so nothing waits for a reader either.
+TEST_F(ProfileFileTest, SaveAsRefusesAFifoAndLeavesIt) {
+  const fs::path fifo = m_dir / "pipe.hsp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("pipe.hsp", m_dir / "link.hsp");
+  for (const char* name : {"pipe.hsp", "link.hsp"}) {
+    SCOPED_TRACE(name);
+    const FileResult result = WriteProfileFileAtomically(m_dir / name, DefaultProfileSet());
+    EXPECT_EQ(result.status, FileStatus::CannotCreate);
+    EXPECT_EQ(result.reason, "Not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.hsp"));
+  }
+  std::vector<fs::path> names = Listing();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<fs::path>{"link.hsp", "pipe.hsp"}));
 }
 #endif
 
