@@ -107,6 +107,11 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
       continue;
     }
     if (name == "--simulated" && (allowed & kOptDevice) != 0) {
+      // Twice, in any form, leaves open which flash file (or none) was meant.
+      if (line.simulated) {
+        UsageError(err, "--simulated is given twice");
+        return false;
+      }
       line.simulated = true;
       if (value) {
         if (value->empty()) {
@@ -141,6 +146,10 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
         }
         value = args[++i];
       }
+      if (value->empty()) {
+        UsageError(err, std::string(name) + " needs a value");
+        return false;
+      }
       // A second value would silently win over the first: ask which one was meant.
       if (line.*option.member) {
         UsageError(err, std::string(name) + " is given twice");
@@ -161,11 +170,27 @@ std::filesystem::path PathArg(std::string_view text) {
   return std::string(text);
 }
 
-int RunNew(const CommandLine& line, std::ostream& err) {
+std::string_view SetBytes(const ProfileSet& set) {
+  return {reinterpret_cast<const char*>(set.bytes.data()), set.bytes.size()};
+}
+
+// Checks a command's output and the input it is made from before anything is read or written:
+// the kind of the output (exit kExitFileError) and that it is not the input (kExitUsage).
+// kExitOk when the command may go on.
+int CheckOutput(const Output& output, std::string_view input, std::ostream& err) {
+  const NamedFile files[] = {{"the input", input, false}, {"the output", output.name, true}};
+  if (!CheckFilesApart(files, err))
+    return kExitUsage;
+  return CheckOutputKind(output, err) ? kExitOk : kExitFileError;
+}
+
+int RunNew(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.positional.size() != 1)
     return UsageError(err, "new takes one file: new OUT.hsp");
-  return WriteSetFile(PathArg(line.positional[0]), DefaultProfileSet(), err) ? kExitOk
-                                                                             : kExitFileError;
+  const Output output = ClassifyOutput(line.positional[0]);
+  if (!CheckOutputKind(output, err))
+    return kExitFileError;
+  return WriteOutput(output, SetBytes(DefaultProfileSet()), out, err) ? kExitOk : kExitFileError;
 }
 
 int RunShow(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -210,26 +235,26 @@ int RunDiff(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return DiffProfiles(a, b, out) ? kExitDifferent : kExitOk;
 }
 
-int RunExport(const CommandLine& line, std::ostream& err) {
+int RunExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.positional.size() != 2) {
     return UsageError(err, "export takes two files: export FILE OUT.json");
   }
+  const Output output = ClassifyOutput(line.positional[1]);
+  if (const int status = CheckOutput(output, line.positional[0], err); status != kExitOk)
+    return status;
   ProfileSet set;
   if (!ReadSetFile(PathArg(line.positional[0]), set, err))
     return kExitFileError;
-  const std::filesystem::path target = PathArg(line.positional[1]);
-  std::string reason;
-  if (!WriteTextFileAtomically(target, ExportProfileJson(set), reason)) {
-    Complain(err, PathText(target) + ": " + reason);
-    return kExitFileError;
-  }
-  return kExitOk;
+  return WriteOutput(output, ExportProfileJson(set), out, err) ? kExitOk : kExitFileError;
 }
 
-int RunImport(const CommandLine& line, std::ostream& err) {
+int RunImport(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.positional.size() != 2) {
     return UsageError(err, "import takes two files: import IN.json OUT.hsp");
   }
+  const Output output = ClassifyOutput(line.positional[1]);
+  if (const int status = CheckOutput(output, line.positional[0], err); status != kExitOk)
+    return status;
   const std::filesystem::path source = PathArg(line.positional[0]);
   std::string text;
   std::string reason;
@@ -243,7 +268,32 @@ int RunImport(const CommandLine& line, std::ostream& err) {
     Complain(err, PathText(source) + ": " + result.field + " " + result.problem);
     return kExitFileError;
   }
-  return WriteSetFile(PathArg(line.positional[1]), set, err) ? kExitOk : kExitFileError;
+  return WriteOutput(output, SetBytes(set), out, err) ? kExitOk : kExitFileError;
+}
+
+int RunCommand(std::string_view command, const CommandLine& line, std::ostream& out,
+               std::ostream& err, const CliHooks& hooks) {
+  if (command == "copy")
+    return RunCopy(line, out, err);  // with a usage text of its own for --help
+  if (line.help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (command == "new")
+    return RunNew(line, out, err);
+  if (command == "show")
+    return RunShow(line, out, err);
+  if (command == "diff")
+    return RunDiff(line, out, err);
+  if (command == "export")
+    return RunExport(line, out, err);
+  if (command == "import")
+    return RunImport(line, out, err);
+  if (command == "check")
+    return RunCheck(line, out, err);
+  if (command == "find")
+    return RunFind(line, out, err);
+  return RunDeviceCommand(line, out, err, hooks);
 }
 
 }  // namespace
@@ -283,27 +333,15 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
   CommandLine line;
   if (!ParseCommandLine(args.subspan(1), row->options, line, err))
     return kExitUsage;
-  if (command == "copy")
-    return RunCopy(line, out, err);  // with a usage text of its own for --help
-  if (line.help) {
-    out << kUsage;
-    return kExitOk;
+  const int status = RunCommand(command, line, out, err, hooks);
+  // What went to standard output is part of the outcome: a run whose tables or data could not
+  // be written there has failed, whatever the command itself found.
+  out.flush();
+  if (!out && status < kExitUsage) {
+    Complain(err, "standard output could not be written");
+    return kExitFileError;
   }
-  if (command == "new")
-    return RunNew(line, err);
-  if (command == "show")
-    return RunShow(line, out, err);
-  if (command == "diff")
-    return RunDiff(line, out, err);
-  if (command == "export")
-    return RunExport(line, err);
-  if (command == "import")
-    return RunImport(line, err);
-  if (command == "check")
-    return RunCheck(line, out, err);
-  if (command == "find")
-    return RunFind(line, out, err);
-  return RunDeviceCommand(line, out, err, hooks);
+  return status;
 }
 
 }  // namespace quenvar

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +62,75 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
 
 // The path as UTF-8 for messages.
 std::string PathText(const std::filesystem::path& path);
+
+// What an output name is when the command starts, which decides how it is written.
+enum class OutputKind {
+  Replace,  // a regular file, a link to one, or a new name: replaced through a temporary file
+            // and a rename
+  Stream,   // an existing FIFO or character device, or an open descriptor (/dev/stderr): written
+            // into, never replaced
+  Stdout,   // "-", /dev/stdout: the command's standard output stream
+  Refused,  // a folder, a block device, a socket: `refusal` says which
+};
+
+struct Output {
+  std::string name;  // as given, for messages
+  std::filesystem::path path;
+  OutputKind kind = OutputKind::Replace;
+  std::string refusal;  // Refused: "is a block device", ...
+};
+
+// Looks at an output name without opening it.
+Output ClassifyOutput(std::string_view name);
+
+// Says on `err` why `output` is refused and returns false, or returns true when it can be
+// written. Every command checks its outputs so before it touches anything.
+bool CheckOutputKind(const Output& output, std::ostream& err);
+
+// Writes the whole of `bytes` to `output`: a Replace output through a temporary file and a rename
+// (an existing file is left as it was on failure), a Stream output opened and written into, a
+// Stdout output onto `out`. False with the reason on `err`.
+bool WriteOutput(const Output& output, std::string_view bytes, std::ostream& out,
+                 std::ostream& err);
+
+// An output written while the command runs (the wire trace), so that it shows how far a command
+// got that fails or hangs. A regular file is emptied and written in place; a FIFO, a device or
+// standard output is written into.
+class StreamingOutput {
+ public:
+  StreamingOutput();
+  ~StreamingOutput();
+  StreamingOutput(const StreamingOutput&) = delete;
+  StreamingOutput& operator=(const StreamingOutput&) = delete;
+
+  // False with the reason in `reason` when it cannot be opened. `out` (for a Stdout output)
+  // must outlive this object.
+  bool Open(const Output& output, std::ostream& out, std::string& reason);
+  // Valid after a successful Open.
+  std::ostream& Stream();
+  // Flushes and closes. False with the reason of the first failed write in `reason`.
+  bool Finish(std::string& reason);
+
+ private:
+  class Buffer;
+  std::unique_ptr<Buffer> m_buffer;
+  std::unique_ptr<std::ostream> m_stream;
+  std::ostream* m_stdout = nullptr;
+};
+
+// A file a command reads or writes, for CheckFilesApart.
+struct NamedFile {
+  std::string_view role;  // for messages: "the input", "--trace", ...
+  std::string_view name;  // as given on the command line
+  bool output = false;
+};
+
+// Refuses (on `err`, with kExitUsage's words) an output that names the same file as any other of
+// `files`: by identity (device and inode) when both exist, by their canonical paths when not,
+// links followed. Two inputs may name one file. True when every output has a file of its own.
+bool CheckFilesApart(std::span<const NamedFile> files, std::ostream& err);
+
+// True when `a` and `b` name the same file, as CheckFilesApart judges it.
+bool SameFile(std::string_view a, std::string_view b);
 
 }  // namespace quenvar

@@ -94,7 +94,7 @@ class FlashFile {
 struct Transports {
   std::unique_ptr<SimulatedAdaptor> simulated;
   std::unique_ptr<HidapiTransport> hidapi;
-  std::ofstream traceFile;
+  StreamingOutput traceFile;
   std::unique_ptr<TracingTransport> tracer;
 
   HidTransport& Top() {
@@ -129,28 +129,15 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
   return true;
 }
 
-// True when `a` and `b` name the same file: by identity when both exist, else by their
-// canonical spelling (a file about to be made has no identity yet).
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-  }
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ec);
-  if (ec)
-    return false;
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, ec);
-  return !ec && ca == cb;
-}
-
-int Outcome(DeviceOutcome outcome, std::string_view doneText, std::ostream& out,
+// The success line is held back until every file of the run is written: a run ends in one
+// outcome.
+int Outcome(DeviceOutcome outcome, std::string_view doneText, std::string& done,
             std::ostream& err) {
   if (outcome != DeviceOutcome::Success) {
     Complain(err, DeviceOutcomeMessage(outcome));
     return kExitDeviceError;
   }
-  out << doneText << '\n';
+  done = doneText;
   return kExitOk;
 }
 
@@ -193,29 +180,28 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
   }
 
-  // Everything that can fail on this side is checked before the adaptor is touched.
+  // Everything that can fail on this side is checked before the adaptor is touched. The trace
+  // is made afresh, so it must not name a file the command reads or writes.
   ProfileSet set = DefaultProfileSet();
-  std::filesystem::path file;
-  if (row->files == 1)
-    file = std::string(line.positional[1]);
-  if (line.trace) {
-    // The trace is made afresh: naming a file the command reads or writes would destroy it.
-    const std::filesystem::path tracePath = std::string(*line.trace);
-    std::vector<std::filesystem::path> files;
-    if (!file.empty())
-      files.push_back(file);
-    if (line.flash)
-      files.push_back(std::string(*line.flash));
-    for (const std::filesystem::path& other : files) {
-      if (SameFile(tracePath, other)) {
-        return UsageError(err, "--trace " + PathText(tracePath) + " names the same file as " +
-                                   PathText(other) + "; give the trace a file of its own");
-      }
-    }
+  const std::string_view fileName = row->files == 1 ? line.positional[1] : std::string_view();
+  const std::string_view traceName = line.trace.value_or(std::string_view());
+  const NamedFile files[] = {{"the file", fileName, row->verb == DeviceVerb::Read},
+                             {"--simulated", line.flash.value_or(std::string_view()), true},
+                             {"--trace", traceName, true}};
+  if (!CheckFilesApart(files, err))
+    return kExitUsage;
+  const Output output = ClassifyOutput(fileName);
+  const Output trace = ClassifyOutput(traceName);
+  if ((row->verb == DeviceVerb::Read && !CheckOutputKind(output, err)) ||
+      (line.trace && !CheckOutputKind(trace, err))) {
+    return kExitFileError;
   }
+  const std::filesystem::path file(fileName);
   std::error_code ec;
+  // A read keeps the other modes of an existing profile file; a FIFO or a device has none.
   if (row->verb == DeviceVerb::Write ||
-      (row->verb == DeviceVerb::Read && std::filesystem::exists(file, ec))) {
+      (row->verb == DeviceVerb::Read && output.kind == OutputKind::Replace &&
+       std::filesystem::exists(file, ec))) {
     if (!ReadSetFile(file, set, err))
       return kExitFileError;
   }
@@ -237,15 +223,14 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (line.trace) {
     // The trace is written as the reports go, and kept when the command fails: that is when it
     // is wanted.
-    const std::filesystem::path tracePath = std::string(*line.trace);
-    transports.traceFile.open(tracePath, std::ios::binary | std::ios::trunc);
-    if (!transports.traceFile) {
-      Complain(err, PathText(tracePath) + ": cannot create the trace file");
+    std::string reason;
+    if (!transports.traceFile.Open(trace, out, reason)) {
+      Complain(err, trace.name + ": cannot create the trace file: " + reason);
       return kExitFileError;
     }
     HidTransport& inner = transports.simulated ? static_cast<HidTransport&>(*transports.simulated)
                                                : static_cast<HidTransport&>(*transports.hidapi);
-    transports.tracer = std::make_unique<TracingTransport>(inner, transports.traceFile);
+    transports.tracer = std::make_unique<TracingTransport>(inner, transports.traceFile.Stream());
   }
 
   SystemClock systemClock;
@@ -253,6 +238,7 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   AdaptorLink link(transports.Top(), clock);
 
   int status = kExitDeviceError;
+  std::string done;  // the success line, printed once every file is written
   if (row->verb == DeviceVerb::Probe) {
     std::vector<HidInterfaceInfo> interfaces;
     if (transports.simulated) {
@@ -271,49 +257,56 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   } else if (Connect(link, err)) {
     switch (row->verb) {
       case DeviceVerb::Status:
-        out << kProductConnectedText << '\n';
+        done = kProductConnectedText;
         status = kExitOk;
         break;
       case DeviceVerb::Probe:
         break;
       case DeviceVerb::Read: {
         // As in the window program, the block is taken only when all of it came: the file is
-        // written only then.
+        // written only then, below.
         ModeBlock block = set.Block(mode);
         const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
-        if (outcome == DeviceOutcome::Success) {
+        if (outcome == DeviceOutcome::Success)
           set.SetBlock(mode, block);
-          if (!WriteSetFile(file, set, err)) {
-            status = kExitFileError;
-            break;
-          }
-        }
-        status = Outcome(outcome, kReadDoneText, out, err);
+        status = Outcome(outcome, kReadDoneText, done, err);
         break;
       }
       case DeviceVerb::Write:
-        status = Outcome(link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, out, err);
+        status =
+            Outcome(link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, done, err);
         break;
       case DeviceVerb::Reset:
         status = Outcome(link.WriteModeBlock(mode, tab, DefaultModeBlock(mode)), kResetDoneText,
-                         out, err);
+                         done, err);
         break;
     }
   }
   if (link.HasAdaptor())
     link.CloseAdaptor();
 
-  transports.traceFile.flush();
-  if (transports.tracer && !transports.traceFile) {
-    Complain(err, PathText(std::string(*line.trace)) + ": the trace could not be written");
+  // The trace and the flash file first, the command's own output last: a run that fails leaves
+  // the output as it was.
+  std::string reason;
+  if (line.trace && !transports.traceFile.Finish(reason)) {
+    Complain(err, trace.name + ": the trace could not be written: " + reason);
     if (status == kExitOk)
       status = kExitFileError;
   }
   // The simulated adaptor keeps what it holds, as a real one would, whether the command
   // succeeded or not.
-  if (flash && !flash->Store(*transports.simulated, err) && status == kExitOk) {
+  if (flash && !flash->Store(*transports.simulated, err) && status == kExitOk)
     status = kExitFileError;
+  if (status == kExitOk && row->verb == DeviceVerb::Read) {
+    const std::string_view bytes(reinterpret_cast<const char*>(set.bytes.data()), kSetSize);
+    if (!WriteOutput(output, bytes, out, err))
+      status = kExitFileError;
+    // Standard output carries the profile file itself: no line may follow it there.
+    if (output.kind == OutputKind::Stdout)
+      done.clear();
   }
+  if (status == kExitOk && !done.empty())
+    out << done << '\n';
   return status;
 }
 
