@@ -196,6 +196,11 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
       (line.trace && !CheckOutputKind(trace, err))) {
     return kExitFileError;
   }
+  // The flash is read back in the next run: only a file can keep it.
+  if (line.flash && ClassifyOutput(*line.flash).kind == OutputKind::Stdout) {
+    Complain(err, "--simulated=" + std::string(*line.flash) + ": the flash is kept in a file");
+    return kExitFileError;
+  }
   const std::filesystem::path file(fileName);
   std::error_code ec;
   // A read keeps the other modes of an existing profile file; a FIFO or a device has none.
