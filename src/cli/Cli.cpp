@@ -60,6 +60,10 @@ The adaptor:
   --trace FILE                     write every report sent and fetched to FILE
                                    (never a file the command reads or writes)
 
+Outputs (OUT, FILE of --trace): - or /dev/stdout is standard output; a FIFO or
+a character device is written into; a file is replaced whole. An output never
+names a file that the same command reads or writes.
+
   M: 0..3, PS3 or PS4 (default 0). Fn: F1..F12.
   N: profile index 0..11 that the checksum commands carry (default 0).
 
