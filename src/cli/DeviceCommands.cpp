@@ -1,9 +1,9 @@
 #include "cli/DeviceCommands.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -137,7 +137,7 @@ int Outcome(DeviceOutcome outcome, std::string_view doneText, std::string& done,
     Complain(err, DeviceOutcomeMessage(outcome));
     return kExitDeviceError;
   }
-  done = doneText;
+  done = std::string(doneText) + '\n';
   return kExitOk;
 }
 
@@ -243,7 +243,7 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   AdaptorLink link(transports.Top(), clock);
 
   int status = kExitDeviceError;
-  std::string done;  // the success line, printed once every file is written
+  std::string done;  // what standard output gets once every file of the run is written
   if (row->verb == DeviceVerb::Probe) {
     std::vector<HidInterfaceInfo> interfaces;
     if (transports.simulated) {
@@ -254,15 +254,17 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     }
     const std::string backend = transports.simulated ? "simulated" : HidapiTransport::Version();
     const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, transports.Top());
+    std::ostringstream report;
     if (line.json)
-      WriteProbeJson(backend, probed, out);
+      WriteProbeJson(backend, probed, report);
     else
-      WriteProbeText(backend, probed, out);
+      WriteProbeText(backend, probed, report);
+    done = report.str();
     status = kExitOk;
   } else if (Connect(link, err)) {
     switch (row->verb) {
       case DeviceVerb::Status:
-        done = kProductConnectedText;
+        done = std::string(kProductConnectedText) + '\n';
         status = kExitOk;
         break;
       case DeviceVerb::Probe:
@@ -310,8 +312,8 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     if (output.kind == OutputKind::Stdout)
       done.clear();
   }
-  if (status == kExitOk && !done.empty())
-    out << done << '\n';
+  if (status == kExitOk)
+    out << done;
   return status;
 }
 
