@@ -389,6 +389,26 @@ TEST_F(CliOutputTest, DeviceNodesAreWrittenIntoOrRefused) {
     GTEST_SKIP() << "device nodes cannot be made or opened in " << m_dir;
 }
 
+// A descriptor's name (here one the test opened with O_APPEND, as the shell's ">>" opens it) is
+// written into: the file behind it keeps its inode and what it held.
+TEST_F(CliOutputTest, ADescriptorsNameIsWrittenIntoNotReplaced) {
+  ASSERT_TRUE(MakeFolder(false));
+  WriteAll(Path("log"), "kept\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("log").c_str(), &before), 0);
+  const int fd = ::open(Path("log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::map<std::string, std::string> expected = Snapshot(m_dir);
+  expected["log"] = "file kept\n" + kFactory;
+  const CliRun run = Run({"new", "/proc/self/fd/" + std::to_string(fd)});
+  ::close(fd);
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(Snapshot(m_dir), expected);
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("log").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 // An output that names an input, or another output, is refused before anything is touched,
 // however it is spelled.
 TEST_F(CliOutputTest, AnOutputNamingAnInputIsRefused) {
