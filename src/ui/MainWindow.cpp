@@ -129,7 +129,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_manualTimers(deps.manualTimers),
       m_windowPort(std::make_unique<WindowPort>(*this)),
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
-      m_operations(m_link, *m_windowPort, *m_editorAccess) {
+      m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
+      m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups) {
   SetUpControls(deps.titleSuffix);
 }
 
@@ -283,8 +284,15 @@ DocumentState MainWindow::Document() const {
 void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success)
+  if ((m_operations.*operation)() == DeviceOutcome::Success) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
+    return;
+  }
+  // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
+  // be gone, so the editor's set is the only copy left (and the message named the backup).
+  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
+  if (write && !write->AdaptorUntouched())
+    m_page->Session().MarkSavedNowhere();
 }
 
 void MainWindow::reject() {

@@ -3,6 +3,7 @@
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <QDialog>
@@ -56,6 +57,8 @@ struct MainWindowDeps {
   bool manualTimers = false;
   // Asked before unsaved changes would be lost with the window; null: the platform's box.
   SaveQuestion* saveQuestion = nullptr;
+  // Where Write and Reset keep the adaptor's backups; empty: DefaultBackupFolder().
+  std::filesystem::path backupFolder{};
 };
 
 class MainWindow final : public QDialog {
@@ -86,6 +89,7 @@ class MainWindow final : public QDialog {
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
+  BackupStore& Backups() { return m_backups; }
   bool IsPollTimerRunning() const { return m_pollTimerRunning; }
   // The file Save writes without asking; empty until a load or save-as.
   const QString& FileName() const { return m_fileName; }
@@ -110,7 +114,8 @@ class MainWindow final : public QDialog {
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
   DocumentState Document() const;
-  // Runs a device operation; one that succeeded is a sync point.
+  // Runs a device operation; one that succeeded is a sync point for its mode, and a Write or
+  // Reset that failed after the backup leaves the set saved nowhere.
   void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
   void ShowMessage(const QString& text, const QString& caption);
   void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
@@ -128,6 +133,7 @@ class MainWindow final : public QDialog {
   bool m_manualTimers;
   std::unique_ptr<WindowPort> m_windowPort;
   std::unique_ptr<EditorAccess> m_editorAccess;
+  BackupStore m_backups;  // before the device operations, which keep their backups in it
   DeviceOperations m_operations;
   WaitCursor m_waitCursor;
 
