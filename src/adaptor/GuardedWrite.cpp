@@ -78,12 +78,13 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   return result;
 }
 
-GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result) {
+GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
+                                          std::string_view restoreHint) {
   GuardedMessage message;
   message.caption = kDeviceErrorCaption;
   const auto restoreLines = [&] {
     return "\n\n" + std::string(kBackupNamedText) + "\n" + PathText(result.backup.path) + "\n" +
-           std::string(kRestoreHintText);
+           std::string(restoreHint);
   };
   switch (result.failedAt) {
     case GuardedStep::None:

@@ -79,6 +79,8 @@ struct GuardedMessage {
   std::string text;
   std::string_view caption;
 };
-GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result);
+// `restoreHint` ends a message that names the backup: how to put it back.
+GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
+                                          std::string_view restoreHint = kRestoreHintText);
 
 }  // namespace quenvar
