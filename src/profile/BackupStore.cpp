@@ -156,6 +156,28 @@ std::optional<BackupEntry> ParseBackupName(const fs::path& path) {
   return std::nullopt;
 }
 
+std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet& b) {
+  std::vector<ModeDifference> differences;
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    const ModeBlock blockA = a.Block(mode);
+    const ModeBlock blockB = b.Block(mode);
+    if (blockA == blockB)
+      continue;
+    ModeDifference difference;
+    difference.mode = mode;
+    for (int tab = 0; tab < kProfileCount; ++tab) {
+      const auto first = blockA.bytes.begin() + static_cast<std::ptrdiff_t>(RecordOffset(tab));
+      if (!std::equal(first, first + kRecordSize,
+                      blockB.bytes.begin() + static_cast<std::ptrdiff_t>(RecordOffset(tab))))
+        difference.profiles.push_back(tab);
+    }
+    difference.afterRecords = !std::equal(blockA.bytes.begin() + kRecordsSize, blockA.bytes.end(),
+                                          blockB.bytes.begin() + kRecordsSize);
+    differences.push_back(std::move(difference));
+  }
+  return differences;
+}
+
 fs::path DefaultBackupFolder() {
   const fs::path tail = fs::path("quenvar") / "backups";
 #if defined(_WIN32)

@@ -47,6 +47,16 @@ struct BackupResult {
   bool ok() const { return file.ok(); }
 };
 
+// Where two sets differ in one mode: the profiles (tab indexes 0..11) whose records differ, and
+// whether the 112 bytes after the records do.
+struct ModeDifference {
+  int mode = 0;
+  std::vector<int> profiles;
+  bool afterRecords = false;
+};
+// The modes in which `a` and `b` differ, lowest first; empty when they are equal.
+std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet& b);
+
 // The time a backup is named by.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 

@@ -14,6 +14,7 @@
 #include "editing/EditHistory.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/ProfileFile.h"
+#include "ui/BackupDialog.h"
 #include "ui/DialogBuilder.h"
 #include "ui/SaveQuestion.h"
 #include "ui/UiServices.h"
@@ -32,6 +33,9 @@ class ProfileClipboard;
 
 // The About box's menu text.
 inline constexpr std::string_view kAboutMenuText = "&コピーライト";
+// The context menu's entry that loads a backup of the adaptor, just above the About entry.
+inline constexpr std::string_view kRestoreMenuText = "バックアップから復元…";
+inline constexpr std::string_view kRestoreCaption = "復元";
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = "元に戻す";
 inline constexpr std::string_view kRedoMenuText = "やり直し";
@@ -59,6 +63,8 @@ struct MainWindowDeps {
   SaveQuestion* saveQuestion = nullptr;
   // Where Write and Reset keep the adaptor's backups; empty: DefaultBackupFolder().
   std::filesystem::path backupFolder{};
+  // Picks the backup to load; null: the dialog.
+  BackupChooser* backupChooser = nullptr;
 };
 
 class MainWindow final : public QDialog {
@@ -83,6 +89,11 @@ class MainWindow final : public QDialog {
   void OnTimer();
   // Opens the About box and returns once it is closed.
   void ShowAboutBox();
+  // The context menu's "バックアップから復元…": lists the adaptor's backups and loads the chosen
+  // one into the editor as one step that undo takes back, as a file load is. The file name and
+  // the sync point stay: the set is in no file and not in the adaptor yet (Write puts each mode
+  // back).
+  void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
   TabStrip* Tabs() const { return m_tabStrip; }
@@ -128,6 +139,8 @@ class MainWindow final : public QDialog {
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
   SaveQuestion& m_saveQuestion;
+  std::unique_ptr<BackupChooser> m_ownBackupChooser;  // the dialog, when none was given
+  BackupChooser& m_backupChooser;
   std::unique_ptr<ButtonEventSource> m_buttonSource;  // handed to the page at set-up
   QueuedButtonSource* m_fallbackSource;
   bool m_manualTimers;
