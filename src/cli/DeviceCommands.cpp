@@ -309,10 +309,20 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
       }
       file = entries.front().path;
     }
-    if (!ReadSetFile(file, set, err))
-      return kExitFileError;
-    // Without --mode or --all, a backup puts back the mode it was taken before.
+    // A backup is taken as it is (the adaptor may have held a first byte that a profile file
+    // may not start with); any other file must be a profile file.
     const std::optional<BackupEntry> named = ParseBackupName(file);
+    if (named) {
+      const FileResult loaded = LoadBackup(file, set);
+      if (!loaded.ok()) {
+        Complain(err, PathText(file) + ": " + std::string(Describe(loaded.status)) + " (" +
+                          loaded.reason + ")");
+        return kExitFileError;
+      }
+    } else if (!ReadSetFile(file, set, err)) {
+      return kExitFileError;
+    }
+    // Without --mode or --all, a backup puts back the mode it was taken before.
     if (line.mode) {
       restoreMode = mode;
     } else if (!line.all) {

@@ -1,9 +1,12 @@
 #include "profile/BackupStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -176,6 +179,24 @@ std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet
     differences.push_back(std::move(difference));
   }
   return differences;
+}
+
+FileResult LoadBackup(const fs::path& path, ProfileSet& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    return {FileStatus::CannotOpen, ec ? ec.message() : "not a file"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return {FileStatus::CannotOpen, std::strerror(errno)};
+  ProfileSet loaded;
+  in.read(reinterpret_cast<char*>(loaded.bytes.data()),
+          static_cast<std::streamsize>(loaded.bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(kSetSize)) {
+    return {FileStatus::WrongFormat, "the file holds " + std::to_string(in.gcount()) +
+                                         " bytes, fewer than " + std::to_string(kSetSize)};
+  }
+  out = loaded;
+  return {};
 }
 
 fs::path DefaultBackupFolder() {

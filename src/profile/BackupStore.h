@@ -72,6 +72,11 @@ std::optional<BackupEntry> ParseBackupName(const std::filesystem::path& path);
 // on Windows %LOCALAPPDATA%\quenvar\backups. Empty when the environment names no home at all.
 std::filesystem::path DefaultBackupFolder();
 
+// Reads a backup: its first 4096 bytes, whatever the first of them is. A backup holds what the
+// adaptor held, and the adaptor may hold a first byte of 0..3, which LoadProfileFile refuses;
+// the backup must still put it back. `out` changes only on success.
+FileResult LoadBackup(const std::filesystem::path& path, ProfileSet& out);
+
 class BackupStore {
  public:
   // `folder` is made when the first backup is written. `now` names the backups (the system's

@@ -408,7 +408,7 @@ void MainWindow::RestoreFromBackup() {
   std::vector<std::optional<ProfileSet>> contents;
   for (const BackupEntry& entry : backups) {
     ProfileSet set;
-    const bool read = LoadProfileFile(entry.path, set, LoadAccess::ReadOnly).ok();
+    const bool read = LoadBackup(entry.path, set).ok();
     contents.push_back(read ? std::optional<ProfileSet>(set) : std::nullopt);
   }
   ProfileEditor& editor = m_page->Editor();
@@ -420,7 +420,7 @@ void MainWindow::RestoreFromBackup() {
   // replaces the set.
   ProfileSet loaded = editor.Set();
   const std::filesystem::path& path = backups[*chosen].path;
-  const FileResult result = LoadProfileFile(path, loaded, LoadAccess::ReadOnly);
+  const FileResult result = LoadBackup(path, loaded);
   if (!result.ok()) {
     ShowFileError(FromPath(path), Describe(result.status), result.reason);
     return;

@@ -263,8 +263,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AdaptorLink link(transport, clock);
   QuietWindow window;
   PlainEditor editor;
-  // The backups go to a folder of the harness's own, which keeps only the newest few.
-  static BackupStore backups(std::filesystem::temp_directory_path() / "quenvar-fuzz-backups");
+  // The backups go to a folder of the harness's own, which keeps only the newest few; in memory
+  // where the system has such a folder, since each one is synced to the disk.
+  static BackupStore backups([] {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    return (std::filesystem::is_directory(memory, ec) ? memory
+                                                      : std::filesystem::temp_directory_path()) /
+           "quenvar-fuzz-backups";
+  }());
   DeviceOperations operations(link, window, editor, backups);
 
   for (int op = 0; op < kMaxOperations && !input.Empty(); ++op) {

@@ -117,6 +117,24 @@ TEST_F(BackupStoreTest, KeepsTheNewestAndNeverReplacesOne) {
   EXPECT_TRUE(fs::exists(store.Folder() / "notes.hsp"));
 }
 
+// The adaptor may hold a first byte that a profile file may not start with; its backup still
+// loads, and a short file still does not.
+TEST_F(BackupStoreTest, ABackupLoadsWhateverItsFirstByte) {
+  BackupStore store = Store();
+  const BackupResult kept = store.Keep(SetWith(0x00), BackupReason::Writing, 2);
+  ASSERT_TRUE(kept.ok());
+  ProfileSet loaded;
+  EXPECT_EQ(LoadProfileFile(kept.path, loaded, LoadAccess::ReadOnly).status,
+            FileStatus::WrongFormat);
+  ASSERT_TRUE(LoadBackup(kept.path, loaded).ok());
+  EXPECT_EQ(loaded, SetWith(0x00));
+
+  std::ofstream(store.Folder() / "short.hsp") << "short";
+  EXPECT_EQ(LoadBackup(store.Folder() / "short.hsp", loaded).status, FileStatus::WrongFormat);
+  EXPECT_EQ(LoadBackup(store.Folder() / "missing.hsp", loaded).status, FileStatus::CannotOpen);
+  EXPECT_EQ(loaded, SetWith(0x00));
+}
+
 int FailWrite(FileStep step) {
   return step == FileStep::Write ? ENOSPC : 0;
 }

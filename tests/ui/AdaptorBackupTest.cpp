@@ -171,6 +171,9 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
       EXPECT_EQ(m_adaptor.Area(mode), Pattern(mode));
     }
     EXPECT_EQ(m_dlg->Backups().List().size(), 3u);
+    // Writes and Reads vouch for their mode alone: the set stays unsaved until a file has it.
+    ClickOn(m_dlg->Controls().Control(kIdRead));
+    EXPECT_TRUE(m_dlg->isWindowModified());
   }
 }
 
