@@ -4,8 +4,9 @@
 
 namespace quenvar {
 
-DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor)
-    : m_link(link), m_window(window), m_editor(editor) {}
+DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor,
+                                   BackupStore& backups)
+    : m_link(link), m_window(window), m_editor(editor), m_backups(backups) {}
 
 void DeviceOperations::OnTimer() {
   m_polling = true;
@@ -27,6 +28,7 @@ void DeviceOperations::OnTimer() {
 }
 
 DeviceOutcome DeviceOperations::OnReadClicked() {
+  m_lastWrite.reset();
   return RunOperation([this] {
     // Only a read that brought all 64 pieces changes the block.
     ModeBlock block = m_editor.Working();
@@ -44,23 +46,36 @@ DeviceOutcome DeviceOperations::OnReadClicked() {
 }
 
 DeviceOutcome DeviceOperations::OnWriteClicked() {
-  return RunOperation([this] {
-    const DeviceOutcome outcome = UnderWaitCursor(
-        [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
-    ShowOutcome(outcome, kWriteDoneText, kWriteDoneCaption);
-    return outcome;
-  });
+  return RunOperation(
+      [this] { return WriteWorking(BackupReason::Writing, kWriteDoneText, kWriteDoneCaption); });
 }
 
 DeviceOutcome DeviceOperations::OnResetClicked() {
   return RunOperation([this] {
     // No confirmation; the editor's reset stands whatever the adaptor's outcome.
     m_editor.ReplaceWorking(DefaultModeBlock(m_editor.Mode()));
-    const DeviceOutcome outcome = UnderWaitCursor(
-        [&] { return m_link.WriteModeBlock(m_editor.Mode(), m_editor.Tab(), m_editor.Working()); });
-    ShowOutcome(outcome, kResetDoneText, kResetDoneCaption);
-    return outcome;
+    return WriteWorking(BackupReason::Resetting, kResetDoneText, kResetDoneCaption);
   });
+}
+
+DeviceOutcome DeviceOperations::WriteWorking(BackupReason reason, std::string_view doneText,
+                                             std::string_view doneCaption) {
+  // The wait cursor covers the backup read and the read-back as well as the write.
+  GuardedWriteResult result;
+  UnderWaitCursor([&] {
+    result = GuardedWrite(m_link, m_backups, reason, m_editor.Mode(), m_editor.Tab(),
+                          m_editor.Working());
+    return result.outcome;
+  });
+  m_lastWrite = result;
+  if (result.ok()) {
+    m_window.ShowMessage(doneText, doneCaption);
+    return DeviceOutcome::Success;
+  }
+  const GuardedMessage message = GuardedWriteFailureMessage(result);
+  m_window.ShowMessage(message.text, message.caption);
+  // Written and checksummed, but not what was sent: a verification failure all the same.
+  return result.outcome != DeviceOutcome::Success ? result.outcome : DeviceOutcome::VerifyFailed;
 }
 
 void DeviceOperations::SetState(ConnectionState state) {

@@ -4,9 +4,12 @@
 // in that order) is kept here, where a test can see it.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/GuardedWrite.h"
+#include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
@@ -83,8 +86,10 @@ class EditorPort {
 
 class DeviceOperations {
  public:
-  // All three must outlive the operations. The link must hold nothing yet.
-  DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor);
+  // All four must outlive the operations. The link must hold nothing yet. Every Write and Reset
+  // keeps a backup of the adaptor's four blocks in `backups` first.
+  DeviceOperations(AdaptorLink& link, MainWindowPort& window, EditorPort& editor,
+                   BackupStore& backups);
 
   // One poll tick: search (the version check included) while nothing is held, otherwise
   // keep-alive; losing the adaptor, or a keep-alive slower than kKeepAliveTimeLimit, closes
@@ -95,11 +100,16 @@ class DeviceOperations {
   // Reads the current mode's block from the adaptor; only a complete read replaces the working
   // block. Commits whatever the outcome, after the message.
   DeviceOutcome OnReadClicked();
-  // Writes the working block to the current mode's area; changes nothing in the editor.
+  // Writes the working block to the current mode's area, guarded (GuardedWrite: backup first,
+  // read-back after); changes nothing in the editor. A failure's message names the backup that
+  // puts the adaptor back. Any failure returns an outcome other than Success (VerifyFailed when
+  // only the read-back disagreed).
   DeviceOutcome OnWriteClicked();
   // Puts the factory block into the working block and commits (this stands whatever the adaptor
-  // does), then writes it.
+  // does), then writes it as Write does.
   DeviceOutcome OnResetClicked();
+  // How the last operation's guarded write went; nothing after a Read.
+  const std::optional<GuardedWriteResult>& LastWrite() const { return m_lastWrite; }
 
   ConnectionState State() const { return m_state; }
   // True while a poll tick runs.
@@ -118,10 +128,16 @@ class DeviceOperations {
   // returns what `body` returned.
   template <typename Body>
   DeviceOutcome RunOperation(Body body);
+  // Write and Reset after the editor's part: the guarded write of the working block under the
+  // wait cursor, and its message.
+  DeviceOutcome WriteWorking(BackupReason reason, std::string_view doneText,
+                             std::string_view doneCaption);
 
   AdaptorLink& m_link;
   MainWindowPort& m_window;
   EditorPort& m_editor;
+  BackupStore& m_backups;
+  std::optional<GuardedWriteResult> m_lastWrite;
   ConnectionState m_state = ConnectionState::Searching;
   bool m_polling = false;
   bool m_accessDenied = false;  // the last search passed over an adaptor it may not open

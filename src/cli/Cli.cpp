@@ -49,6 +49,13 @@ The adaptor:
                                    write the mode's profiles of FILE
   device reset [--mode M] [--tab N]
                                    put the mode back to the factory profiles
+  device backups [--json]          list the adaptor's backups, newest first: every
+                                   write and reset keeps one of all four modes
+                                   first (see README)
+  device restore [FILE|latest] [--mode M|--all]
+                                   write a backup back: the mode it was taken
+                                   before (or M), or with --all every mode that
+                                   differs from what the adaptor holds
   device probe [--json]            list every HID interface of the adaptor's USB
                                    vendor (0079) for a bug report: path, ids,
                                    whether it opens, report descriptor, output path,
@@ -108,6 +115,10 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
 
     if (name == "--json" && !value && (allowed & kOptDevice) != 0) {
       line.json = true;
+      continue;
+    }
+    if (name == "--all" && !value && (allowed & kOptDevice) != 0) {
+      line.all = true;
       continue;
     }
     if (name == "--simulated" && (allowed & kOptDevice) != 0) {

@@ -27,7 +27,8 @@ struct CommandLine {
   std::optional<std::string_view> from;     // --from [MODE:]Fn (copy)
   std::optional<std::string_view> to;       // --to [MODE:]Fm (copy)
   bool simulated = false;                   // --simulated
-  bool json = false;                        // --json (device probe)
+  bool json = false;                        // --json (device probe, device backups)
+  bool all = false;                         // --all (device restore)
   std::optional<std::string_view> flash;    // --simulated=FLASH
   bool help = false;                        // --help, -h
 };

@@ -12,12 +12,16 @@
 #include "adaptor/AdaptorProbe.h"
 #include "adaptor/Clock.h"
 #include "adaptor/DeviceOperations.h"
+#include "adaptor/GuardedWrite.h"
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "cli/DeviceProbeReport.h"
 #include "cli/ProfileText.h"
+#include "profile/BackupStore.h"
 #include "profile/DefaultProfileSet.h"
+
+#include <nlohmann/json.hpp>
 
 namespace quenvar {
 namespace {
@@ -25,24 +29,116 @@ namespace {
 constexpr int kDefaultMode = 0;
 constexpr int kDefaultTab = 0;
 
-enum class DeviceVerb { Status, Read, Write, Reset, Probe };
+enum class DeviceVerb { Status, Read, Write, Reset, Probe, Backups, Restore };
 
 struct VerbRow {
   std::string_view name;
   DeviceVerb verb;
-  std::size_t files;  // positional arguments after the verb
+  std::size_t files;          // positional arguments after the verb
+  std::size_t optionalFiles;  // of which may be left out
   bool takesMode;
   bool takesTab;
   std::string_view usage;
 };
 
 constexpr VerbRow kVerbs[] = {
-    {"status", DeviceVerb::Status, 0, false, false, "device status"},
-    {"read", DeviceVerb::Read, 1, true, false, "device read OUT.hsp [--mode M]"},
-    {"write", DeviceVerb::Write, 1, true, true, "device write FILE [--mode M] [--tab N]"},
-    {"reset", DeviceVerb::Reset, 0, true, true, "device reset [--mode M] [--tab N]"},
-    {"probe", DeviceVerb::Probe, 0, false, false, "device probe [--json]"},
+    {"status", DeviceVerb::Status, 0, 0, false, false, "device status"},
+    {"read", DeviceVerb::Read, 1, 0, true, false, "device read OUT.hsp [--mode M]"},
+    {"write", DeviceVerb::Write, 1, 0, true, true, "device write FILE [--mode M] [--tab N]"},
+    {"reset", DeviceVerb::Reset, 0, 0, true, true, "device reset [--mode M] [--tab N]"},
+    {"probe", DeviceVerb::Probe, 0, 0, false, false, "device probe [--json]"},
+    {"backups", DeviceVerb::Backups, 0, 0, false, false, "device backups [--json]"},
+    {"restore", DeviceVerb::Restore, 1, 1, true, true,
+     "device restore [FILE|latest] [--mode M|--all] [--tab N]"},
 };
+
+// Names the latest backup on the command line.
+constexpr std::string_view kLatestBackup = "latest";
+
+std::string_view ReasonName(BackupReason reason) {
+  return reason == BackupReason::Resetting ? "resetting" : "writing";
+}
+
+// `device backups`: newest first, one a line, or as JSON.
+int ListBackups(const BackupStore& store, bool json, std::ostream& out) {
+  const std::vector<BackupEntry> entries = store.List();
+  if (json) {
+    nlohmann::ordered_json doc;
+    doc["folder"] = PathText(store.Folder());
+    doc["backups"] = nlohmann::ordered_json::array();
+    for (const BackupEntry& entry : entries) {
+      nlohmann::ordered_json row;
+      row["time"] = entry.ShownTime();
+      row["before"] = ReasonName(entry.reason);
+      row["mode"] = entry.mode;
+      row["modeName"] = BackupModeName(entry.mode);
+      row["path"] = PathText(entry.path);
+      doc["backups"].push_back(std::move(row));
+    }
+    out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    return kExitOk;
+  }
+  if (entries.empty()) {
+    out << "no backups in " << PathText(store.Folder()) << '\n';
+    return kExitOk;
+  }
+  for (const BackupEntry& entry : entries) {
+    out << entry.ShownTime() << "  before " << ReasonName(entry.reason) << ' '
+        << BackupModeName(entry.mode) << "  " << PathText(entry.path) << '\n';
+  }
+  return kExitOk;
+}
+
+// How the command line puts a backup back: named in the failure messages of write and reset.
+std::string RestoreHint(const GuardedWriteResult& result) {
+  return "put it back with: " + std::string(kProgramName) + " device restore \"" +
+         PathText(result.backup.path) + "\" --all";
+}
+
+// A guarded write's outcome on the two streams.
+int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, std::string& done,
+                   std::ostream& err) {
+  if (!result.ok()) {
+    Complain(err, GuardedWriteFailureMessage(result, RestoreHint(result)).text);
+    return kExitDeviceError;
+  }
+  done += std::string(doneText) + '\n';
+  return kExitOk;
+}
+
+// `device restore`: the backup's blocks of `modes` (every differing mode with --all), each
+// written with a backup and read-back of its own. Stops at the first failure.
+int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backup,
+                  std::optional<int> onlyMode, int tab, std::string& done, std::ostream& err) {
+  std::vector<int> modes;
+  if (onlyMode) {
+    modes.push_back(*onlyMode);
+  } else {
+    const DeviceOutcome outcome = ModesDiffering(link, backup, modes);
+    if (outcome != DeviceOutcome::Success) {
+      Complain(err,
+               std::string(DeviceOutcomeMessage(outcome)) + "\n" + std::string(kAdaptorLeftText));
+      return kExitDeviceError;
+    }
+    if (modes.empty()) {
+      done = "the adaptor holds the backup's profiles in every mode: nothing to write\n";
+      return kExitOk;
+    }
+  }
+  for (const int mode : modes) {
+    const GuardedWriteResult result =
+        GuardedWrite(link, store, BackupReason::Writing, mode, tab, backup.Block(mode));
+    std::string modeDone;
+    const int status = GuardedOutcome(result, kWriteDoneText, modeDone, err);
+    if (status != kExitOk) {
+      // The modes written before stay written: the failure says which they were.
+      err << done << std::string(BackupModeName(mode)) << ": not restored\n";
+      return status;
+    }
+    done += std::string(BackupModeName(mode)) + ": " + modeDone;
+  }
+  return kExitOk;
+}
 
 // The simulated adaptor's flash, kept in a file between runs: the four areas, mode 0's first,
 // exactly kFlashImageSize bytes. A missing file means a fresh adaptor (the factory blocks).
@@ -155,7 +251,8 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (row == nullptr) {
     return UsageError(err, "unknown device command '" + std::string(line.positional[0]) + "'");
   }
-  if (line.positional.size() != row->files + 1) {
+  if (line.positional.size() > row->files + 1 ||
+      line.positional.size() + row->optionalFiles < row->files + 1) {
     return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
   }
   if ((line.mode && !row->takesMode) || (line.tab && !row->takesTab)) {
@@ -176,14 +273,31 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     tab = *parsed;
   }
 
-  if (line.json && row->verb != DeviceVerb::Probe) {
+  if ((line.json && row->verb != DeviceVerb::Probe && row->verb != DeviceVerb::Backups) ||
+      (line.all && (row->verb != DeviceVerb::Restore || line.mode))) {
     return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
   }
+
+  // Every write keeps what the adaptor held first; the backups need no adaptor to be listed.
+  BackupStore backups(DefaultBackupFolder());
+  if (row->verb == DeviceVerb::Backups)
+    return ListBackups(backups, line.json, out);
 
   // Everything that can fail on this side is checked before the adaptor is touched. The trace
   // is made afresh, so it must not name a file the command reads or writes.
   ProfileSet set = DefaultProfileSet();
-  const std::string_view fileName = row->files == 1 ? line.positional[1] : std::string_view();
+  std::filesystem::path file;
+  if (row->files == 1 && line.positional.size() > 1)
+    file = std::string(line.positional[1]);
+  if (row->verb == DeviceVerb::Restore && (file.empty() || file == kLatestBackup)) {
+    const std::vector<BackupEntry> entries = backups.List();
+    if (entries.empty()) {
+      Complain(err, "no backups in " + PathText(backups.Folder()));
+      return kExitFileError;
+    }
+    file = entries.front().path;
+  }
+  const std::string fileName = file.string();
   const std::string_view traceName = line.trace.value_or(std::string_view());
   const NamedFile files[] = {{"the file", fileName, row->verb == DeviceVerb::Read},
                              {"--simulated", line.flash.value_or(std::string_view()), true},
@@ -201,12 +315,35 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
     Complain(err, "--simulated=" + std::string(*line.flash) + ": the flash is kept in a file");
     return kExitFileError;
   }
-  const std::filesystem::path file(fileName);
   std::error_code ec;
-  // A read keeps the other modes of an existing profile file; a FIFO or a device has none.
-  if (row->verb == DeviceVerb::Write ||
-      (row->verb == DeviceVerb::Read && output.kind == OutputKind::Replace &&
-       std::filesystem::exists(file, ec))) {
+  std::optional<int> restoreMode;  // restore: the one mode to write; nothing: every differing one
+  if (row->verb == DeviceVerb::Restore) {
+    // A backup is taken as it is (the adaptor may have held a first byte that a profile file
+    // may not start with); any other file must be a profile file.
+    const std::optional<BackupEntry> named = ParseBackupName(file);
+    if (named) {
+      const FileResult loaded = LoadBackup(file, set);
+      if (!loaded.ok()) {
+        Complain(err, PathText(file) + ": " + std::string(Describe(loaded.status)) + " (" +
+                          loaded.reason + ")");
+        return kExitFileError;
+      }
+    } else if (!ReadSetFile(file, set, err)) {
+      return kExitFileError;
+    }
+    // Without --mode or --all, a backup puts back the mode it was taken before.
+    if (line.mode) {
+      restoreMode = mode;
+    } else if (!line.all) {
+      if (!named) {
+        return UsageError(err,
+                          PathText(file) + " is not named like a backup: give --mode M or --all");
+      }
+      restoreMode = named->mode;
+    }
+  } else if (row->verb == DeviceVerb::Write ||
+             (row->verb == DeviceVerb::Read && output.kind == OutputKind::Replace &&
+              std::filesystem::exists(file, ec))) {
     if (!ReadSetFile(file, set, err))
       return kExitFileError;
   }
@@ -268,6 +405,10 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         status = kExitOk;
         break;
       case DeviceVerb::Probe:
+      case DeviceVerb::Backups:
+        break;
+      case DeviceVerb::Restore:
+        status = RestoreBackup(link, backups, set, restoreMode, tab, done, err);
         break;
       case DeviceVerb::Read: {
         // As in the window program, the block is taken only when all of it came: the file is
@@ -280,12 +421,14 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         break;
       }
       case DeviceVerb::Write:
-        status =
-            Outcome(link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, done, err);
+        status = GuardedOutcome(
+            GuardedWrite(link, backups, BackupReason::Writing, mode, tab, set.Block(mode)),
+            kWriteDoneText, done, err);
         break;
       case DeviceVerb::Reset:
-        status = Outcome(link.WriteModeBlock(mode, tab, DefaultModeBlock(mode)), kResetDoneText,
-                         done, err);
+        status = GuardedOutcome(
+            GuardedWrite(link, backups, BackupReason::Resetting, mode, tab, DefaultModeBlock(mode)),
+            kResetDoneText, done, err);
         break;
     }
   }

@@ -79,14 +79,22 @@ class EditHistory {
 
   // Remembers `set` as the state of the last sync point: the start, a file load, a save or
   // save-as, an adaptor Read, Write or Reset that succeeded. Steps are kept.
-  void MarkSynced(const ProfileSet& set) { m_synced = set; }
+  void MarkSynced(const ProfileSet& set) {
+    m_synced = set;
+    m_savedNowhere = false;
+  }
   // The same for one mode's block alone: the adaptor reads and writes only the current mode, so
   // a Read, Write or Reset vouches for that block and leaves the other modes' edits unsaved.
+  // After MarkSavedNowhere it vouches for that block alone and the set stays modified.
   void MarkModeSynced(const ProfileSet& set, int mode) { m_synced.SetBlock(mode, set.Block(mode)); }
+  // No copy of the set is known to be kept anywhere: a Write or Reset failed part way, and the
+  // erase may have cleared any mode of the adaptor. The set reads as modified, whatever its
+  // bytes, until the next MarkSynced (a file load, a save or save-as).
+  void MarkSavedNowhere() { m_savedNowhere = true; }
   // Whether `current` differs from the set at the last sync point, byte for byte; so undoing
   // back to that state reads as unmodified. Before the first MarkSynced the sync point is the
   // all-zero set.
-  bool IsModified(const ProfileSet& current) const { return current != m_synced; }
+  bool IsModified(const ProfileSet& current) const { return m_savedNowhere || current != m_synced; }
 
  private:
   struct Step {
@@ -103,6 +111,7 @@ class EditHistory {
   std::deque<Step> m_steps;    // oldest first
   std::size_t m_nextStep = 0;  // steps [0, m_nextStep) are done; the rest are undone
   ProfileSet m_synced{};
+  bool m_savedNowhere = false;
 };
 
 }  // namespace quenvar

@@ -68,6 +68,11 @@ void EditSession::MarkModeSynced(int mode) {
   Notify();
 }
 
+void EditSession::MarkSavedNowhere() {
+  m_history.MarkSavedNowhere();
+  Notify();
+}
+
 void EditSession::Notify() const {
   if (m_listener)
     m_listener();

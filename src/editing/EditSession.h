@@ -48,6 +48,9 @@ class EditSession {
   // The block of `mode` as it is now is synced: an adaptor Read, Write or Reset of that mode
   // that succeeded. Edits in the other modes stay unsaved.
   void MarkModeSynced(int mode);
+  // A Write or Reset failed after the adaptor may have been changed: nothing keeps the set now,
+  // so it reads as modified until the next MarkSynced.
+  void MarkSavedNowhere();
   // Whether the set differs from its state at the last sync point.
   bool IsModified() const { return m_history.IsModified(m_last); }
   bool CanUndo() const { return m_history.CanUndo(); }

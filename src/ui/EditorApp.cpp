@@ -72,7 +72,10 @@ int RunMainWindow(const EditorVariant& variant) {
   QueuedButtonSource* fallback = nullptr;
   std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
   const QString suffix = QString::fromUtf8(variant.titleSuffix);
-  MainWindow window({*transport, clock, messages, files, std::move(buttons), fallback, suffix});
+  MainWindowDeps deps{*transport, clock, messages, files, std::move(buttons), fallback, suffix};
+  if (*variant.backupFolderName != '\0' && !DefaultBackupFolder().empty())
+    deps.backupFolder = DefaultBackupFolder().parent_path() / variant.backupFolderName;
+  MainWindow window(std::move(deps));
   window.exec();  // the modal result is not looked at
   return 0;
 }

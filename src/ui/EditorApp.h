@@ -14,6 +14,9 @@ namespace quenvar {
 struct EditorVariant {
   std::unique_ptr<HidTransport> (*makeTransport)();
   const char* titleSuffix = "";  // UTF-8
+  // Under DefaultBackupFolder(), a folder of this name beside it keeps the backups instead
+  // (the demo's simulated adaptor must not push the real adaptor's backups out); empty: none.
+  const char* backupFolderName = "";
 };
 
 inline constexpr const char* kDemoTitleSuffix = " (デモ / demo)";

@@ -124,12 +124,16 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_ownSaveQuestion(deps.saveQuestion != nullptr ? nullptr
                                                      : std::make_unique<QtSaveQuestion>()),
       m_saveQuestion(deps.saveQuestion != nullptr ? *deps.saveQuestion : *m_ownSaveQuestion),
+      m_ownBackupChooser(deps.backupChooser != nullptr ? nullptr
+                                                       : std::make_unique<QtBackupChooser>()),
+      m_backupChooser(deps.backupChooser != nullptr ? *deps.backupChooser : *m_ownBackupChooser),
       m_buttonSource(std::move(deps.buttonSource)),
       m_fallbackSource(deps.fallbackSource),
       m_manualTimers(deps.manualTimers),
       m_windowPort(std::make_unique<WindowPort>(*this)),
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
-      m_operations(m_link, *m_windowPort, *m_editorAccess) {
+      m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
+      m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups) {
   SetUpControls(deps.titleSuffix);
 }
 
@@ -283,8 +287,15 @@ DocumentState MainWindow::Document() const {
 void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success)
+  if ((m_operations.*operation)() == DeviceOutcome::Success) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
+    return;
+  }
+  // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
+  // be gone, so the editor's set is the only copy left (and the message named the backup).
+  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
+  if (write && !write->AdaptorUntouched())
+    m_page->Session().MarkSavedNowhere();
 }
 
 void MainWindow::reject() {
@@ -387,6 +398,38 @@ void MainWindow::ShowAboutBox() {
   about.exec();
 }
 
+void MainWindow::RestoreFromBackup() {
+  const std::vector<BackupEntry> backups = m_backups.List();
+  if (backups.empty()) {
+    ShowMessage(Utf8(kNoBackupsText) + QStringLiteral("\n") + FromPath(m_backups.Folder()),
+                Utf8(kRestoreCaption));
+    return;
+  }
+  std::vector<std::optional<ProfileSet>> contents;
+  for (const BackupEntry& entry : backups) {
+    ProfileSet set;
+    const bool read = LoadBackup(entry.path, set).ok();
+    contents.push_back(read ? std::optional<ProfileSet>(set) : std::nullopt);
+  }
+  ProfileEditor& editor = m_page->Editor();
+  const std::optional<std::size_t> chosen =
+      m_backupChooser.Choose(this, backups, contents, editor.Set());
+  if (!chosen || *chosen >= backups.size())
+    return;
+  // Read again: the file may have changed while the list was up. Only a whole good file
+  // replaces the set.
+  ProfileSet loaded = editor.Set();
+  const std::filesystem::path& path = backups[*chosen].path;
+  const FileResult result = LoadBackup(path, loaded);
+  if (!result.ok()) {
+    ShowFileError(FromPath(path), Describe(result.status), result.reason);
+    return;
+  }
+  // The editor reports the new set: one step, which undo takes back.
+  editor.ReplaceSet(loaded);
+  ShowMessage(Utf8(kRestoreLoadedText), Utf8(kRestoreCaption));
+}
+
 void MainWindow::StartPollTimer() {
   if (m_pollTimerRunning)
     return;
@@ -424,6 +467,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(m_undoAction);
   menu.addAction(m_redoAction);
   menu.addSeparator();
+  connect(menu.addAction(Utf8(kRestoreMenuText)), &QAction::triggered, this,
+          [this] { RestoreFromBackup(); });
   const QAction* about = menu.addAction(Utf8(kAboutMenuText));
   if (menu.exec(event->globalPos()) == about)
     ShowAboutBox();

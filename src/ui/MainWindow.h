@@ -3,6 +3,7 @@
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include "editing/EditHistory.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/ProfileFile.h"
+#include "ui/BackupDialog.h"
 #include "ui/DialogBuilder.h"
 #include "ui/SaveQuestion.h"
 #include "ui/UiServices.h"
@@ -31,6 +33,9 @@ class ProfileClipboard;
 
 // The About box's menu text.
 inline constexpr std::string_view kAboutMenuText = "&コピーライト";
+// The context menu's entry that loads a backup of the adaptor, just above the About entry.
+inline constexpr std::string_view kRestoreMenuText = "バックアップから復元…";
+inline constexpr std::string_view kRestoreCaption = "復元";
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = "元に戻す";
 inline constexpr std::string_view kRedoMenuText = "やり直し";
@@ -56,6 +61,10 @@ struct MainWindowDeps {
   bool manualTimers = false;
   // Asked before unsaved changes would be lost with the window; null: the platform's box.
   SaveQuestion* saveQuestion = nullptr;
+  // Where Write and Reset keep the adaptor's backups; empty: DefaultBackupFolder().
+  std::filesystem::path backupFolder{};
+  // Picks the backup to load; null: the dialog.
+  BackupChooser* backupChooser = nullptr;
 };
 
 class MainWindow final : public QDialog {
@@ -80,12 +89,18 @@ class MainWindow final : public QDialog {
   void OnTimer();
   // Opens the About box and returns once it is closed.
   void ShowAboutBox();
+  // The context menu's "バックアップから復元…": lists the adaptor's backups and loads the chosen
+  // one into the editor as one step that undo takes back, as a file load is. The file name and
+  // the sync point stay: the set is in no file and not in the adaptor yet (Write puts each mode
+  // back).
+  void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
   DeviceOperations& Operations() { return m_operations; }
+  BackupStore& Backups() { return m_backups; }
   bool IsPollTimerRunning() const { return m_pollTimerRunning; }
   // The file Save writes without asking; empty until a load or save-as.
   const QString& FileName() const { return m_fileName; }
@@ -110,7 +125,8 @@ class MainWindow final : public QDialog {
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
   DocumentState Document() const;
-  // Runs a device operation; one that succeeded is a sync point.
+  // Runs a device operation; one that succeeded is a sync point for its mode, and a Write or
+  // Reset that failed after the backup leaves the set saved nowhere.
   void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
   void ShowMessage(const QString& text, const QString& caption);
   void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
@@ -123,11 +139,14 @@ class MainWindow final : public QDialog {
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
   SaveQuestion& m_saveQuestion;
+  std::unique_ptr<BackupChooser> m_ownBackupChooser;  // the dialog, when none was given
+  BackupChooser& m_backupChooser;
   std::unique_ptr<ButtonEventSource> m_buttonSource;  // handed to the page at set-up
   QueuedButtonSource* m_fallbackSource;
   bool m_manualTimers;
   std::unique_ptr<WindowPort> m_windowPort;
   std::unique_ptr<EditorAccess> m_editorAccess;
+  BackupStore m_backups;  // before the device operations, which keep their backups in it
   DeviceOperations m_operations;
   WaitCursor m_waitCursor;
 

@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
   const quenvar::EditorVariant variant{
       [] { return std::unique_ptr<quenvar::HidTransport>(new quenvar::SimulatedAdaptor()); },
-      quenvar::kDemoTitleSuffix};
+      quenvar::kDemoTitleSuffix, "demo-backups"};
   return quenvar::EditorMain(argc, argv, variant);
 }

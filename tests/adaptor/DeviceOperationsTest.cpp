@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,6 +20,7 @@ namespace quenvar {
 namespace {
 
 using adaptortest::EventLog;
+using adaptortest::kBusyAnswers;
 using adaptortest::kWriteReports;
 using adaptortest::PatternBlock;
 using adaptortest::ProfileEditorPort;
@@ -26,6 +29,38 @@ using adaptortest::RecordingWindow;
 
 constexpr int kEditedMode = 1;
 constexpr int kEditedTab = 2;
+
+// A guarded write first reads the four blocks (a version command and 64 reads with replies
+// each), and reads the written block back after the checksum step.
+constexpr std::size_t kBlockReadReports = 1 + 2 * kReadPieces;
+constexpr std::size_t kBackupReports = kModeCount * kBlockReadReports;
+constexpr std::size_t kBackupSends = kModeCount * (1 + kReadPieces);
+constexpr std::size_t kBackupFetches = kModeCount * kReadPieces;
+
+// A folder of the test's own for the backups, removed afterwards. In memory where the system
+// has such a folder: the fault tables keep over a thousand backups, each synced to the disk.
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> next{0};
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+    m_path = base / ("quenvar-ops-test-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     std::to_string(next++));
+    std::filesystem::remove_all(m_path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
 
 // Everything the main window ties together, built afresh for each case.
 struct Desk {
@@ -67,7 +102,9 @@ struct Desk {
   QuietEditorView view;
   ProfileEditor editor{view};
   ProfileEditorPort editorPort{editor, log};
-  DeviceOperations ops{link, window, editorPort};
+  TempFolder folder;
+  BackupStore backups{folder.Path()};
+  DeviceOperations ops{link, window, editorPort, backups};
 };
 
 std::string Message(std::string_view text, std::string_view caption) {
@@ -293,15 +330,16 @@ TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsL
        {"timer:0", "wait:1", "wait:0", "message:Quenvarに設定を保存しました。|保存", "timer:1"}},
       {Op::Write,
        FaultSchedule().SendFails(2),
-       {"timer:0", "wait:1", "wait:0", "message:Device Rom Erase error!|Error", "timer:1"}},
+       {"timer:0", "wait:1", "wait:0",
+        "message:Read Profile error!\n" + std::string(kAdaptorLeftText) + "|Error", "timer:1"}},
       {Op::Reset,
        {},
        {"timer:0", "commit", "wait:1", "wait:0",
         "message:Quenvar内の設定をリセットしました。|リセット", "timer:1"}},
       {Op::Reset,
        FaultSchedule().SendFails(2),
-       {"timer:0", "commit", "wait:1", "wait:0", "message:Device Rom Erase error!|Error",
-        "timer:1"}},
+       {"timer:0", "commit", "wait:1", "wait:0",
+        "message:Read Profile error!\n" + std::string(kAdaptorLeftText) + "|Error", "timer:1"}},
   };
   for (const auto& [op, faults, calls] : cases) {
     SCOPED_TRACE(NameOf(op));
@@ -341,7 +379,15 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     EXPECT_EQ(desk.ops.OnWriteClicked(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
     EXPECT_EQ(desk.editor.Set(), before);
-    EXPECT_EQ(desk.sim.Transcript().at(131).bytes[5], kEditedTab);
+    EXPECT_EQ(desk.sim.Transcript().at(kBackupReports + 131).bytes[5], kEditedTab);
+    // The backup holds what the adaptor held before, and is named for the mode written.
+    const std::vector<BackupEntry> list = desk.backups.List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].reason, BackupReason::Writing);
+    EXPECT_EQ(list[0].mode, kEditedMode);
+    ProfileSet backup;
+    ASSERT_TRUE(LoadProfileFile(list[0].path, backup, LoadAccess::ReadOnly).ok());
+    EXPECT_EQ(backup.Block(kEditedMode), PatternBlock(6));
   }
   {
     SCOPED_TRACE("Reset");
@@ -351,47 +397,149 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     EXPECT_EQ(desk.ops.OnResetClicked(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
     EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
+    ASSERT_EQ(desk.backups.List().size(), 1u);
+    EXPECT_EQ(desk.backups.List()[0].reason, BackupReason::Resetting);
   }
 }
 
-// The adaptor's flash cannot be trusted from the erase on: a write broken off after it leaves
-// the adaptor erased. The user is told, the editor keeps its block, and the next Write puts
-// the block back.
-TEST(DeviceOperationFrame, WriteBrokenOffAfterTheEraseIsToldAndTheNextWriteRestoresIt) {
-  ModeBlock erased;
-  erased.bytes.fill(kErasedByte);
+// ---- A Write broken off anywhere can be undone ----
+
+// The text a failure after the backup ends with: the backup that puts the adaptor back.
+std::string RestoreLines(const std::filesystem::path& backup) {
+  return "\n\n" + std::string(kBackupNamedText) + "\n" + backup.string() + "\n" +
+         std::string(kRestoreHintText);
+}
+
+// Puts `backup` back into the adaptor as the command line's restore does: every mode whose block
+// differs, each by a guarded write of its own.
+void RestoreAll(AdaptorLink& link, BackupStore& backups, const ProfileSet& backup) {
+  std::vector<int> modes;
+  ASSERT_EQ(ModesDiffering(link, backup, modes), DeviceOutcome::Success);
+  for (const int mode : modes) {
+    SCOPED_TRACE(mode);
+    const GuardedWriteResult result =
+        GuardedWrite(link, backups, BackupReason::Writing, mode, 0, backup.Block(mode));
+    ASSERT_TRUE(result.ok()) << GuardedWriteFailureMessage(result).text;
+  }
+}
+
+// A failure at every step of a Write: the four blocks' read for the backup, the erase, the data
+// reports, the write command, the checksum step and the read-back. The adaptor reads the erase
+// pessimistically: it clears all four modes until the write command. Each row says what the
+// adaptor holds afterwards and what the user is told; whether the window must count its set as
+// saved nowhere (closing then asks); and the backup named in the message brings all four modes
+// back byte for byte.
+TEST(GuardedWriteFailures, EveryFailurePointIsToldAndTheNamedBackupPutsEveryModeBack) {
+  enum class Holds { AsBefore, AllErased, NewBlock, NewBlockSwapped };
+  // Sends: 1..260 the backup read (version commands at 1, 66, 131, 196), 261 version, 262 erase,
+  // 263..390 data, 391 write, 392..393 checksum, 394 version and 395..458 the read-back.
+  // Fetches: 1..256 the backup read, 257..258 checksum, 259..322 the read-back.
+  constexpr std::size_t kWriteSend = kBackupSends + 1;  // the write's version command
+  constexpr std::size_t kReadBackSend = kWriteSend + 3 + kDataReports + kBusyAnswers + 1;
+  constexpr std::size_t kReadBackFetch = kBackupFetches + kBusyAnswers + 1 + 1;
   struct Case {
     const char* name;
-    FaultSchedule faults;  // sends: 1 version, 2 erase, 3..130 data, 131 write
-    std::string message;
+    FaultSchedule faults;
+    std::string firstLines;  // the message before the backup's name
+    std::string_view caption;
+    Holds holds;
+    bool untouched;  // nothing was sent after the backup read: no backup needed, none named
   };
-  const Case cases[] = {
-      {"data report 10 refused", FaultSchedule().SendFails(12), "Device Rom Update error!"},
-      {"unplugged at data report 64", FaultSchedule().UnplugAt(66), "Device Rom Update error!"},
-      {"write command refused", FaultSchedule().SendFails(131), "Device Rom Write error!"},
+  const std::string left = "\n" + std::string(kAdaptorLeftText);
+  const Case kCases[] = {
+      {"backup: version command", FaultSchedule().SendFails(1), "Device version Read Error!" + left,
+       kDeviceErrorCaption, Holds::AsBefore, true},
+      {"backup: a read command of mode 2", FaultSchedule().SendFails(2 * 65 + 7),
+       "Read Profile error!" + left, kDeviceErrorCaption, Holds::AsBefore, true},
+      {"backup: a reply of mode 3", FaultSchedule().FetchFails(3 * 64 + 10),
+       "Read Profile error!" + left, kDeviceErrorCaption, Holds::AsBefore, true},
+      {"erase", FaultSchedule().SendFails(kWriteSend + 1), "Device Rom Erase error!",
+       kDeviceErrorCaption, Holds::AsBefore, false},
+      {"first data report", FaultSchedule().SendFails(kWriteSend + 2), "Device Rom Update error!",
+       kDeviceErrorCaption, Holds::AllErased, false},
+      {"unplugged at data report 64", FaultSchedule().UnplugAt(kBackupReports + 2 + 64),
+       "Device Rom Update error!", kDeviceErrorCaption, Holds::AllErased, false},
+      {"last data report", FaultSchedule().SendFails(kWriteSend + 1 + kDataReports),
+       "Device Rom Update error!", kDeviceErrorCaption, Holds::AllErased, false},
+      {"write command", FaultSchedule().SendFails(kWriteSend + 2 + kDataReports),
+       "Device Rom Write error!", kDeviceErrorCaption, Holds::AllErased, false},
+      {"checksum command", FaultSchedule().SendFails(kWriteSend + 3 + kDataReports),
+       "Device Checksum Read error!\n" + std::string(kNewBlockInPlaceText), kDeviceErrorCaption,
+       Holds::NewBlock, false},
+      {"checksum differs", FaultSchedule().WrongChecksum(),
+       "Verify error!\n" + std::string(kNewBlockInPlaceText), kDeviceErrorCaption, Holds::NewBlock,
+       false},
+      {"busy for ever", FaultSchedule().BusyForever(),
+       "Verify error!\n" + std::string(kNewBlockInPlaceText), kDeviceErrorCaption, Holds::NewBlock,
+       false},
+      {"read-back: version command", FaultSchedule().SendFails(kReadBackSend),
+       std::string(kReadBackFailedText), kReadBackFailedCaption, Holds::NewBlock, false},
+      {"read-back: a reply", FaultSchedule().FetchFails(kReadBackFetch + 20),
+       std::string(kReadBackFailedText), kReadBackFailedCaption, Holds::NewBlock, false},
+      {"read-back: two bytes swapped in flash", FaultSchedule().SwapStoredBytes(),
+       std::string(kReadBackFailedText), kReadBackFailedCaption, Holds::NewBlockSwapped, false},
   };
-  for (const auto& [name, faults, message] : cases) {
-    SCOPED_TRACE(name);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     Desk desk;
     desk.PrepareEdits();
+    // Every mode of the adaptor holds something of its own, none the factory's.
+    for (int mode = 0; mode < kModeCount; ++mode) {
+      if (mode != kEditedMode)
+        desk.sim.SetArea(mode, PatternBlock(10 + mode));
+    }
+    const auto original = desk.sim.FlashImage();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     const ProfileSet setBefore = desk.editor.Set();
-    desk.sim.SetFaults(faults);
-    desk.ops.OnWriteClicked();
-    EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(message, kDeviceErrorCaption)});
-    for (int mode = 0; mode < kModeCount; ++mode)
-      EXPECT_EQ(desk.sim.Area(mode), erased) << "area " << mode;
+    desk.sim.SetFaults(c.faults);
+
+    EXPECT_NE(desk.ops.OnWriteClicked(), DeviceOutcome::Success);
+
+    ASSERT_TRUE(desk.ops.LastWrite().has_value());
+    const GuardedWriteResult& result = *desk.ops.LastWrite();
+    EXPECT_EQ(result.AdaptorUntouched(), c.untouched);
+    const std::filesystem::path backupPath = result.backup.path;
+    const std::string text = c.firstLines + (c.untouched ? "" : RestoreLines(backupPath));
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(text, c.caption)});
     EXPECT_EQ(desk.editor.Set(), setBefore);
 
+    ProfileSet expected;
+    expected.bytes = original;
+    switch (c.holds) {
+      case Holds::AsBefore:
+        break;
+      case Holds::AllErased:
+        expected.bytes.fill(kErasedByte);
+        break;
+      case Holds::NewBlock:
+        expected.SetBlock(kEditedMode, PatternBlock(5));
+        break;
+      case Holds::NewBlockSwapped: {
+        ModeBlock swapped = PatternBlock(5);
+        std::swap(swapped.bytes[kSwappedByte], swapped.bytes[kSwappedByte + 1]);
+        ASSERT_NE(swapped, PatternBlock(5));
+        expected.SetBlock(kEditedMode, swapped);
+        break;
+      }
+    }
+    EXPECT_EQ(desk.sim.FlashImage(), expected.bytes);
+
+    if (c.untouched) {
+      EXPECT_TRUE(backupPath.empty());
+      EXPECT_TRUE(desk.backups.List().empty());
+      continue;
+    }
+    // The backup named is the adaptor as it was, and puts every mode back.
+    ProfileSet backup;
+    ASSERT_TRUE(LoadProfileFile(backupPath, backup, LoadAccess::ReadOnly).ok());
+    EXPECT_EQ(backup.bytes, original);
     desk.sim.SetFaults({});
     desk.sim.Plug();
     desk.ops.OnTimer();  // an unplugged adaptor is let go here ...
     desk.ops.OnTimer();  // ... and found again here
     ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
-    desk.log.clear();
-    desk.ops.OnWriteClicked();
-    EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(Op::Write)});
-    EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
+    ASSERT_NO_FATAL_FAILURE(RestoreAll(desk.link, desk.backups, backup));
+    EXPECT_EQ(desk.sim.FlashImage(), original);
   }
 }
 
@@ -429,24 +577,51 @@ FaultSchedule ScheduleFor(FaultKind kind, std::size_t position,
   return {};
 }
 
-// The message a fault at `position` ends with; nullopt when the transfer still succeeds (a
-// checksum reply that does not come only costs the busy poll one more pass).
-std::optional<std::string> ExpectedFailure(Op op, FaultKind kind, std::size_t position,
+// How a fault at `position` ends: the message's first lines and caption, whether it names the
+// backup, and how many reports still go out after the faulted one. Nothing when the transfer
+// still succeeds (a checksum reply that does not come only costs the busy poll one more pass).
+struct ExpectedEnd {
+  std::string firstLines;
+  std::string_view caption = kDeviceErrorCaption;
+  bool namesBackup = false;
+  std::size_t reportsAfter = 0;
+};
+
+std::optional<ExpectedEnd> ExpectedFailure(Op op, FaultKind kind, std::size_t position,
                                            ReportDirection direction) {
-  if (op == Op::Read) {
-    return std::string(position == 0 ? "Device version Read Error!" : "Read Profile error!");
+  const auto readFailure = [](std::size_t within) {
+    return std::string(within == 0 ? "Device version Read Error!" : "Read Profile error!");
+  };
+  if (op == Op::Read)
+    return ExpectedEnd{readFailure(position)};
+  // Guarded: the backup read, the write, the read-back.
+  if (position < kBackupReports) {
+    return ExpectedEnd{readFailure(position % kBlockReadReports) + "\n" +
+                       std::string(kAdaptorLeftText)};
   }
-  if (position == 0)
-    return "Device version Read Error!";
-  if (position == 1)
-    return "Device Rom Erase error!";
-  if (position < 2 + kDataReports)
-    return "Device Rom Update error!";
-  if (position == 2 + kDataReports)
-    return "Device Rom Write error!";
+  const std::size_t q = position - kBackupReports;
+  if (q >= kWriteReports)
+    return ExpectedEnd{std::string(kReadBackFailedText), kReadBackFailedCaption, true};
+  if (q == 0)
+    return ExpectedEnd{"Device version Read Error!", kDeviceErrorCaption, true};
+  if (q == 1)
+    return ExpectedEnd{"Device Rom Erase error!", kDeviceErrorCaption, true};
+  if (q < 2 + kDataReports)
+    return ExpectedEnd{"Device Rom Update error!", kDeviceErrorCaption, true};
+  if (q == 2 + kDataReports)
+    return ExpectedEnd{"Device Rom Write error!", kDeviceErrorCaption, true};
   if (direction == ReportDirection::In && kind == FaultKind::FetchFails)
     return std::nullopt;
-  return "Device Checksum Read error!";
+  // The checksum step failed after the write command: the read-back tells whether the block is
+  // in place. A refused report leaves the adaptor answering, so it reads back whole; an
+  // unplugged one refuses the read-back's first report (after a missing reply, the next
+  // checksum command goes first and is refused too).
+  if (kind == FaultKind::SendFails) {
+    return ExpectedEnd{"Device Checksum Read error!\n" + std::string(kNewBlockInPlaceText),
+                       kDeviceErrorCaption, true, kBlockReadReports};
+  }
+  return ExpectedEnd{"Device Checksum Read error!\n" + std::string(kReadBackFailedText),
+                     kDeviceErrorCaption, true, direction == ReportDirection::In ? 2u : 1u};
 }
 
 class EveryReportFault : public ::testing::TestWithParam<Op> {};
@@ -463,7 +638,8 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
     ASSERT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
     healthy = desk.sim.Transcript();
   }
-  const std::size_t expectedReports = op == Op::Read ? 1 + 2 * kReadPieces : kWriteReports;
+  const std::size_t expectedReports =
+      op == Op::Read ? kBlockReadReports : kBackupReports + kWriteReports + kBlockReadReports;
   ASSERT_EQ(healthy.size(), expectedReports);
 
   for (std::size_t position = 0; position < healthy.size(); ++position) {
@@ -485,18 +661,25 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       desk.sim.SetFaults(ScheduleFor(kind, position, healthy));
       const DeviceOutcome outcome = RunOp(desk.ops, op);
 
-      const auto failure = ExpectedFailure(op, kind, position, direction);
-      const std::string shown = failure ? Message(*failure, kDeviceErrorCaption) : DoneMessage(op);
+      const std::optional<ExpectedEnd> failure = ExpectedFailure(op, kind, position, direction);
+      std::string shown = DoneMessage(op);
+      if (failure) {
+        std::string text = failure->firstLines;
+        if (failure->namesBackup) {
+          ASSERT_TRUE(desk.ops.LastWrite().has_value());
+          text += RestoreLines(desk.ops.LastWrite()->backup.path);
+        }
+        shown = Message(text, failure->caption);
+      }
       ASSERT_EQ(desk.Messages(), std::vector<std::string>{shown});
       // The window learns success from the outcome alone: it agrees with the message.
       EXPECT_EQ(outcome == DeviceOutcome::Success, !failure);
       if (failure) {
-        // Nothing goes out after the report that ended the transfer (the unplugged adaptor's
-        // missing checksum reply is noticed only at the next checksum command).
-        const bool endsAtNextSend = kind == FaultKind::Unplugged && op != Op::Read &&
-                                    position > 2 + kDataReports && direction == ReportDirection::In;
-        EXPECT_EQ(desk.sim.Transcript().size(), position + (endsAtNextSend ? 2 : 1));
-        EXPECT_FALSE(desk.sim.Transcript().back().ok);
+        // Nothing goes out after the report that ended the transfer but what the read-back
+        // sends.
+        EXPECT_EQ(desk.sim.Transcript().size(), position + 1 + failure->reportsAfter);
+        ASSERT_GT(desk.sim.Transcript().size(), position);
+        EXPECT_FALSE(desk.sim.Transcript()[position].ok);
       }
       EXPECT_LT(desk.IndexOf("wait:0"), desk.IndexOf("message:" + shown));
       EXPECT_EQ(desk.log.front(), "timer:0");

@@ -1,6 +1,8 @@
 // quenvar-cli device commands against the simulated adaptor, its flash kept in a file.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -8,8 +10,10 @@
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/Clock.h"
 #include "adaptor/DeviceOperations.h"
+#include "adaptor/GuardedWrite.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "cli/CliTestSupport.h"
+#include "profile/BackupStore.h"
 #include "profile/DefaultProfileSet.h"
 
 namespace quenvar::clitest {
@@ -18,11 +22,27 @@ namespace {
 class CliDeviceTest : public CliTest {
  protected:
   CliDeviceTest() { m_hooks.clock = &m_clock; }
+  // Writes keep their backups in the test's own folder.
+  void SetUp() override {
+    CliTest::SetUp();
+    const char* state = std::getenv("XDG_STATE_HOME");
+    m_savedState = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
+    setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_savedState)
+      setenv("XDG_STATE_HOME", m_savedState->c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    CliTest::TearDown();
+  }
+  std::filesystem::path BackupFolder() const { return Path("state/quenvar/backups"); }
 
   std::string Flash() const { return "--simulated=" + Path("flash.bin"); }
 
   RecordingClock m_clock;  // the write's busy poll must not sleep in a test
   CliHooks m_hooks;
+  std::optional<std::string> m_savedState;
 };
 
 // Sends and fetches of the fault schedule count from 1, the version check that opens every
@@ -110,9 +130,15 @@ TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
        FaultSchedule().WrongChecksum(),
        kExitDeviceError,
        "Verify error!"},
-      {"erase",
+      {"the backup read",
        {"reset", "--mode", "2", sim},
        FaultSchedule().SendFails(3),
+       kExitDeviceError,
+       "Read Profile error!\n" + std::string(kAdaptorLeftText)},
+      // Sends: 1 the version check, 2..261 the backup read, 262 version, 263 erase.
+      {"erase",
+       {"reset", "--mode", "2", sim},
+       FaultSchedule().SendFails(263),
        kExitDeviceError,
        "Device Rom Erase error!"},
       {"a write file that is no profile file",
@@ -169,6 +195,95 @@ TEST_F(CliDeviceTest, AFlashFileOfTheWrongSizeIsRefused) {
   EXPECT_EQ(ReadAll(Path("flash.bin")).size(), kSetSize + 1);
 }
 
+// A write keeps the adaptor's four blocks first; `backups` lists them, and `restore` writes one
+// back: the mode it was taken before, one named mode, or every mode that differs.
+TEST_F(CliDeviceTest, BackupsAreListedAndRestoredByModeOrAll) {
+  const ProfileSet unusual = Unusual();
+  CliRun run = Run({"device", "backups"}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "no backups in " + BackupFolder().string() + "\n");
+
+  // Two writes: mode 1, then mode 0, each over what the one before left.
+  ASSERT_EQ(
+      Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "1", Flash()}, m_hooks).status,
+      kExitOk);
+  ASSERT_EQ(
+      Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "0", Flash()}, m_hooks).status,
+      kExitOk);
+  ASSERT_EQ(ReadSet(Path("flash.bin")),
+            WithBlock(WithBlock(DefaultProfileSet(), 1, unusual), 0, unusual));
+  const std::vector<BackupEntry> list = BackupStore(BackupFolder()).List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].mode, 0);  // newest first
+  EXPECT_EQ(ReadSet(list[1].path), DefaultProfileSet());
+
+  run = Run({"device", "backups", "--json"}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto doc = nlohmann::json::parse(run.out);
+  ASSERT_EQ(doc["backups"].size(), 2u);
+  EXPECT_EQ(doc["backups"][0]["before"], "writing");
+  EXPECT_EQ(doc["backups"][0]["modeName"], "PS3");
+  EXPECT_EQ(doc["backups"][1]["path"], list[1].path.string());
+
+  // The latest backup, taken before mode 0 was written: mode 0 goes back, mode 1 stays.
+  run = Run({"device", "restore", "latest", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "PS3: " + std::string(kWriteDoneText) + "\n");
+  EXPECT_EQ(ReadSet(Path("flash.bin")), WithBlock(DefaultProfileSet(), 1, unusual));
+
+  // The older one with --all: every mode that differs (mode 1 alone by now).
+  run = Run({"device", "restore", list[1].path.string(), "--all", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "PS4: " + std::string(kWriteDoneText) + "\n");
+  EXPECT_EQ(ReadSet(Path("flash.bin")), DefaultProfileSet());
+  run = Run({"device", "restore", list[1].path.string(), "--all", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("nothing to write"), std::string::npos);
+
+  // Any profile file with a named mode.
+  run = Run({"device", "restore", TestData("cli-unusual.hsp"), "--mode", "PS4", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadSet(Path("flash.bin")), WithBlock(DefaultProfileSet(), 1, unusual));
+
+  // Each restore kept its own backup first.
+  EXPECT_EQ(BackupStore(BackupFolder()).List().size(), 5u);
+
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"device", "restore", TestData("cli-unusual.hsp"), "--simulated"},
+           {"device", "restore", "latest", "--all", "--mode", "1", "--simulated"},
+           {"device", "write", TestData("cli-unusual.hsp"), "--all", "--simulated"}}) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::ostringstream stdOut;
+    std::ostringstream stdErr;
+    EXPECT_EQ(RunCli(views, stdOut, stdErr, m_hooks), kExitUsage) << args[2];
+  }
+}
+
+// A write that breaks off after the erase names the backup and how to put it back; that one
+// command brings every mode back.
+TEST_F(CliDeviceTest, AFailedWriteNamesTheBackupThatRestoresEveryMode) {
+  const ProfileSet unusual = Unusual();
+  // Every mode holds something of its own.
+  WriteSet(Path("flash.bin"), unusual);
+  const FaultSchedule faults = FaultSchedule().SendFails(1 + 260 + 2 + 10);  // a data report
+  CliHooks hooks = m_hooks;
+  hooks.simulatedFaults = &faults;
+  CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "1", Flash()}, hooks);
+  EXPECT_EQ(run.status, kExitDeviceError);
+  ProfileSet erased;
+  erased.bytes.fill(kErasedByte);
+  EXPECT_EQ(ReadSet(Path("flash.bin")), erased);
+  const std::vector<BackupEntry> list = BackupStore(BackupFolder()).List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NE(run.err.find("Device Rom Update error!"), std::string::npos) << run.err;
+  const std::string command = "quenvar-cli device restore \"" + list[0].path.string() + "\" --all";
+  EXPECT_NE(run.err.find(command), std::string::npos) << run.err;
+
+  run = Run({"device", "restore", list[0].path.string(), "--all", Flash()}, m_hooks);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadSet(Path("flash.bin")), unusual);
+}
+
 std::string Line(char direction, std::span<const Byte> bytes) {
   std::string line(1, direction);
   for (const Byte b : bytes) {
@@ -192,10 +307,28 @@ std::string In(std::initializer_list<std::pair<std::size_t, Byte>> fields) {
   return Line('<', report);
 }
 
+// A read of `mode`'s block from a flash that holds `held` there: the version command, carrying
+// in bytes 5..8 what the report before left there, then 64 read commands and their replies.
+// Returns the lines; `left` becomes what the last read command left in bytes 5..8.
+std::string ReadTrace(int mode, const ModeBlock& held, std::array<Byte, 4>& left) {
+  std::string lines = Out({0xA5, 0xE1, 0x5A, 0x1E, left[0], left[1], left[2], left[3]});
+  std::uint32_t address = AdaptorLink::ModeFlashAddress(mode);
+  for (std::size_t piece = 0; piece < kReadPieces; ++piece, address += kReadPieceSize) {
+    for (std::size_t i = 0; i < 4; ++i)
+      left[i] = static_cast<Byte>(address >> (8 * i));
+    lines += Out({0xA5, 0xE6, 0x5A, 0x19, left[0], left[1], left[2], left[3]});
+    std::array<Byte, kInReportSize> reply{};
+    for (std::size_t i = 0; i < kReadPieceSize; ++i)
+      reply[kReadReplyByte + i] = held.bytes[piece * kReadPieceSize + i];
+    lines += Line('<', reply);
+  }
+  return lines;
+}
+
 // What goes over the wire for a write of mode 1 with tab index 2, byte for byte: the version
-// check that precedes every device operation, then the version command, the erase, 128 data
-// reports, the write command with mode 1's flash address, and the checksum commands until the
-// adaptor is no longer busy.
+// check that precedes every device operation, the four blocks read for the backup, then the
+// version command, the erase, 128 data reports, the write command with mode 1's flash address,
+// the checksum commands until the adaptor is no longer busy, and the block read back.
 TEST_F(CliDeviceTest, TraceOfAWrite) {
   const ModeBlock block = Unusual().Block(1);
   const CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "1", "--tab",
@@ -206,8 +339,12 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
   std::string expected = "# sim:quenvar: output reports by simulated\n";
   expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
   expected += In({{8, 0x0E}});
-  expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0, 0, 0, 0});
-  expected += Out({0xA5, 0xE3, 0x5A, 0x1C, 0, 0, 0, 0});
+  std::array<Byte, 4> left{};
+  for (int mode = 0; mode < kModeCount; ++mode)
+    expected += ReadTrace(mode, DefaultModeBlock(mode), left);
+  // Mode 3's last read address: 0x08008800 + 1008.
+  expected += Out({0xA5, 0xE1, 0x5A, 0x1E, 0xF0, 0x8B, 0x00, 0x08});
+  expected += Out({0xA5, 0xE3, 0x5A, 0x1C, 0xF0, 0x8B, 0x00, 0x08});
   for (std::size_t k = 0; k < 128; ++k) {
     std::array<Byte, kOutReportSize> report{};
     for (std::size_t i = 0; i < 8; ++i)
@@ -225,6 +362,8 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
   }
   expected += Out({0xA5, 0xE5, 0x5A, 0x1A, 0x02, 0x80, 0x00, 0x08});
   expected += In({{5, Byte(sum)}, {6, Byte(sum >> 8)}, {7, Byte(sum >> 16)}, {8, Byte(sum >> 24)}});
+  left = {0x02, 0x80, 0x00, 0x08};
+  expected += ReadTrace(1, block, left);
   EXPECT_EQ(ReadAll(Path("trace.txt")), expected);
   EXPECT_EQ(m_clock.Elapsed(), (kBusyAnswers + 1) * kBusyPollInterval);
 }

@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -151,13 +153,28 @@ struct Case {
   FileStep failStep = FileStep::Open;
   int failError = 0;  // non-zero: that step of the profile file layer fails with it
   bool stdoutFails = false;
+  int passFirst = 0;  // how many times failStep succeeds before it fails
 };
 
 class CliOutputTest : public CliTest {
  protected:
   CliOutputTest() { m_hooks.clock = &m_clock; }
+  // Writes keep their backups beside the test's folder, never in the user's, and out of the
+  // folder whose entries each case compares.
+  void SetUp() override {
+    CliTest::SetUp();
+    const char* state = std::getenv("XDG_STATE_HOME");
+    m_savedState = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
+    m_stateDir = m_dir.string() + "-state";
+    setenv("XDG_STATE_HOME", m_stateDir.c_str(), 1);
+  }
   void TearDown() override {
     SetFileFaultHook(nullptr);
+    if (m_savedState)
+      setenv("XDG_STATE_HOME", m_savedState->c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    fs::remove_all(m_stateDir);
     CliTest::TearDown();
   }
 
@@ -235,10 +252,17 @@ class CliOutputTest : public CliTest {
         out.setstate(std::ios::badbit);
       static int s_error = 0;
       static FileStep s_step = FileStep::Open;
+      static int s_pass = 0;
       s_error = c.failError;
       s_step = c.failStep;
-      if (c.failError != 0)
-        SetFileFaultHook([](FileStep step) { return step == s_step ? s_error : 0; });
+      s_pass = c.passFirst;
+      if (c.failError != 0) {
+        SetFileFaultHook([](FileStep step) {
+          if (step != s_step)
+            return 0;
+          return s_pass-- > 0 ? 0 : s_error;
+        });
+      }
 
       int status = -1;
       std::string received;
@@ -263,6 +287,9 @@ class CliOutputTest : public CliTest {
 
   RecordingClock m_clock;  // the write's busy poll must not sleep in a test
   CliHooks m_hooks;
+
+  std::optional<std::string> m_savedState;
+  std::string m_stateDir;
 };
 
 const std::string kFactory = SetText(DefaultProfileSet());
@@ -498,7 +525,9 @@ TEST_F(CliOutputTest, AFailedWriteIsTheOnlyOutcome) {
        "",
        false,
        FileStep::Writable,
-       EACCES},
+       EACCES,
+       false,
+       1},  // the backup before the write is written; the flash file is not
       {"a read whose flash file cannot be made",
        {"device", "read", "@out.hsp", "--simulated=@new.bin"},
        kExitFileError,

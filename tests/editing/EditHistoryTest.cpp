@@ -460,5 +460,21 @@ TEST(EditHistoryTest, KeepsTheNewestStepsUpToTheBoundInBoundedMemory) {
   }
 }
 
+// After a Write or Reset broke off, nothing keeps the set: it reads as modified even where its
+// bytes equal the last sync point, a later adaptor operation of one mode does not change that,
+// and only a file load or save does.
+TEST(EditHistoryTest, ASetSavedNowhereStaysModifiedUntilAFileSync) {
+  EditHistory history;
+  const ProfileSet set = DefaultProfileSet();
+  history.MarkSynced(set);
+  ASSERT_FALSE(history.IsModified(set));
+  history.MarkSavedNowhere();
+  EXPECT_TRUE(history.IsModified(set));
+  history.MarkModeSynced(set, 0);
+  EXPECT_TRUE(history.IsModified(set));
+  history.MarkSynced(set);
+  EXPECT_FALSE(history.IsModified(set));
+}
+
 }  // namespace
 }  // namespace quenvar

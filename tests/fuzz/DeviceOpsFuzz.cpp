@@ -2,12 +2,14 @@
 // which adaptors are listed, whether each open, send and fetch succeeds, and what each reply
 // holds. Contract: a Read that fails leaves the working block as it was, and one that succeeds
 // holds exactly the 1024 bytes the adaptor sent; a Write (or Reset) claims success only when the
-// adaptor's last, not busy, checksum reply equals the block's sum; no operation sends or fetches
+// adaptor's last, not busy, checksum reply equals the block's sum and the block read back after
+// it is the block sent; no operation sends or fetches
 // more reports than its protocol allows; nothing is sent without an open device.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,8 +41,11 @@ constexpr int kMaxListed = 3;
 // the version check of each listed interface until one answers, or a keep-alive.
 constexpr int kReadSends = 1 + static_cast<int>(kReadPieces);
 constexpr int kReadFetches = static_cast<int>(kReadPieces);
-constexpr int kWriteSends = 2 + static_cast<int>(kDataReports) + 1 + kMaxBusyPolls;
-constexpr int kWriteFetches = kMaxBusyPolls;
+// A write is guarded: the four blocks are read for the backup before it, and the written one is
+// read back after it.
+constexpr int kWriteSends =
+    kModeCount * kReadSends + 2 + static_cast<int>(kDataReports) + 1 + kMaxBusyPolls + kReadSends;
+constexpr int kWriteFetches = kModeCount * kReadFetches + kMaxBusyPolls + kReadFetches;
 constexpr int kTickSends = kMaxListed;
 constexpr int kTickFetches = kMaxListed;
 
@@ -121,7 +126,8 @@ class ScriptedTransport final : public HidTransport {
     std::array<std::uint8_t, kInReportSize> reply{};
     for (std::size_t i = 1; i < kInReportSize; ++i)
       reply[i] = static_cast<std::uint8_t>(choice ^ (i * 0x35));
-    m_lastReplyWasChecksum = m_last == Sent::Checksum;
+    if (m_last == Sent::Checksum)
+      m_checksumReplied = true;
     switch (m_last) {
       case Sent::Version:
         if ((choice & 1) == 0) {
@@ -168,7 +174,21 @@ class ScriptedTransport final : public HidTransport {
   void BeginOperation() {
     m_sends = m_fetches = m_opens = m_listed = 0;
     m_piecesDelivered = 0;
-    m_lastReplyWasChecksum = false;
+    m_checksumReplied = false;
+  }
+  // True when the last 64 replies of this operation carried `block`, piece by piece in order:
+  // a read-back of it.
+  bool LastPiecesForm(const ModeBlock& block) const {
+    if (m_piecesDelivered < kReadPieces)
+      return false;
+    for (std::size_t piece = 0; piece < kReadPieces; ++piece) {
+      const std::size_t slot = (m_piecesDelivered - kReadPieces + piece) % kReadPieces;
+      if (!std::equal(block.bytes.begin() + piece * kReadPieceSize,
+                      block.bytes.begin() + (piece + 1) * kReadPieceSize,
+                      m_delivered.begin() + slot * kReadPieceSize))
+        return false;
+    }
+    return true;
   }
 
   int m_sends = 0;
@@ -177,7 +197,7 @@ class ScriptedTransport final : public HidTransport {
   int m_listed = 0;
   std::size_t m_piecesDelivered = 0;                   // replies fetched in this operation
   std::array<std::uint8_t, kBlockSize> m_delivered{};  // their bytes 5..20, in order
-  bool m_lastReplyWasChecksum = false;  // the last reply that came answered a checksum command
+  bool m_checksumReplied = false;  // a reply to a checksum command came in this operation
   bool m_lastChecksumBusy = true;
   std::uint32_t m_lastChecksumSum = 0;
 
@@ -243,7 +263,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AdaptorLink link(transport, clock);
   QuietWindow window;
   PlainEditor editor;
-  DeviceOperations operations(link, window, editor);
+  // The backups go to a folder of the harness's own, which keeps only the newest few; in memory
+  // where the system has such a folder, since each one is synced to the disk.
+  static BackupStore backups([] {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    return (std::filesystem::is_directory(memory, ec) ? memory
+                                                      : std::filesystem::temp_directory_path()) /
+           "quenvar-fuzz-backups";
+  }());
+  DeviceOperations operations(link, window, editor, backups);
 
   for (int op = 0; op < kMaxOperations && !input.Empty(); ++op) {
     transport.BeginOperation();
@@ -281,9 +310,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ModeBlock expected = reset ? DefaultModeBlock(editor.m_mode) : before;
         Check(editor.m_working.bytes == expected.bytes, "a write changed the working block");
         if (window.m_lastMessage == (reset ? kResetDoneText : kWriteDoneText)) {
-          Check(transport.m_lastReplyWasChecksum && !transport.m_lastChecksumBusy &&
+          Check(transport.m_checksumReplied && !transport.m_lastChecksumBusy &&
                     transport.m_lastChecksumSum == AdaptorLink::BlockChecksum(expected),
                 "a write claimed success without the block's sum from the adaptor");
+          Check(transport.LastPiecesForm(expected),
+                "a write claimed success without reading the whole block back");
         }
         break;
       }

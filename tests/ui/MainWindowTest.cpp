@@ -411,6 +411,7 @@ TEST_F(MainWindowFlowTest, AboutBoxFromTheMenuAndItsCommand) {
                           m_dlg->mapToGlobal(CentreOf(Box(kIdProductName))));
   QApplication::sendEvent(m_dlg.get(), &event);
   EXPECT_EQ(entries, (QStringList{QStringLiteral("元に戻す"), QStringLiteral("やり直し"), QString(),
+                                  QStringLiteral("バックアップから復元…"),
                                   QStringLiteral("&コピーライト")}));
   EXPECT_EQ(titles.size(), 2);
 }

@@ -225,14 +225,15 @@ TEST_F(SafeEditingTest, ContextMenuEntriesAboveTheAboutEntry) {
   };
 
   std::vector<Entry> seen = entries();
-  ASSERT_EQ(seen.size(), 4u);
+  ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[0].text, QStringLiteral("元に戻す"));
   EXPECT_EQ(seen[0].shortcut, QStringLiteral("Ctrl+Z"));
   EXPECT_FALSE(seen[0].enabled);
   EXPECT_EQ(seen[1].text, QStringLiteral("やり直し"));
   EXPECT_EQ(seen[1].shortcut, QStringLiteral("Ctrl+Shift+Z"));
   EXPECT_FALSE(seen[1].enabled);
-  EXPECT_EQ(seen[3].text, QStringLiteral("&コピーライト"));
+  EXPECT_EQ(seen[3].text, QStringLiteral("バックアップから復元…"));
+  EXPECT_EQ(seen[4].text, QStringLiteral("&コピーライト"));
 
   ClickTab(3);
   Choose(PageList(kIdStickSelector), Qt::Key_Up);

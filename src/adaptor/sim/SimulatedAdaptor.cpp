@@ -1,6 +1,7 @@
 #include "adaptor/sim/SimulatedAdaptor.h"
 
 #include <iterator>
+#include <utility>
 
 #include "profile/DefaultProfileSet.h"
 
@@ -253,8 +254,13 @@ void SimulatedAdaptor::RunCommand(Byte code, std::span<const Byte, kOutReportSiz
         m_flash = m_keptAreas;
         m_erasing = false;
       }
-      if (m_writtenArea && m_intake == Intake::BlockTaken)
-        m_flash.SetBlock(*m_writtenArea, m_staging);
+      if (m_writtenArea && m_intake == Intake::BlockTaken) {
+        ModeBlock stored = m_staging;
+        // A flash fault the sum cannot see: two neighbouring record bytes change places.
+        if (m_faults.swapStoredBytes)
+          std::swap(stored.bytes[kSwappedByte], stored.bytes[kSwappedByte + 1]);
+        m_flash.SetBlock(*m_writtenArea, stored);
+      }
       m_intake = Intake::Idle;
       m_busy = true;
       m_writeTime = TheClock().Now();

@@ -48,6 +48,9 @@ inline constexpr char kSimulatedAdaptorPath[] = "sim:quenvar";
 inline constexpr std::chrono::milliseconds kDefaultBusyTime{250};
 inline constexpr std::size_t kFlashImageSize = kSetSize;  // the four areas, mode 0 first
 inline constexpr Byte kErasedByte = 0xFF;
+// The first of the two block bytes that FaultSchedule::swapStoredBytes swaps: a key code and its
+// turbo byte, which a block sum cannot tell apart.
+inline constexpr std::size_t kSwappedByte = 2;
 
 // Faults to play. Report numbers count from 1 since the last ResetTranscript (or construction);
 // sends and fetches are numbered on their own and together. kNoFault: no such fault.
@@ -59,6 +62,7 @@ struct FaultSchedule {
   bool wrongVersion = false;              // the version reply has bytes 7 and 8 swapped (0E 00)
   bool wrongChecksum = false;             // the checksum reply is one more than the area's sum
   bool busyForever = false;               // every checksum reply says busy
+  bool swapStoredBytes = false;           // the write stores bytes kSwappedByte and +1 swapped
   bool openDenied = false;                // listed, but Open fails with "Permission denied"
   std::size_t slowFromReport = kNoFault;  // from this report on, each one takes reportTime
   std::chrono::milliseconds reportTime{0};
@@ -74,6 +78,7 @@ struct FaultSchedule {
   FaultSchedule WrongVersion() const { return With(&FaultSchedule::wrongVersion, true); }
   FaultSchedule WrongChecksum() const { return With(&FaultSchedule::wrongChecksum, true); }
   FaultSchedule BusyForever() const { return With(&FaultSchedule::busyForever, true); }
+  FaultSchedule SwapStoredBytes() const { return With(&FaultSchedule::swapStoredBytes, true); }
   FaultSchedule OpenDenied() const { return With(&FaultSchedule::openDenied, true); }
   // A half-hung adaptor: from report `report` on, every report takes `each` on the clock.
   FaultSchedule SlowFrom(std::size_t report, std::chrono::milliseconds each) const {

@@ -1,0 +1,86 @@
+// A write into the adaptor that can always be undone and is checked byte for byte.
+//
+// The erase command names no area, so a write may touch any mode's block. Before anything is
+// written, the blocks of all four modes are read out and kept as one backup file; when that
+// read or that file fails, nothing is written. After the adaptor's own checksum step, the
+// written block is read back and compared in full: the checksum covers only bytes 0..911 and
+// misses swapped bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adaptor/AdaptorLink.h"
+#include "profile/BackupStore.h"
+#include "profile/ProfileSet.h"
+
+namespace quenvar {
+
+// Texts of the guarded write's messages, beside the adaptor's own failure messages.
+// After a failed backup: nothing was written.
+inline constexpr std::string_view kAdaptorLeftText =
+    "Quenvarの内容は書き換えずにそのままにしました。";
+inline constexpr std::string_view kBackupNotKeptText =
+    "書き込む前のバックアップを保存できませんでした。";
+// The read-back after the checksum step.
+inline constexpr std::string_view kReadBackFailedText =
+    "書き込んだ内容を読み出して照合できませんでした。";
+inline constexpr std::string_view kReadBackFailedCaption = "エラー";
+inline constexpr std::string_view kNewBlockInPlaceText =
+    "読み出して照合したところ、新しい設定はQuenvarに書き込まれています。";
+inline constexpr std::string_view kNewBlockNotInPlaceText =
+    "読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。";
+// Names the backup after a failure that may have changed the adaptor.
+inline constexpr std::string_view kBackupNamedText =
+    "書き込む前のQuenvarの内容は次のバックアップに保存してあります:";
+inline constexpr std::string_view kRestoreHintText =
+    "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。";
+
+// Where a guarded write stopped.
+enum class GuardedStep {
+  None,        // it went through: backup kept, block written, checksum and read-back agree
+  BackupRead,  // reading the four blocks failed: nothing was written
+  BackupFile,  // the backup file could not be written: nothing was written
+  Write,       // the write failed (outcome); the read-back ran when it failed at the checksum
+  ReadBack,    // written and checksummed, but the block read back differs or did not come
+};
+
+struct GuardedWriteResult {
+  GuardedStep failedAt = GuardedStep::None;
+  // The failing transfer's outcome: the backup read's or the write's. Success otherwise.
+  DeviceOutcome outcome = DeviceOutcome::Success;
+  BackupResult backup;  // the backup kept (its path), or why it could not be
+  // The read-back: whether it ran, came whole, and equals the block sent.
+  bool readBackDone = false;
+  bool readBackMatches = false;
+
+  bool ok() const { return failedAt == GuardedStep::None; }
+  // True when the adaptor was left exactly as it was: nothing was sent after the backup read.
+  bool AdaptorUntouched() const {
+    return failedAt == GuardedStep::BackupRead || failedAt == GuardedStep::BackupFile;
+  }
+};
+
+// Reads the four modes' blocks into `set`, mode 0 first. `set` changes only on Success.
+DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set);
+
+// Reads and keeps the backup, writes `block` into `mode`'s area, and reads it back.
+GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
+                                int mode, int tab, const ModeBlock& block);
+
+// Reads what the adaptor holds and gives the modes whose block differs from `wanted`, lowest
+// first, in `modes`; `modes` changes only on Success.
+DeviceOutcome ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes);
+
+// What the user is told about a failed guarded write (UTF-8), and its caption. Empty for ok().
+struct GuardedMessage {
+  std::string text;
+  std::string_view caption;
+};
+// `restoreHint` ends a message that names the backup: how to put it back.
+GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
+                                          std::string_view restoreHint = kRestoreHintText);
+
+}  // namespace quenvar

@@ -1,0 +1,102 @@
+// The folder of adaptor backups: before a Write or a Reset overwrites the adaptor, the blocks of
+// all four modes are read out and kept here as one ordinary 4096-byte profile file, so that any
+// of them can be loaded and written back. Only the newest kBackupsKept are kept.
+//
+// A backup's name says when it was taken (local time) and what it was taken before:
+//   "2026-12-16T12-00-05 before writing PS3.hsp", "2026-12-16T12-00-05 before resetting PS4.hsp"
+// A second backup within the same second gets a sequence number after the time
+// ("2026-12-16T12-00-05-2 before writing PS4.hsp"), so that none replaces another.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile/ProfileFile.h"
+#include "profile/ProfileSet.h"
+
+namespace quenvar {
+
+// Backups kept; writing one more removes the oldest.
+inline constexpr std::size_t kBackupsKept = 20;
+// Backups taken within one second at most (the sequence numbers tried after the time).
+inline constexpr int kBackupsPerSecond = 100;
+
+// What the adaptor was about to have done to it when the backup was taken.
+enum class BackupReason { Writing, Resetting };
+
+struct BackupEntry {
+  std::filesystem::path path;
+  std::string stamp;  // "2026-12-16T12-00-05": the local time it was taken
+  int sequence = 1;   // 1 for the first within its second
+  BackupReason reason = BackupReason::Writing;
+  int mode = 0;  // the mode about to be written
+
+  // "2026-12-16 12:00:05": the time as a person reads it.
+  std::string ShownTime() const;
+};
+
+struct BackupResult {
+  FileResult file;             // why no backup was kept; Ok when it was
+  std::filesystem::path path;  // the backup kept; empty on failure
+  bool ok() const { return file.ok(); }
+};
+
+// Where two sets differ in one mode: the profiles (tab indexes 0..11) whose records differ, and
+// whether the 112 bytes after the records do.
+struct ModeDifference {
+  int mode = 0;
+  std::vector<int> profiles;
+  bool afterRecords = false;
+};
+// The modes in which `a` and `b` differ, lowest first; empty when they are equal.
+std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet& b);
+
+// The time a backup is named by.
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+// The mode's name in backup names and lists: "PS3", "PS4", "mode 2", "mode 3".
+std::string BackupModeName(int mode);
+
+// The file name of a backup (no folder).
+std::string BackupFileName(std::string_view stamp, int sequence, BackupReason reason, int mode);
+// Reads a name made by BackupFileName; nothing for any other file.
+std::optional<BackupEntry> ParseBackupName(const std::filesystem::path& path);
+
+// Where the backups live: $XDG_STATE_HOME/quenvar/backups, else ~/.local/state/quenvar/backups;
+// on Windows %LOCALAPPDATA%\quenvar\backups. Empty when the environment names no home at all.
+std::filesystem::path DefaultBackupFolder();
+
+// Reads a backup: its first 4096 bytes, whatever the first of them is. A backup holds what the
+// adaptor held, and the adaptor may hold a first byte of 0..3, which LoadProfileFile refuses;
+// the backup must still put it back. `out` changes only on success.
+FileResult LoadBackup(const std::filesystem::path& path, ProfileSet& out);
+
+class BackupStore {
+ public:
+  // `folder` is made when the first backup is written. `now` names the backups (the system's
+  // clock unless a test gives another).
+  explicit BackupStore(std::filesystem::path folder, WallClock now = {});
+
+  const std::filesystem::path& Folder() const { return m_folder; }
+
+  // Writes `set` as a new backup, atomically (a temporary file renamed into place, as a save
+  // does), then removes the oldest backups beyond kBackupsKept. On failure no backup file is
+  // left behind and the reason says why.
+  BackupResult Keep(const ProfileSet& set, BackupReason reason, int mode);
+
+  // The backups in the folder, newest first. Files of other names are not listed, and never
+  // removed.
+  std::vector<BackupEntry> List() const;
+
+ private:
+  std::filesystem::path m_folder;
+  WallClock m_now;
+};
+
+}  // namespace quenvar

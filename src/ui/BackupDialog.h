@@ -1,0 +1,81 @@
+// The list of the adaptor's backups, from which one is loaded into the editor: when each was
+// taken, the mode that was about to be overwritten, and where it differs from the editor's set.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QDialog>
+
+#include "profile/BackupStore.h"
+#include "profile/ProfileSet.h"
+
+class QTreeWidget;
+
+namespace quenvar {
+
+inline constexpr std::string_view kRestoreDialogTitle = "バックアップから復元";
+inline constexpr std::string_view kRestoreTimeHeader = "日時";
+inline constexpr std::string_view kRestoreModeHeader = "書き込んだモード";
+inline constexpr std::string_view kRestoreDifferenceHeader = "今の設定との違い";
+inline constexpr std::string_view kRestoreWritingText = "書き込み";
+inline constexpr std::string_view kRestoreResettingText = "リセット";
+inline constexpr std::string_view kRestoreSameText = "違いなし";
+inline constexpr std::string_view kRestoreOtherBytesText = "その他";
+inline constexpr std::string_view kRestoreLoadText = "読み込む";
+inline constexpr std::string_view kRestoreCancelText = "キャンセル";
+// When the folder holds none.
+inline constexpr std::string_view kNoBackupsText =
+    "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存されます:";
+// After a backup was loaded into the editor.
+inline constexpr std::string_view kRestoreLoadedText =
+    "バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押して"
+    "ください。";
+
+// "PS4 F1 F3 その他, PS3 F12": where `backup` differs from `now`, mode by mode; kRestoreSameText
+// when it does not. UTF-8.
+std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now);
+// "書き込み PS4": what the backup was taken before. UTF-8.
+std::string BackupPurposeText(const BackupEntry& entry);
+
+// Picks the backup to load. The window asks through this; tests answer from a script.
+class BackupChooser {
+ public:
+  virtual ~BackupChooser() = default;
+  // `backups` newest first, `contents` their sets (none for one that could not be read), `now`
+  // the editor's set. The index of the chosen backup, or none when the user cancelled.
+  virtual std::optional<std::size_t> Choose(QWidget* owner, const std::vector<BackupEntry>& backups,
+                                            const std::vector<std::optional<ProfileSet>>& contents,
+                                            const ProfileSet& now) = 0;
+};
+
+// The dialog below, modal.
+class QtBackupChooser final : public BackupChooser {
+ public:
+  std::optional<std::size_t> Choose(QWidget* owner, const std::vector<BackupEntry>& backups,
+                                    const std::vector<std::optional<ProfileSet>>& contents,
+                                    const ProfileSet& now) override;
+};
+
+class BackupDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // One row per backup, newest first and selected; `contents[i]` is backup i's set (a backup
+  // that could not be read is listed without a difference).
+  BackupDialog(const std::vector<BackupEntry>& backups,
+               const std::vector<std::optional<ProfileSet>>& contents, const ProfileSet& now,
+               QWidget* parent = nullptr);
+
+  // The row chosen; none while nothing is selected.
+  std::optional<std::size_t> ChosenRow() const;
+  QTreeWidget* List() const { return m_list; }
+
+ private:
+  QTreeWidget* m_list = nullptr;
+};
+
+}  // namespace quenvar

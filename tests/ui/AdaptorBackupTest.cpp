@@ -1,0 +1,231 @@
+// The window's side of the adaptor backups: after a Write that broke off, the set is saved
+// nowhere (closing asks) and the message names the backup; "バックアップから復元…" lists the
+// backups and loads one as a step that undo takes back; Write then puts each mode back.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "adaptor/GuardedWrite.h"
+#include "profile/DefaultProfileSet.h"
+#include "ui/BackupDialog.h"
+#include "ui/QtText.h"
+#include "ui/SaveQuestion.h"
+
+namespace quenvar::test {
+namespace {
+
+ModeBlock Pattern(int seed) {
+  ModeBlock block;
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    block.bytes[i] = static_cast<Byte>(i * 11 + static_cast<std::size_t>(seed) * 37 + 5);
+  block.bytes[0] = 0x10;  // a valid first key code, so the backup loads as a profile file
+  return block;
+}
+
+class CountingSaveQuestion final : public SaveQuestion {
+ public:
+  SaveAnswer Ask(QWidget*) override {
+    ++m_asked;
+    return SaveAnswer::Cancel;
+  }
+  int m_asked = 0;
+};
+
+// Picks a row, or cancels, and keeps what it was shown.
+class ScriptedBackupChooser final : public BackupChooser {
+ public:
+  std::optional<std::size_t> Choose(QWidget*, const std::vector<BackupEntry>& backups,
+                                    const std::vector<std::optional<ProfileSet>>& contents,
+                                    const ProfileSet&) override {
+    m_backups = backups;
+    m_contents = contents;
+    return m_answer;
+  }
+  std::optional<std::size_t> m_answer = 0;
+  std::vector<BackupEntry> m_backups;
+  std::vector<std::optional<ProfileSet>> m_contents;
+};
+
+class AdaptorBackupTest : public MainWindowTest {
+ protected:
+  // A window of its own, with a backup folder of its own, each time.
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.isValid());
+    m_backupFolder = m_folder.filePath(QString::number(++m_windows));
+    auto source = std::make_unique<QueuedButtonSource>();
+    m_fallback = source.get();
+    MainWindowDeps deps{.transport = m_adaptor,
+                        .clock = m_clock,
+                        .messages = m_messages,
+                        .files = m_files,
+                        .buttonSource = std::move(source),
+                        .fallbackSource = m_fallback,
+                        .titleSuffix = {},
+                        .manualTimers = true,
+                        .saveQuestion = &m_question,
+                        .backupFolder = m_backupFolder.toStdString(),
+                        .backupChooser = &m_chooser};
+    m_dlg = std::make_unique<MainWindow>(std::move(deps));
+    m_dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    m_page = m_dlg->Page();
+    m_page->OnPageTick();
+  }
+  // The adaptor holds a block of its own in every mode; the window finds it and reads mode 0,
+  // so that nothing in the editor is unsaved.
+  void ConnectAndRead() {
+    for (int mode = 0; mode < kModeCount; ++mode)
+      m_adaptor.SetArea(mode, Pattern(mode));
+    m_dlg->OnTimer();
+    ClickOn(m_dlg->Controls().Control(kIdRead));
+    ASSERT_FALSE(m_dlg->isWindowModified());
+    m_messages.m_shown.clear();
+    m_adaptor.ResetTranscript();
+  }
+  // Closing as the close box does; true when the unsaved-work question came.
+  bool ClosingAsks() {
+    m_question.m_asked = 0;
+    m_dlg->close();
+    return m_question.m_asked > 0;
+  }
+  void SelectMode(int mode) {
+    m_dlg->Controls().Get<QComboBox>(kIdModeSelector)->setCurrentIndex(mode);
+    emit m_dlg->Controls().Get<QComboBox>(kIdModeSelector)->activated(mode);
+  }
+
+  QTemporaryDir m_folder;
+  QString m_backupFolder;
+  int m_windows = 0;
+  CountingSaveQuestion m_question;
+  ScriptedBackupChooser m_chooser;
+};
+
+TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack) {
+  struct Case {
+    const char* name;
+    FaultSchedule faults;  // sends: 1..260 the backup read, 261 version, 262 erase, 263.. data
+    bool touched;          // the adaptor may have changed: a backup is named, closing asks
+  };
+  const Case kCases[] = {
+      {"backup read", FaultSchedule().SendFails(70), false},
+      {"a data report", FaultSchedule().SendFails(263 + 10), true},
+      {"checksum differs", FaultSchedule().WrongChecksum(), true},
+      {"read-back differs", FaultSchedule().SwapStoredBytes(), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    const auto original = m_adaptor.FlashImage();
+    const ProfileSet before = Editor().Set();
+    m_adaptor.SetFaults(c.faults);
+    ClickOn(m_dlg->Controls().Control(kIdWrite));
+    m_adaptor.SetFaults({});
+
+    ASSERT_EQ(m_messages.m_shown.size(), 1u);
+    const QString text = m_messages.m_shown[0].text;
+    EXPECT_FALSE(m_messages.m_shown[0].waitCursorShown);
+    EXPECT_EQ(Editor().Set(), before);
+    EXPECT_EQ(m_dlg->isWindowModified(), c.touched);
+    EXPECT_EQ(ClosingAsks(), c.touched);
+    const std::vector<BackupEntry> backups = m_dlg->Backups().List();
+    if (!c.touched) {
+      EXPECT_TRUE(text.endsWith(Utf8(kAdaptorLeftText))) << text.toStdString();
+      EXPECT_TRUE(backups.empty());
+      EXPECT_EQ(m_adaptor.FlashImage(), original);
+      continue;
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(text.contains(QString::fromStdString(backups[0].path.string())))
+        << text.toStdString();
+
+    // The backup comes into the editor as one step.
+    m_messages.m_shown.clear();
+    m_dlg->RestoreFromBackup();
+    ASSERT_EQ(m_chooser.m_backups.size(), 1u);
+    ASSERT_TRUE(m_chooser.m_contents[0].has_value());
+    EXPECT_EQ(m_chooser.m_contents[0]->bytes, original);
+    EXPECT_EQ(Editor().Set().bytes, original);
+    ASSERT_EQ(m_messages.m_shown.size(), 1u);
+    EXPECT_EQ(m_messages.m_shown[0].text, Utf8(kRestoreLoadedText));
+    EXPECT_TRUE(ClosingAsks());
+    ASSERT_TRUE(m_dlg->Undo());
+    EXPECT_EQ(Editor().Set(), before);
+    ASSERT_TRUE(m_dlg->Redo());
+
+    // Write puts back each mode the window offers, each after a backup of its own.
+    for (const int mode : {0, 1}) {
+      SelectMode(mode);
+      m_messages.m_shown.clear();
+      ClickOn(m_dlg->Controls().Control(kIdWrite));
+      ASSERT_EQ(m_messages.m_shown.size(), 1u);
+      EXPECT_EQ(m_messages.m_shown[0].text, Utf8(kWriteDoneText));
+      EXPECT_EQ(m_adaptor.Area(mode), Pattern(mode));
+    }
+    EXPECT_EQ(m_dlg->Backups().List().size(), 3u);
+    // Writes and Reads vouch for their mode alone: the set stays unsaved until a file has it.
+    ClickOn(m_dlg->Controls().Control(kIdRead));
+    EXPECT_TRUE(m_dlg->isWindowModified());
+  }
+}
+
+// The entry sits just above the About entry and opens the list; with no backups it says where
+// they will be.
+TEST_F(AdaptorBackupTest, MenuEntryAboveTheAboutEntry) {
+  std::vector<QString> texts;
+  QTimer::singleShot(0, [&texts] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        texts.push_back(action->text());
+      for (QAction* action : menu->actions()) {
+        if (action->text() == Utf8(kRestoreMenuText))
+          action->trigger();
+      }
+      menu->close();
+    }
+  });
+  const QPoint at(5, 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_dlg->mapToGlobal(at));
+  QApplication::sendEvent(m_dlg.get(), &event);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], Utf8(kRestoreMenuText));
+  EXPECT_EQ(texts.back(), Utf8(kAboutMenuText));
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(Utf8(kNoBackupsText)));
+  EXPECT_TRUE(m_messages.m_shown[0].text.contains(m_backupFolder));
+}
+
+// Each row: the time, what the backup was taken before, and where it differs from the editor.
+TEST(BackupDialogTest, RowsSayWhenWhatAndWhereItDiffers) {
+  ProfileSet now = DefaultProfileSet();
+  ProfileSet changed = now;
+  changed.bytes[BlockOffset(1) + RecordOffset(0)] = 0x20;   // PS4 F1
+  changed.bytes[BlockOffset(1) + RecordOffset(11)] = 0x21;  // PS4 F12
+  changed.bytes[BlockOffset(3) + kRecordsSize] = 0x22;      // mode 3, after the records
+  const std::vector<BackupEntry> entries = {
+      *ParseBackupName("/b/2026-12-16T12-00-05 before resetting PS4.hsp"),
+      *ParseBackupName("/b/2026-12-16T11-00-00 before writing PS3.hsp"),
+      *ParseBackupName("/b/2026-12-16T10-00-00 before writing PS3.hsp"),
+  };
+  BackupDialog dialog(entries, {changed, now, std::nullopt}, now);
+  QTreeWidget* list = dialog.List();
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  const QTreeWidgetItem* first = list->topLevelItem(0);
+  EXPECT_EQ(first->text(0), QStringLiteral("2026-12-16 12:00:05"));
+  EXPECT_EQ(first->text(1), Utf8("リセット PS4"));
+  EXPECT_EQ(first->text(2), Utf8("PS4 F1 F12, mode 3 その他"));
+  EXPECT_EQ(list->topLevelItem(1)->text(2), Utf8(kRestoreSameText));
+  EXPECT_EQ(list->topLevelItem(2)->text(2), QString());
+  EXPECT_EQ(dialog.ChosenRow(), std::optional<std::size_t>(0));
+}
+
+}  // namespace
+}  // namespace quenvar::test
