@@ -34,8 +34,8 @@ struct EditPlace {
 };
 
 // What the window remembers about the profile file: the name that Save writes to, and the name
-// that the file-name box shows (they differ after a refused load, which empties the first only).
-// The history stores and returns it; it never looks inside.
+// that the file-name box shows (the window keeps the two the same). The history stores and
+// returns it; it never looks inside.
 struct DocumentState {
   std::string fileName;
   std::string shownFileName;

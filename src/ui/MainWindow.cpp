@@ -151,7 +151,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
-  m_fileBox->setText(m_fileName);
+  SetFileName(m_fileName);
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -270,10 +270,13 @@ void MainWindow::ApplyHistoryMove(const HistoryMove& move) {
     OnModeChanged(move.place.mode);
   }
   m_tabStrip->Bar()->setCurrentIndex(move.place.tab);  // its change reaches SelectTab
-  if (move.document) {
-    m_fileName = QString::fromStdString(move.document->fileName);
-    m_fileBox->setText(QString::fromStdString(move.document->shownFileName));
-  }
+  if (move.document)
+    SetFileName(QString::fromStdString(move.document->fileName));
+}
+
+void MainWindow::SetFileName(const QString& path) {
+  m_fileName = path;
+  m_fileBox->setText(path);
 }
 
 DocumentState MainWindow::Document() const {
@@ -308,29 +311,27 @@ void MainWindow::OpenProfileFile() {
   if (!chosen)
     return;
   const DocumentState before = Document();
-  m_fileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
   // The file is loaded into a copy; only a whole good file replaces the editor's set.
   ProfileSet loaded = editor.Set();
-  const FileResult result = LoadProfileFile(ToPath(m_fileName), loaded);
+  const FileResult result = LoadProfileFile(ToPath(*chosen), loaded);
   if (result.ok()) {
     // One step that gives the earlier set and file name back together.
     EditSession& session = m_page->Session();
-    session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
+    session.BeginDocumentChange({before, {ToUtf8(*chosen), ToUtf8(*chosen)}});
     editor.ReplaceSet(loaded);
-    m_fileBox->setText(m_fileName);
+    SetFileName(*chosen);
     session.EndDocumentChange({editor.Tab(), editor.Mode()});
     session.MarkSynced();
     return;
   }
-  // Refused: the next Save asks for a name; the box keeps the last file that did load.
-  const QString path = m_fileName;
-  m_fileName.clear();
+  // Refused: nothing changes, the file name included, so Save still writes the file the box
+  // shows, where the profiles came from.
   if (result.status == FileStatus::WrongFormat)
     ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
   else
-    ShowFileError(path, Describe(result.status), result.reason);
+    ShowFileError(*chosen, Describe(result.status), result.reason);
 }
 
 bool MainWindow::SaveProfileFile() {
@@ -345,7 +346,7 @@ bool MainWindow::SaveProfileFile() {
     // A remembered file that is gone or refuses writing would block every later Save: the next
     // one asks for a name instead.
     const QString path = m_fileName;
-    m_fileName.clear();
+    SetFileName(QString());
     ShowFileError(path, Describe(result.status), result.reason);
     return false;
   }
@@ -355,7 +356,7 @@ bool MainWindow::SaveProfileFile() {
   const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
   const FileResult result = WriteProfileFileAtomically(target, set);
   if (result.ok()) {
-    m_fileName = FromPath(target);
+    SetFileName(FromPath(target));
     m_page->Session().MarkSynced();
     return true;
   }

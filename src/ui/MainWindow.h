@@ -110,6 +110,8 @@ class MainWindow final : public QDialog {
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
   DocumentState Document() const;
+  // The file Save writes, and the file box, which always shows it.
+  void SetFileName(const QString& path);
   // Runs a device operation; one that succeeded is a sync point.
   void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
   void ShowMessage(const QString& text, const QString& caption);
@@ -118,7 +120,7 @@ class MainWindow final : public QDialog {
   void StopPollTimer();
 
   AdaptorLink m_link;  // first: the device operations below hold on to it
-  QString m_fileName;  // the file Save writes without asking; empty until a load or save-as
+  QString m_fileName;  // the file Save writes without asking, shown in the file box
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -270,7 +273,7 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
       EXPECT_TRUE(shown.text.contains(c.path)) << shown.text.toStdString();
     }
     EXPECT_EQ(Editor().Set(), before);
-    EXPECT_TRUE(m_dlg->FileName().isEmpty());   // the next Save asks
+    EXPECT_EQ(m_dlg->FileName(), good);         // the next Save writes the file shown
     EXPECT_EQ(Box(kIdFileName)->text(), good);  // the last file that did load
   }
 
@@ -279,13 +282,15 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
   EXPECT_EQ(Editor().Set(), before);
 }
 
-TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
+TEST_F(FileFlowTest, SaveAsWritesTheFileItShowsThenSaveRewritesIt) {
   struct Case {
     const char* chosen;
     const char* written;
   };
   const Case kCases[] = {{"x", "x.hsp"},
-                         {"y.hsp", "y.hsp.hsp"},
+                         {"y.hsp", "y.hsp"},
+                         {"z.HSP", "z.HSP"},
+                         {"w.b", "w.b.hsp"},
                          {"設定 ファイル", "設定 ファイル.hsp"}};  // the name goes through UTF-8
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.chosen);
@@ -294,8 +299,11 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     SaveAs(PathOf(c.chosen));
     EXPECT_TRUE(m_messages.m_shown.empty());  // save-as says nothing
     EXPECT_EQ(m_dlg->FileName(), PathOf(c.written));
-    EXPECT_EQ(Box(kIdFileName)->text(), QString());  // and leaves the box
+    EXPECT_EQ(Box(kIdFileName)->text(), PathOf(c.written));
     EXPECT_EQ(Read(PathOf(c.written)), Bytes(DefaultProfileSet()));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList(QFileInfo(PathOf(c.written)).fileName()))
+        << "one file, the one shown";
 
     ClickOn(m_page->Controls().Control(kClearButtonId));  // an edit, then Save without a dialog
     Save();
@@ -304,7 +312,29 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
     EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("OK"));
     EXPECT_EQ(Read(PathOf(c.written)), Bytes(Editor().Set()));
+    QFile::remove(PathOf(c.written));
   }
+}
+
+// Open a file, try a broken one, edit, save as the same name: the file opened holds the work,
+// and no other file appears.
+TEST_F(FileFlowTest, AfterARefusedLoadSaveWritesTheFileShown) {
+  const QString mine = MakeFile("mine.hsp", 4096, 0x1F);
+  Open(mine);
+  Open(MakeFile("broken.hsp", 100, 0x1F));
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(Box(kIdFileName)->text(), m_dlg->FileName());
+
+  ClickTab(3);
+  ClickOn(m_page->Controls().Control(kClearButtonId));
+  m_messages.m_shown.clear();
+  Save();
+  EXPECT_EQ(m_files.m_asked, 2);  // the two opens; Save asked nothing
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
+  EXPECT_EQ(Read(mine), Bytes(Editor().Set()));
+  EXPECT_FALSE(QFile::exists(mine + QStringLiteral(".hsp")));
+  EXPECT_EQ(Box(kIdFileName)->text(), mine);
 }
 
 TEST_F(FileFlowTest, SaveOntoALoadedFileKeepsItsTail) {
@@ -331,6 +361,7 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(path));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(m_dlg->FileName().isEmpty());
+  EXPECT_TRUE(Box(kIdFileName)->text().isEmpty());
 
   // Save-as into a folder that does not exist.
   m_messages.m_shown.clear();
@@ -345,6 +376,59 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   SaveAs(QString());  // cancelled: nothing
   EXPECT_TRUE(m_messages.m_shown.empty());
   EXPECT_TRUE(m_dlg->FileName().isEmpty());
+}
+
+// The platform's save dialog, on real files: the name it answers with is the file save-as
+// writes, and it asks before replacing that file, not the one typed.
+TEST(SaveDialogTest, AsksBeforeReplacingTheFileThatWillBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* existing : {"mine.hsp", "plain"}) {
+    QFile file(dir.filePath(QString::fromLatin1(existing)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* typed;
+    const char* written;  // nullptr: the dialog stays open
+    bool asked;           // the question came, about `written` or the typed name
+    bool replace;         // the answer to it
+  };
+  constexpr Case kCases[] = {
+      {"mine", "mine.hsp", true, true},       {"mine", nullptr, true, false},
+      {"mine.hsp", "mine.hsp", true, true},   {"mine.hsp", nullptr, true, false},
+      {"MINE.HSP", "MINE.HSP", false, false},  // another file on a case-sensitive system
+      {"new", "new.hsp", false, false},       {"plain", "plain.hsp", false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.replace ? " yes" : " no"));
+    ProfileFileDialog dialog(nullptr, QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir.path());
+    dialog.selectFile(QString::fromLatin1(c.typed));
+    QString question;
+    QTimer answer;  // answers the question from inside its own event loop
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        box->button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      }
+    });
+    answer.start(0);
+    dialog.accept();
+
+    EXPECT_EQ(!question.isEmpty(), c.asked);
+    if (c.asked) {
+      EXPECT_TRUE(question.startsWith(QStringLiteral("mine.hsp "))) << question.toStdString();
+    }
+    if (c.written != nullptr) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(dialog.ChosenPath(), dir.filePath(QString::fromLatin1(c.written)));
+    } else {
+      EXPECT_NE(dialog.result(), QDialog::Accepted);
+      EXPECT_TRUE(dialog.ChosenPath().isEmpty());
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
