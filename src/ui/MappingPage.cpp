@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "editing/KeyTranslation.h"
 #include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
+#include "ui/CaptureInput.h"
 #include "ui/DialogFont.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
@@ -29,82 +29,6 @@ void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
 // Selects `index`, or nothing when it is outside the list.
 void SelectIndex(QComboBox* list, int index) {
   list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-// The buttons a press or release changes in the sampler's set: left, right, middle, back,
-// forward are buttons 0..4; others are not tracked.
-int SamplerButton(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return 0;
-    case Qt::RightButton:
-      return 1;
-    case Qt::MiddleButton:
-      return 2;
-    case Qt::BackButton:
-      return 3;
-    case Qt::ForwardButton:
-      return 4;
-    default:
-      return -1;
-  }
-}
-
-ScreenPoint ToScreenPoint(QPointF global) {
-  const QPoint p = global.toPoint();
-  return {p.x(), p.y()};
-}
-
-// The platform's own words for a key event; KeyTranslation makes the capture's values of them.
-NativeKey NativeKeyOf(const QKeyEvent& key) {
-  return {key.nativeScanCode(), key.nativeVirtualKey()};
-}
-
-// Alt itself, F10 and keys pressed with Alt are system keys: the capture takes Alt (left or right)
-// out of the window's menu handling, and F10 would otherwise open the menu bar.
-bool IsSystemKey(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr || key.key() == Qt::Key_F10 ||
-         (key.modifiers() & Qt::AltModifier) != 0;
-}
-
-// The capture's view of an input event; none for events that are not input. A double click
-// arrives as press, release, double click, release, so the double click stands in for the
-// second press; only the left button has a double-click kind of its own (a double click on the
-// armed button empties the slot).
-std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint lastCursor) {
-  switch (event.type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-      const auto& mouse = static_cast<const QMouseEvent&>(event);
-      CaptureMessage message{CaptureKind::Other, ToScreenPoint(mouse.globalPosition()), 0};
-      if (event.type() == QEvent::MouseMove) {
-        message.kind = CaptureKind::MouseMove;
-      } else if (event.type() == QEvent::MouseButtonPress) {
-        if (mouse.button() == Qt::LeftButton)
-          message.kind = CaptureKind::LeftButtonDown;
-        if (mouse.button() == Qt::RightButton)
-          message.kind = CaptureKind::RightButtonDown;
-        if (mouse.button() == Qt::MiddleButton)
-          message.kind = CaptureKind::MiddleButtonDown;
-      } else if (event.type() == QEvent::MouseButtonDblClick) {
-        if (mouse.button() == Qt::LeftButton)
-          message.kind = CaptureKind::LeftDoubleClick;
-      }
-      return message;
-    }
-    case QEvent::KeyPress: {
-      const auto& key = static_cast<const QKeyEvent&>(event);
-      return CaptureMessage{IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown,
-                            lastCursor, VirtualKeyOfNative(NativeKeyOf(key))};
-    }
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-      return CaptureMessage{CaptureKind::Other, lastCursor, 0};
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -348,45 +272,24 @@ bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  // An application-wide filter sees an input event once for its window and again for every
-  // widget it propagates to; only the first widget delivery is spontaneous.
-  if (!watched->isWidgetType() || !event->spontaneous())
-    return false;
-  auto* widget = static_cast<QWidget*>(watched);
+  const std::optional<CaptureInput> input = ReadCaptureInput(*watched, *event, *this, m_lastCursor);
+  return input && TakeInput(*input);
+}
 
+bool MappingPage::TakeInput(const CaptureInput& input) {
   // Anywhere in the program: the modifier keys' sides and, for the fallback source, the buttons.
-  switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-      const auto* key = static_cast<const QKeyEvent*>(event);
-      if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
-        m_keys.Update(ModifierOfNative(NativeKeyOf(*key)), event->type() == QEvent::KeyPress);
-        m_captureKeyHeld = event->type() == QEvent::KeyPress && KeysBelongToCapture();
-      }
-      break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-      const int button = SamplerButton(static_cast<const QMouseEvent*>(event)->button());
-      if (m_fallback != nullptr && button >= 0)
-        m_fallback->Push(button, event->type() != QEvent::MouseButtonRelease);
-      break;
-    }
-    default:
-      break;
+  if (input.keyDown) {
+    m_keys.Update(input.modifier, *input.keyDown);
+    m_captureKeyHeld = *input.keyDown && KeysBelongToCapture();
   }
-
-  if (!IsPageWidget(widget))
+  if (m_fallback != nullptr && input.button >= 0)
+    m_fallback->Push(input.button, input.buttonDown);
+  if (!input.forPage)
     return false;
-  if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
-      event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonRelease)
-    m_lastCursor = ToScreenPoint(static_cast<const QMouseEvent*>(event)->globalPosition());
-  const auto message = ToCaptureMessage(*event, m_lastCursor);
-  if (!message)
-    return false;
+  if (input.pointer)
+    m_lastCursor = input.message.cursor;
   ++m_inputMessagesSeen;
-  return PassToCapture(*message);
+  return PassToCapture(input.message);
 }
 
 bool MappingPage::PassToCapture(const CaptureMessage& message) {

@@ -24,6 +24,8 @@ class QPushButton;
 
 namespace quenvar {
 
+struct CaptureInput;
+
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = "キー入力";
 
@@ -92,6 +94,10 @@ class MappingPage final : public QWidget, public EditorView {
   bool IsPageWidget(const QWidget* widget) const;
   // Whether the window's shortcuts must stand aside so the key goes to the capture.
   bool KeysBelongToCapture() const;
+  // One input event read by ReadCaptureInput: the modifier state and the fallback source follow
+  // it, and when it is bound for the page the capture gets its message. True when the event was
+  // consumed and must be dropped.
+  bool TakeInput(const CaptureInput& input);
   // Hands one message to the capture; true when it was consumed and must be dropped.
   bool PassToCapture(const CaptureMessage& message);
   // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
