@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quenvar {
@@ -55,10 +56,25 @@ CaptureKind MouseKind(const QMouseEvent& mouse) {
   }
 }
 
+// Space and Enter press a focused button; with Ctrl, Alt or Shift they are other keys.
+bool PressesButton(const QKeyEvent& key) {
+  const bool pressKey =
+      key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  return pressKey && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+int SlotOf(const QWidget& widget, std::span<QPushButton* const> slotButtons) {
+  for (std::size_t slot = 0; slot < slotButtons.size(); ++slot)
+    if (static_cast<const QWidget*>(slotButtons[slot]) == &widget)
+      return static_cast<int>(slot);
+  return kNoSlot;
+}
+
 }  // namespace
 
 std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEvent& event,
-                                             const QWidget& page, ScreenPoint lastCursor) {
+                                             const QWidget& page, ScreenPoint lastCursor,
+                                             std::span<QPushButton* const> slotButtons) {
   if (!watched.isWidgetType() || !event.spontaneous())
     return std::nullopt;
   const auto& widget = static_cast<const QWidget&>(watched);
@@ -81,6 +97,9 @@ std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEven
       if (press) {
         input.message.kind = IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown;
         input.message.virtualKey = VirtualKeyOfNative(native);
+        input.message.repeat = key.isAutoRepeat();
+        if (PressesButton(key))
+          input.message.pressedSlot = SlotOf(widget, slotButtons);
       }
       return input;
     }

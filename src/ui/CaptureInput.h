@@ -4,12 +4,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "editing/KeyCapture.h"
 #include "editing/KeyTranslation.h"
 
 class QEvent;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace quenvar {
@@ -34,7 +36,10 @@ struct CaptureInput {
 // Keys and buttons are read wherever they go in the program (the modifier state and the button
 // source follow them); the message is for the capture only when `watched` is `page` or inside
 // it. A key event's cursor is `lastCursor`, where the pointer was at the last mouse event.
+// `slotButtons` are the assignment buttons by slot: Space or Enter sent to one of them (it has
+// the keyboard focus) names its slot in the message.
 std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEvent& event,
-                                             const QWidget& page, ScreenPoint lastCursor);
+                                             const QWidget& page, ScreenPoint lastCursor,
+                                             std::span<QPushButton* const> slotButtons = {});
 
 }  // namespace quenvar

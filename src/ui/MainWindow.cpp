@@ -17,6 +17,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -170,6 +171,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     for (int i = 0; i < kProfileCount; ++i)
       m_tabStrip->InsertItem(i, QStringLiteral("F%1").arg(i + 1));
   }
+
+  // Shift+F10 for the context menu and the focus frame, for everyone who works by keyboard.
+  new KeyboardAccess(this);
 
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,

@@ -272,7 +272,8 @@ bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
-  const std::optional<CaptureInput> input = ReadCaptureInput(*watched, *event, *this, m_lastCursor);
+  const std::optional<CaptureInput> input =
+      ReadCaptureInput(*watched, *event, *this, m_lastCursor, m_assignButtons);
   return input && TakeInput(*input);
 }
 
