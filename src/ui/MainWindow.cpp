@@ -9,12 +9,14 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
+#include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/KeyboardAccess.h"
@@ -142,6 +144,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
+  InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
@@ -153,6 +156,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   SetFileName(m_fileName);
+  NameBoxes();
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -218,6 +222,16 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   StartPollTimer();
 }
 
+void MainWindow::NameBoxes() {
+  // The product box by its label, the file box and the mode selector by their groups.
+  if (QLabel* label = LabelBefore(m_controls, m_productBox)) {
+    label->setBuddy(m_productBox);
+    m_productBox->setAccessibleName(LabelAsName(label->text()));
+  }
+  for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
+    control->setAccessibleName(SplitCaption(GroupCaptionAround(*control)).name);
+}
+
 void MainWindow::OnModeChanged(int mode) {
   m_page->Editor().SelectMode(mode);
   m_page->ApplyModeLabels(mode);
@@ -237,8 +251,20 @@ void MainWindow::CreateHistoryActions() {
   }
   connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
   connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
+  CreateContextMenu();
   m_page->Session().SetListener([this] { OnHistoryChanged(); });
   OnHistoryChanged();
+}
+
+void MainWindow::CreateContextMenu() {
+  // Built once and kept, so a screen reader finds the same entries every time it opens. The
+  // entries, top to bottom; a new one goes in its place here.
+  m_contextMenu = new QMenu(this);
+  m_contextMenu->addAction(m_undoAction);
+  m_contextMenu->addAction(m_redoAction);
+  m_contextMenu->addSeparator();
+  m_aboutAction = m_contextMenu->addAction(Utf8(kAboutMenuText));
+  connect(m_aboutAction, &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 
 void MainWindow::OnHistoryChanged() {
@@ -425,13 +451,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction(m_undoAction);
-  menu.addAction(m_redoAction);
-  menu.addSeparator();
-  const QAction* about = menu.addAction(Utf8(kAboutMenuText));
-  if (menu.exec(event->globalPos()) == about)
-    ShowAboutBox();
+  m_contextMenu->exec(event->globalPos());
 }
 
 }  // namespace quenvar

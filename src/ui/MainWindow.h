@@ -21,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace quenvar {
@@ -76,6 +77,8 @@ class MainWindow final : public QDialog {
   bool Redo();
   QAction* UndoAction() const { return m_undoAction; }
   QAction* RedoAction() const { return m_redoAction; }
+  // The window's context menu (outside the mapping page): undo, redo, the About box. Built once.
+  QMenu* ContextMenu() const { return m_contextMenu; }
   // The poll tick (timer 2).
   void OnTimer();
   // Opens the About box and returns once it is closed.
@@ -106,6 +109,9 @@ class MainWindow final : public QDialog {
   void SetUpControls(const QString& titleSuffix);
   void OnModeChanged(int mode);
   void CreateHistoryActions();
+  void CreateContextMenu();
+  // Names for a screen reader where the boxes and the mode selector have no text of their own.
+  void NameBoxes();
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
@@ -142,6 +148,8 @@ class MainWindow final : public QDialog {
   QComboBox* m_modeSelector = nullptr;
   QAction* m_undoAction = nullptr;
   QAction* m_redoAction = nullptr;
+  QAction* m_aboutAction = nullptr;
+  QMenu* m_contextMenu = nullptr;
   QString m_title;  // the title without the modified mark
   bool m_pollTimerRunning = false;
   int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers

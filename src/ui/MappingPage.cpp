@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "editing/KeyTranslation.h"
 #include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
@@ -49,6 +50,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
   setPalette(white);
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
+  InstallAccessibleInterfaces();
   SetUpControls();
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -97,6 +99,13 @@ void MappingPage::BindControls() {
     m_assignButtons[slot] = m_controls.Get<QPushButton>(row.buttonId);
     if (row.turboId != 0)
       m_turboLists[slot] = m_controls.Get<QComboBox>(row.turboId);
+  }
+  for (const auto& row : kSlotControlTable) {
+    QPushButton* button = m_assignButtons[static_cast<std::size_t>(row.slot)];
+    if (QLabel* label = LabelBefore(m_controls, button)) {
+      m_slotLabels[static_cast<std::size_t>(row.slot)] = label;
+      label->setBuddy(button);
+    }
   }
   m_sensitivityList = m_controls.Get<QComboBox>(kIdSensitivitySelector);
   m_deadZoneList = m_controls.Get<QComboBox>(kIdDeadZoneSelector);
@@ -152,6 +161,71 @@ void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
       label->setText(Utf8(SlotLabel(row.slot, mode)));
+  NameSelectors();
+}
+
+void MappingPage::NameSelectors() {
+  const auto joined = [](const QStringList& words) {
+    QStringList present;
+    for (const QString& word : words)
+      if (!word.isEmpty())
+        present << word;
+    return present.join(QLatin1Char(' '));
+  };
+  for (const auto& row : kSlotControlTable) {
+    QComboBox* turbo = m_turboLists[static_cast<std::size_t>(row.slot)];
+    const QLabel* label = m_slotLabels[static_cast<std::size_t>(row.slot)];
+    if (turbo == nullptr || label == nullptr)
+      continue;
+    const CaptionWords group = SplitCaption(GroupCaptionAround(*turbo));
+    turbo->setAccessibleName(joined({group.name, label->text(), group.column}));
+  }
+  for (QComboBox* option : {m_stickList, m_yAxisList, m_deadZoneList, m_sensitivityList}) {
+    QLabel* label = LabelBefore(m_controls, option);
+    if (label == nullptr)
+      continue;
+    label->setBuddy(option);
+    option->setAccessibleName(
+        joined({SplitCaption(GroupCaptionAround(*option)).name, LabelAsName(label->text())}));
+  }
+}
+
+int MappingPage::SlotOfButton(const QAbstractButton& button) const {
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (m_assignButtons[static_cast<std::size_t>(slot)] == &button)
+      return slot;
+  return kNoSlot;
+}
+
+QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
+  const int slot = SlotOfButton(button);
+  if (slot == kNoSlot)
+    return {};
+  QStringList words{SplitCaption(GroupCaptionAround(button)).name};
+  if (const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
+      label != nullptr && !label->text().isEmpty())
+    words << label->text();
+  QString name = words.join(QLatin1Char(' '));
+  if (!button.text().isEmpty())
+    name += QStringLiteral(": ") + button.text();
+  return name;
+}
+
+QString MappingPage::AccessibleSlotDescription(const QAbstractButton& button) {
+  if (SlotOfButton(button) == kNoSlot)
+    return {};
+  m_tooltips.Refresh();
+  return button.toolTip();
+}
+
+void MappingPage::PressSlotButton(QAbstractButton& button) {
+  const int slot = SlotOfButton(button);
+  if (slot == kNoSlot)
+    return;
+  button.setFocus(Qt::OtherFocusReason);
+  // As Space on the focused button; with a value no key carries, so that it assigns nothing
+  // while a slot is armed already.
+  PassToCapture({CaptureKind::KeyDown, m_lastCursor, kUnmappedKey, slot, false});
 }
 
 void MappingPage::RedrawPage() {
