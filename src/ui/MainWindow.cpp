@@ -78,6 +78,8 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
+    // A Read or Reset has changed the profiles: the page shows them before the box says so.
+    m_dlg.m_page->RedrawIfPending();
     m_dlg.ShowMessage(Utf8(text), Utf8(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
@@ -157,6 +159,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   SetFileName(m_fileName);
   NameBoxes();
+  m_productBox->setPlaceholderText(Utf8(kNotConnectedText));
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.

@@ -36,6 +36,9 @@ inline constexpr std::string_view kAboutMenuText = "&コピーライト";
 inline constexpr std::string_view kUndoMenuText = "元に戻す";
 inline constexpr std::string_view kRedoMenuText = "やり直し";
 
+// Shown grey in the empty product name box while no adaptor is held; never its text.
+inline constexpr std::string_view kNotConnectedText = "未接続";
+
 // File flow messages.
 inline constexpr std::string_view kFileErrorCaption = "Error";
 inline constexpr std::string_view kSaveDoneText = "Profile save OK";

@@ -260,14 +260,18 @@ void MappingPage::OnPageTick() {
     if (m_editor.ArmedSlot() != kNoSlot)
       m_sampler.Sample();
     m_capture.CaptureTick();
-    if (m_editor.TakeRedrawRequest())
-      RedrawPage();
+    RedrawIfPending();
   }
   // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
   if (!m_editor.NeedsTicks() && m_tickTimerId != 0) {
     killTimer(m_tickTimerId);
     m_tickTimerId = 0;
   }
+}
+
+void MappingPage::RedrawIfPending() {
+  if (m_editor.TakeRedrawRequest())
+    RedrawPage();
 }
 
 void MappingPage::WakeTick() {

@@ -64,6 +64,9 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
   // edit: the selectors edit only on the user's choice.
   void RedrawPage();
+  // Redraws now if the editor asked for it, as the next tick would: before a box opens over the
+  // page, so that it shows what the box reports.
+  void RedrawIfPending();
   // The page tick: its own message passes the capture first, then the sampler (while a slot is
   // armed), the capture's tick and the redraw if one was asked for; then the tick stops when
   // the editor no longer needs it.

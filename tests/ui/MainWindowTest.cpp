@@ -2,6 +2,7 @@
 // simulated adaptor, the file flows through an injected chooser and presenter, and the About box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,17 @@ TEST_F(MainWindowFlowTest, TabAndModeReachTheEditor) {
 }
 
 TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
+  // Without an adaptor the box says so in grey: a placeholder, never its text or value.
+  const auto notConnected = [this] {
+    QLineEdit* box = Box(kIdProductName);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("未接続"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Value), QString());
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("製品名"));
+  };
+  notConnected();
   EXPECT_TRUE(m_dlg->IsPollTimerRunning());
   m_dlg->OnTimer();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
@@ -76,7 +88,7 @@ TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
 
   m_adaptor.Unplug();
   m_dlg->OnTimer();
-  EXPECT_EQ(Box(kIdProductName)->text(), QString());
+  notConnected();
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
   EXPECT_TRUE(m_messages.m_shown.empty());
@@ -124,16 +136,20 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
     int button;
     const char* text;
     const char* caption;
+    const char* keyShown;  // slot 12's button while the box is up: the page is drawn already
   };
   const Case kCases[] = {
-      {kIdRead, "Quenvar内の設定を読み込みました。", "読み込み"},
-      {kIdWrite, "Quenvarに設定を保存しました。", "保存"},
-      {kIdReset, "Quenvar内の設定をリセットしました。", "リセット"},
+      {kIdRead, "Quenvar内の設定を読み込みました。", "読み込み", "Q"},
+      {kIdWrite, "Quenvarに設定を保存しました。", "保存", "Q"},
+      {kIdReset, "Quenvar内の設定をリセットしました。", "リセット", "スペース"},
   };
+  QString keyShown;
+  m_messages.m_whileShown = [&] { keyShown = m_page->AssignmentButton(12)->text(); };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
     m_messages.m_shown.clear();
     ClickOn(DlgButton(c.button));
+    EXPECT_EQ(keyShown, QString::fromUtf8(c.keyShown));
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     const ShownMessage& shown = m_messages.m_shown[0];
     EXPECT_EQ(shown.text, QString::fromUtf8(c.text));
