@@ -75,7 +75,14 @@ int SlotOf(const QWidget& widget, std::span<QPushButton* const> slotButtons) {
 std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEvent& event,
                                              const QWidget& page, ScreenPoint lastCursor,
                                              std::span<QPushButton* const> slotButtons) {
-  if (!watched.isWidgetType() || !event.spontaneous())
+  if (!watched.isWidgetType())
+    return std::nullopt;
+  if (event.type() == QEvent::ShortcutOverride) {
+    CaptureInput input;
+    input.beforeShortcuts = true;
+    return input;
+  }
+  if (!event.spontaneous())
     return std::nullopt;
   const auto& widget = static_cast<const QWidget&>(watched);
   CaptureInput input;

@@ -17,6 +17,9 @@ class QWidget;
 namespace quenvar {
 
 struct CaptureInput {
+  // A key press on its way to the window's shortcuts (undo, redo) before it is delivered: while
+  // the keys belong to the capture it is taken, and comes as a key instead. Nothing else is set.
+  bool beforeShortcuts = false;
   CaptureMessage message;  // what PreTranslate is given
   bool forPage = false;    // bound for the page or one of its controls: PreTranslate sees it
   bool pointer = false;    // a mouse event: message.cursor is where the pointer is now
@@ -32,7 +35,8 @@ struct CaptureInput {
 
 // The capture's view of `event`, delivered to `watched`; none for events the capture takes no
 // notice of. An application-wide filter sees an input event once for its window and again for
-// every widget it propagates to: only the first widget delivery, the spontaneous one, counts.
+// every widget it propagates to: only the first widget delivery, the spontaneous one, counts
+// (the shortcuts' look at a key press is never spontaneous, and is read for every widget).
 // Keys and buttons are read wherever they go in the program (the modifier state and the button
 // source follow them); the message is for the capture only when `watched` is `page` or inside
 // it. A key event's cursor is `lastCursor`, where the pointer was at the last mouse event.

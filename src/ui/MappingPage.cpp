@@ -343,19 +343,18 @@ bool MappingPage::KeysBelongToCapture() const {
 }
 
 bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
-  // Before a key press is delivered the window's shortcuts (undo, redo) may take it; accepted
-  // here, it is delivered as a key instead and reaches the capture.
-  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-      KeysBelongToCapture()) {
-    event->accept();
-    return true;
-  }
   const std::optional<CaptureInput> input =
       ReadCaptureInput(*watched, *event, *this, m_lastCursor, m_assignButtons);
-  return input && TakeInput(*input);
+  if (!input || !TakeInput(*input))
+    return false;
+  event->accept();  // taken: for a shortcut's look this makes the press a key again
+  return true;
 }
 
 bool MappingPage::TakeInput(const CaptureInput& input) {
+  // Before a key press is delivered the window's shortcuts may take it: not while a slot waits.
+  if (input.beforeShortcuts)
+    return KeysBelongToCapture();
   // Anywhere in the program: the modifier keys' sides and, for the fallback source, the buttons.
   if (input.keyDown) {
     m_keys.Update(input.modifier, *input.keyDown);

@@ -113,6 +113,13 @@ TEST(CaptureInputTest, ReadsWhatTheCaptureNeedsFromOneEvent) {
     EXPECT_EQ(input->buttonDown, c.buttonDown);
   }
 
+  // The shortcuts' look at a key press, sent by the program: read wherever it goes.
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+  const std::optional<CaptureInput> look = ReadCaptureInput(elsewhere, shortcut, page, kLastCursor);
+  ASSERT_TRUE(look);
+  EXPECT_TRUE(look->beforeShortcuts);
+  EXPECT_EQ(look->message.kind, CaptureKind::Other);
+
   // Not input, or not a widget's: nothing for the capture.
   QPaintEvent paint(QRect(0, 0, 1, 1));
   QSpontaneKeyEvent::setSpontaneous(&paint);
