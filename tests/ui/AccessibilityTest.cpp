@@ -16,6 +16,11 @@ namespace quenvar::test {
 namespace {
 
 constexpr Byte kCodeQ = 0x14;
+// Turbo selectors by the slot they set.
+constexpr int kCrossTurboId = 1049;      // slot 12, "×"
+constexpr int kCircleOneTurboId = 1080;  // slot 13, "○-1"
+constexpr int kSlot8TurboId = 1064;      // slot 8, "L2" in PS3 and "L1" in PS4
+constexpr int kR3TurboId = 1069;         // slot 7, "R3"
 
 QAccessibleInterface* Accessible(QObject* object) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
@@ -122,11 +127,12 @@ TEST_F(AccessibilityTest, SelectorsAndBoxesNameWhatTheyHold) {
     const char* value;  // nullptr: not checked
   };
   const Case kCases[] = {
-      {0, PageControl(1049), "ボタン × 連射/連射ホールド", " "},
-      {0, PageControl(1080), "ボタン ○-1 連射/連射ホールド", nullptr},
-      {0, PageControl(1064), "ボタン L2 連射/連射ホールド", nullptr},
-      {1, PageControl(1064), "ボタン L1 連射/連射ホールド", nullptr},  // the label follows the mode
-      {0, PageControl(1069), "ボタン R3 連射/連射ホールド", nullptr},
+      {0, PageControl(kCrossTurboId), "ボタン × 連射/連射ホールド", " "},
+      {0, PageControl(kCircleOneTurboId), "ボタン ○-1 連射/連射ホールド", nullptr},
+      {0, PageControl(kSlot8TurboId), "ボタン L2 連射/連射ホールド", nullptr},
+      {1, PageControl(kSlot8TurboId), "ボタン L1 連射/連射ホールド",
+       nullptr},  // the label follows the mode
+      {0, PageControl(kR3TurboId), "ボタン R3 連射/連射ホールド", nullptr},
       {0, PageControl(kIdStickSelector), "マウス移動 割り当て", "右スティック"},
       {0, PageControl(kIdYAxisSelector), "マウス移動 マウスY軸", "反転"},
       {0, PageControl(kIdDeadZoneSelector), "マウス移動 デッドゾーン", "5"},

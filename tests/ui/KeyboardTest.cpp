@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "UiTestSupport.h"
-#include "editing/SlotControlTable.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/CaptureInput.h"
 #include "ui/KeyboardAccess.h"
