@@ -57,7 +57,7 @@ KeyboardAccess::~KeyboardAccess() {
 
 void KeyboardAccess::FollowFocus(QWidget* now) {
   // A popup (a menu, a selector's list) shows its own current item.
-  if (now == nullptr || (now->window()->windowFlags() & Qt::Popup) == Qt::Popup) {
+  if (now == nullptr || now->window()->windowType() == Qt::Popup) {
     if (m_ring)
       m_ring->setWidget(nullptr);
     return;
