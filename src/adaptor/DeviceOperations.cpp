@@ -34,13 +34,13 @@ DeviceOutcome DeviceOperations::OnReadClicked() {
     ModeBlock block = m_editor.Working();
     const DeviceOutcome outcome =
         UnderWaitCursor([&] { return m_link.ReadModeBlock(m_editor.Mode(), block); });
-    ShowOutcome(outcome, kReadDoneText, kReadDoneCaption);
-    // Whatever the outcome, once the box is closed: cancels a capture and redraws; after a
-    // failure the set is unchanged.
+    // Whatever the outcome, before the box opens, so that the page behind it shows what it
+    // reports: cancels a capture and redraws; after a failure the set is unchanged.
     if (outcome == DeviceOutcome::Success)
       m_editor.ReplaceWorking(block);
     else
       m_editor.Commit();
+    ShowOutcome(outcome, kReadDoneText, kReadDoneCaption);
     return outcome;
   });
 }

@@ -59,7 +59,8 @@ class MainWindowPort {
   // The wait cursor, shown while a transfer runs.
   virtual void SetWaitCursor(bool shown) = 0;
   // A modal box owned by the main window, OK only, no icon; returns once it was closed. UTF-8.
-  // It runs an event loop of its own: the poll timer is stopped while it is up.
+  // It runs an event loop of its own: the poll timer is stopped while it is up. Whatever the
+  // operation committed is shown before the box opens.
   virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
   // Called when a search starts or stops finding an adaptor it may not open. `reason` is the
   // system's words ("Permission denied"); the box's texts and the buttons are not affected.
@@ -98,7 +99,8 @@ class DeviceOperations {
   // Each device operation returns its outcome once the message was closed and the editor
   // committed, so the window knows when the editor and the adaptor agree (Success).
   // Reads the current mode's block from the adaptor; only a complete read replaces the working
-  // block. Commits whatever the outcome, after the message.
+  // block. Commits whatever the outcome, before the message, so the window can show the
+  // result behind it.
   DeviceOutcome OnReadClicked();
   // Writes the working block to the current mode's area, guarded (GuardedWrite: backup first,
   // read-back after); changes nothing in the editor. A failure's message names the backup that

@@ -21,8 +21,11 @@ bool EditHistory::Record(const ProfileSet& before, const ProfileSet& after, Edit
 
   Step step;
   step.place = where;
-  if (documentChanged)
+  if (documentChanged) {
     step.document = document;
+    step.otherSynced = m_synced;
+    step.otherSavedNowhere = m_savedNowhere;
+  }
   if (setChanged) {
     const auto last = std::ranges::mismatch(b.rbegin(), b.rend(), a.rbegin(), a.rend());
     const auto endOffset = kSetSize - static_cast<std::size_t>(std::distance(b.rbegin(), last.in1));
@@ -43,27 +46,35 @@ bool EditHistory::Record(const ProfileSet& before, const ProfileSet& after, Edit
 std::optional<HistoryMove> EditHistory::Undo(const ProfileSet& current) {
   if (!CanUndo())
     return std::nullopt;
-  const Step& step = m_steps[--m_nextStep];
+  Step& step = m_steps[--m_nextStep];
   HistoryMove move{Apply(current, step.offset, step.before), step.place, std::nullopt};
   if (step.document)
     move.document = step.document->before;
+  if (step.otherSynced) {
+    std::swap(m_synced, *step.otherSynced);
+    std::swap(m_savedNowhere, step.otherSavedNowhere);
+  }
   return move;
 }
 
 std::optional<HistoryMove> EditHistory::Redo(const ProfileSet& current) {
   if (!CanRedo())
     return std::nullopt;
-  const Step& step = m_steps[m_nextStep++];
+  Step& step = m_steps[m_nextStep++];
   HistoryMove move{Apply(current, step.offset, step.after), step.place, std::nullopt};
   if (step.document)
     move.document = step.document->after;
+  if (step.otherSynced) {
+    std::swap(m_synced, *step.otherSynced);
+    std::swap(m_savedNowhere, step.otherSavedNowhere);
+  }
   return move;
 }
 
 std::size_t EditHistory::StoredBytes() const {
   std::size_t total = 0;
   for (const Step& step : m_steps)
-    total += step.before.size() + step.after.size();
+    total += step.before.size() + step.after.size() + (step.otherSynced ? kSetSize : 0);
   return total;
 }
 

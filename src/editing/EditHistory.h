@@ -8,9 +8,10 @@
 // A step keeps only the span from the first to the last byte that the change touched, before and
 // after. An edit stays inside one 76-byte record (a capture that takes a key from another slot
 // touches two slots of the same record), so a step usually costs a few bytes; an adaptor Read
-// costs one block and a file load at most the whole set, 2 x 4096 bytes. The history therefore
-// never holds more than kEditHistoryStepLimit x 2 x kSetSize bytes of profile data (1.6 MB), and
-// mostly a few kilobytes.
+// costs one block and a file load at most the whole set, 2 x 4096 bytes, and the sync point of
+// the document it replaced, 4096 more. The history therefore never holds more than
+// kEditHistoryStepLimit x 3 x kSetSize bytes of profile data (2.4 MB), and mostly a few
+// kilobytes.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +35,8 @@ struct EditPlace {
 };
 
 // What the window remembers about the profile file: the name that Save writes to, and the name
-// that the file-name box shows (they differ after a refused load, which empties the first only).
-// The history stores and returns it; it never looks inside.
+// that the file-name box shows (the window keeps the two the same). The history stores and
+// returns it; it never looks inside.
 struct DocumentState {
   std::string fileName;
   std::string shownFileName;
@@ -74,7 +75,7 @@ class EditHistory {
   bool CanRedo() const { return m_nextStep < m_steps.size(); }
   std::size_t UndoCount() const { return m_nextStep; }
   std::size_t RedoCount() const { return m_steps.size() - m_nextStep; }
-  // Bytes of profile data that the steps keep, before and after images together.
+  // Bytes of profile data that the steps keep: before and after images, and sync points.
   std::size_t StoredBytes() const;
 
   // Remembers `set` as the state of the last sync point: the start, a file load, a save or
@@ -92,8 +93,9 @@ class EditHistory {
   // bytes, until the next MarkSynced (a file load, a save or save-as).
   void MarkSavedNowhere() { m_savedNowhere = true; }
   // Whether `current` differs from the set at the last sync point, byte for byte; so undoing
-  // back to that state reads as unmodified. Before the first MarkSynced the sync point is the
-  // all-zero set.
+  // back to that state reads as unmodified. A file load undone brings back the sync point of
+  // the document before it, and redone its own. Before the first MarkSynced the sync point is
+  // the all-zero set.
   bool IsModified(const ProfileSet& current) const { return m_savedNowhere || current != m_synced; }
 
  private:
@@ -103,6 +105,11 @@ class EditHistory {
     std::vector<Byte> after;   // the same span after it
     EditPlace place;
     std::optional<DocumentChange> document;
+    // A step that changed the document keeps the sync point of the other document: the one
+    // before it while the step is done, the one after it while it is undone. Undo and redo swap
+    // it with the current one, so each document keeps its own.
+    std::optional<ProfileSet> otherSynced;
+    bool otherSavedNowhere = false;  // the other document's MarkSavedNowhere, kept the same way
   };
 
   static ProfileSet Apply(const ProfileSet& current, std::size_t offset,

@@ -82,6 +82,20 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
     consumed = true;
   }
 
+  // Space or Enter on a focused slot's button arms it as a click does. Unlike the click it stops
+  // here: it must not be taken as the slot's key, nor press the button.
+  if (message.kind == CaptureKind::KeyDown && message.pressedSlot != kNoSlot && !message.repeat &&
+      m_editor.ArmedSlot() == kNoSlot) {
+    if (m_editor.Tab() == 0) {
+      outcome.message = kArmF1Refusal;
+    } else if (m_editor.ArmSlot(message.pressedSlot)) {
+      m_sampler.Resume();
+    }
+    consumed = true;
+    m_sampler.RememberState();
+    return outcome;
+  }
+
   if (message.kind == CaptureKind::LeftButtonDown && m_editor.HoveredSlot() != kNoSlot &&
       m_editor.ArmedSlot() == kNoSlot) {
     if (m_editor.Tab() == 0) {
@@ -96,8 +110,8 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
   }
 
   const int armed = m_editor.ArmedSlot();
-  if (armed != kNoSlot &&
-      (PassesFilter(message.kind) || m_sampler.NewlyPressed(kExtraButtons) != 0)) {
+  if (armed != kNoSlot && ((PassesFilter(message.kind) && !message.repeat) ||
+                           m_sampler.NewlyPressed(kExtraButtons) != 0)) {
     const bool onArmedButton = armed == m_editor.HoveredSlot();
     Byte value = kCaptureIgnore;
     if (message.kind == CaptureKind::LeftDoubleClick) {

@@ -29,6 +29,12 @@ struct CaptureMessage {
   CaptureKind kind = CaptureKind::Other;
   ScreenPoint cursor{};         // screen coordinates
   std::uint8_t virtualKey = 0;  // virtual-key value of a key message
+  // Key downs only: Space or Enter sent to the assignment button of this slot, which has the
+  // keyboard focus; it arms the slot as a click does. kNoSlot for every other message.
+  int pressedSlot = kNoSlot;
+  // Key downs only: the keyboard repeats a key held down. A repeat never assigns: the key that
+  // armed a slot, held, must not become its key.
+  bool repeat = false;
 };
 
 // Stands in for the platform's left/right modifier state.

@@ -121,10 +121,14 @@ void ProfileEditor::SetSensitivity(int selection) {
 }
 
 bool ProfileEditor::ArmHoveredSlot() {
-  if (m_hoveredSlot == kNoSlot || m_armedSlot != kNoSlot)
+  return ArmSlot(m_hoveredSlot);
+}
+
+bool ProfileEditor::ArmSlot(int slot) {
+  if (slot < 0 || slot >= kSlotCount || m_armedSlot != kNoSlot)
     return false;
   m_armTicks = 0;
-  m_armedSlot = m_hoveredSlot;
+  m_armedSlot = slot;
   AskRedraw();
   return true;
 }

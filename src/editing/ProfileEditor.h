@@ -73,6 +73,9 @@ class ProfileEditor {
   // Arms the hovered slot: its tick count starts at 0 and a redraw is asked for. False, and
   // nothing changes, when no slot is hovered or one is armed already.
   bool ArmHoveredSlot();
+  // The same for `slot`, whose button has the keyboard focus. False, and nothing changes, when
+  // `slot` is no slot or one is armed already.
+  bool ArmSlot(int slot);
   // One page tick while armed: the new count (kArmTicksStopped while nothing is armed).
   std::uint16_t CountArmTick();
   // True once per redraw asked for: the page redraws and the request is gone.

@@ -387,8 +387,20 @@ FileResult SaveProfileFileInPlace(const fs::path& path, const ProfileSet& set) {
 }
 
 fs::path SaveAsPath(const fs::path& chosen) {
+  // Compared in the path's own characters, so no conversion can fail on any system.
+  using Char = fs::path::value_type;
+  const fs::path::string_type& name = chosen.native();
+  bool hasExtension = name.size() >= kProfileExtension.size();
+  for (std::size_t i = 0; hasExtension && i < kProfileExtension.size(); ++i) {
+    Char c = name[name.size() - kProfileExtension.size() + i];
+    if (c >= Char('A') && c <= Char('Z'))
+      c = static_cast<Char>(c - Char('A') + Char('a'));
+    hasExtension = c == static_cast<Char>(kProfileExtension[i]);
+  }
+  if (hasExtension)
+    return chosen;
   fs::path path = chosen;
-  path += ".hsp";
+  path += kProfileExtension;
   return path;
 }
 

@@ -47,8 +47,11 @@ FileResult LoadProfileFile(const std::filesystem::path& path, ProfileSet& out,
 // them are left as they are. The file must exist.
 FileResult SaveProfileFileInPlace(const std::filesystem::path& path, const ProfileSet& set);
 
-// Save-as: the name the user chose with ".hsp" appended, always (x gives x.hsp, x.hsp gives
-// x.hsp.hsp).
+// The extension of a profile file.
+inline constexpr std::string_view kProfileExtension = ".hsp";
+
+// Save-as: the file written for the name the user chose. ".hsp" is added unless the name already
+// ends in it, in any case: x gives x.hsp, x.hsp and x.HSP stay, x.b gives x.b.hsp.
 std::filesystem::path SaveAsPath(const std::filesystem::path& chosen);
 
 // Writes a file of exactly 4096 bytes at `path`, replacing an existing one. The bytes go to a

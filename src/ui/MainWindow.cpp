@@ -9,14 +9,17 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
+#include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -75,6 +78,8 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
+    // A Read or Reset has changed the profiles: the page shows them before the box says so.
+    m_dlg.m_page->RedrawIfPending();
     m_dlg.ShowMessage(Utf8(text), Utf8(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
@@ -145,6 +150,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
+  InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
@@ -155,7 +161,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
-  m_fileBox->setText(m_fileName);
+  SetFileName(m_fileName);
+  NameBoxes();
+  m_productBox->setPlaceholderText(Utf8(kNotConnectedText));
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -174,6 +182,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     for (int i = 0; i < kProfileCount; ++i)
       m_tabStrip->InsertItem(i, QStringLiteral("F%1").arg(i + 1));
   }
+
+  // Shift+F10 for the context menu and the focus frame, for everyone who works by keyboard.
+  new KeyboardAccess(this);
 
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
@@ -218,6 +229,16 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   StartPollTimer();
 }
 
+void MainWindow::NameBoxes() {
+  // The product box by its label, the file box and the mode selector by their groups.
+  if (QLabel* label = LabelBefore(m_controls, m_productBox)) {
+    label->setBuddy(m_productBox);
+    m_productBox->setAccessibleName(LabelAsName(label->text()));
+  }
+  for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
+    control->setAccessibleName(SplitCaption(GroupCaptionAround(*control)).name);
+}
+
 void MainWindow::OnModeChanged(int mode) {
   m_page->Editor().SelectMode(mode);
   m_page->ApplyModeLabels(mode);
@@ -237,8 +258,22 @@ void MainWindow::CreateHistoryActions() {
   }
   connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
   connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
+  CreateContextMenu();
   m_page->Session().SetListener([this] { OnHistoryChanged(); });
   OnHistoryChanged();
+}
+
+void MainWindow::CreateContextMenu() {
+  // Built once and kept, so a screen reader finds the same entries every time it opens. The
+  // entries, top to bottom; a new one goes in its place here.
+  m_contextMenu = new QMenu(this);
+  m_contextMenu->addAction(m_undoAction);
+  m_contextMenu->addAction(m_redoAction);
+  m_contextMenu->addSeparator();
+  connect(m_contextMenu->addAction(Utf8(kRestoreMenuText)), &QAction::triggered, this,
+          [this] { RestoreFromBackup(); });
+  m_aboutAction = m_contextMenu->addAction(Utf8(kAboutMenuText));
+  connect(m_aboutAction, &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 
 void MainWindow::OnHistoryChanged() {
@@ -274,10 +309,13 @@ void MainWindow::ApplyHistoryMove(const HistoryMove& move) {
     OnModeChanged(move.place.mode);
   }
   m_tabStrip->Bar()->setCurrentIndex(move.place.tab);  // its change reaches SelectTab
-  if (move.document) {
-    m_fileName = QString::fromStdString(move.document->fileName);
-    m_fileBox->setText(QString::fromStdString(move.document->shownFileName));
-  }
+  if (move.document)
+    SetFileName(QString::fromStdString(move.document->fileName));
+}
+
+void MainWindow::SetFileName(const QString& path) {
+  m_fileName = path;
+  m_fileBox->setText(path);
 }
 
 DocumentState MainWindow::Document() const {
@@ -319,29 +357,27 @@ void MainWindow::OpenProfileFile() {
   if (!chosen)
     return;
   const DocumentState before = Document();
-  m_fileName = *chosen;
 
   ProfileEditor& editor = m_page->Editor();
   // The file is loaded into a copy; only a whole good file replaces the editor's set.
   ProfileSet loaded = editor.Set();
-  const FileResult result = LoadProfileFile(ToPath(m_fileName), loaded);
+  const FileResult result = LoadProfileFile(ToPath(*chosen), loaded);
   if (result.ok()) {
     // One step that gives the earlier set and file name back together.
     EditSession& session = m_page->Session();
-    session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
+    session.BeginDocumentChange({before, {ToUtf8(*chosen), ToUtf8(*chosen)}});
     editor.ReplaceSet(loaded);
-    m_fileBox->setText(m_fileName);
+    SetFileName(*chosen);
     session.EndDocumentChange({editor.Tab(), editor.Mode()});
     session.MarkSynced();
     return;
   }
-  // Refused: the next Save asks for a name; the box keeps the last file that did load.
-  const QString path = m_fileName;
-  m_fileName.clear();
+  // Refused: nothing changes, the file name included, so Save still writes the file the box
+  // shows, where the profiles came from.
   if (result.status == FileStatus::WrongFormat)
     ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
   else
-    ShowFileError(path, Describe(result.status), result.reason);
+    ShowFileError(*chosen, Describe(result.status), result.reason);
 }
 
 bool MainWindow::SaveProfileFile() {
@@ -356,7 +392,7 @@ bool MainWindow::SaveProfileFile() {
     // A remembered file that is gone or refuses writing would block every later Save: the next
     // one asks for a name instead.
     const QString path = m_fileName;
-    m_fileName.clear();
+    SetFileName(QString());
     ShowFileError(path, Describe(result.status), result.reason);
     return false;
   }
@@ -366,7 +402,7 @@ bool MainWindow::SaveProfileFile() {
   const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
   const FileResult result = WriteProfileFileAtomically(target, set);
   if (result.ok()) {
-    m_fileName = FromPath(target);
+    SetFileName(FromPath(target));
     m_page->Session().MarkSynced();
     return true;
   }
@@ -463,15 +499,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction(m_undoAction);
-  menu.addAction(m_redoAction);
-  menu.addSeparator();
-  connect(menu.addAction(Utf8(kRestoreMenuText)), &QAction::triggered, this,
-          [this] { RestoreFromBackup(); });
-  const QAction* about = menu.addAction(Utf8(kAboutMenuText));
-  if (menu.exec(event->globalPos()) == about)
-    ShowAboutBox();
+  m_contextMenu->exec(event->globalPos());
 }
 
 }  // namespace quenvar

@@ -23,6 +23,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace quenvar {
@@ -39,6 +40,9 @@ inline constexpr std::string_view kRestoreCaption = "復元";
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = "元に戻す";
 inline constexpr std::string_view kRedoMenuText = "やり直し";
+
+// Shown grey in the empty product name box while no adaptor is held; never its text.
+inline constexpr std::string_view kNotConnectedText = "未接続";
 
 // File flow messages.
 inline constexpr std::string_view kFileErrorCaption = "Error";
@@ -85,6 +89,8 @@ class MainWindow final : public QDialog {
   bool Redo();
   QAction* UndoAction() const { return m_undoAction; }
   QAction* RedoAction() const { return m_redoAction; }
+  // The window's context menu (outside the mapping page): undo, redo, the About box. Built once.
+  QMenu* ContextMenu() const { return m_contextMenu; }
   // The poll tick (timer 2).
   void OnTimer();
   // Opens the About box and returns once it is closed.
@@ -121,10 +127,15 @@ class MainWindow final : public QDialog {
   void SetUpControls(const QString& titleSuffix);
   void OnModeChanged(int mode);
   void CreateHistoryActions();
+  void CreateContextMenu();
+  // Names for a screen reader where the boxes and the mode selector have no text of their own.
+  void NameBoxes();
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
   DocumentState Document() const;
+  // The file Save writes, and the file box, which always shows it.
+  void SetFileName(const QString& path);
   // Runs a device operation; one that succeeded is a sync point for its mode, and a Write or
   // Reset that failed after the backup leaves the set saved nowhere.
   void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
@@ -134,7 +145,7 @@ class MainWindow final : public QDialog {
   void StopPollTimer();
 
   AdaptorLink m_link;  // first: the device operations below hold on to it
-  QString m_fileName;  // the file Save writes without asking; empty until a load or save-as
+  QString m_fileName;  // the file Save writes without asking, shown in the file box
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
@@ -159,6 +170,8 @@ class MainWindow final : public QDialog {
   QComboBox* m_modeSelector = nullptr;
   QAction* m_undoAction = nullptr;
   QAction* m_redoAction = nullptr;
+  QAction* m_aboutAction = nullptr;
+  QMenu* m_contextMenu = nullptr;
   QString m_title;  // the title without the modified mark
   bool m_pollTimerRunning = false;
   int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers

@@ -12,6 +12,7 @@
 #include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
+#include "ui/CaptureInput.h"
 #include "ui/DialogFont.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
@@ -29,82 +30,6 @@ void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
 // Selects `index`, or nothing when it is outside the list.
 void SelectIndex(QComboBox* list, int index) {
   list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-// The buttons a press or release changes in the sampler's set: left, right, middle, back,
-// forward are buttons 0..4; others are not tracked.
-int SamplerButton(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return 0;
-    case Qt::RightButton:
-      return 1;
-    case Qt::MiddleButton:
-      return 2;
-    case Qt::BackButton:
-      return 3;
-    case Qt::ForwardButton:
-      return 4;
-    default:
-      return -1;
-  }
-}
-
-ScreenPoint ToScreenPoint(QPointF global) {
-  const QPoint p = global.toPoint();
-  return {p.x(), p.y()};
-}
-
-// The platform's own words for a key event; KeyTranslation makes the capture's values of them.
-NativeKey NativeKeyOf(const QKeyEvent& key) {
-  return {key.nativeScanCode(), key.nativeVirtualKey()};
-}
-
-// Alt itself, F10 and keys pressed with Alt are system keys: the capture takes Alt (left or right)
-// out of the window's menu handling, and F10 would otherwise open the menu bar.
-bool IsSystemKey(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr || key.key() == Qt::Key_F10 ||
-         (key.modifiers() & Qt::AltModifier) != 0;
-}
-
-// The capture's view of an input event; none for events that are not input. A double click
-// arrives as press, release, double click, release, so the double click stands in for the
-// second press; only the left button has a double-click kind of its own (a double click on the
-// armed button empties the slot).
-std::optional<CaptureMessage> ToCaptureMessage(const QEvent& event, ScreenPoint lastCursor) {
-  switch (event.type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-      const auto& mouse = static_cast<const QMouseEvent&>(event);
-      CaptureMessage message{CaptureKind::Other, ToScreenPoint(mouse.globalPosition()), 0};
-      if (event.type() == QEvent::MouseMove) {
-        message.kind = CaptureKind::MouseMove;
-      } else if (event.type() == QEvent::MouseButtonPress) {
-        if (mouse.button() == Qt::LeftButton)
-          message.kind = CaptureKind::LeftButtonDown;
-        if (mouse.button() == Qt::RightButton)
-          message.kind = CaptureKind::RightButtonDown;
-        if (mouse.button() == Qt::MiddleButton)
-          message.kind = CaptureKind::MiddleButtonDown;
-      } else if (event.type() == QEvent::MouseButtonDblClick) {
-        if (mouse.button() == Qt::LeftButton)
-          message.kind = CaptureKind::LeftDoubleClick;
-      }
-      return message;
-    }
-    case QEvent::KeyPress: {
-      const auto& key = static_cast<const QKeyEvent&>(event);
-      return CaptureMessage{IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown,
-                            lastCursor, VirtualKeyOfNative(NativeKeyOf(key))};
-    }
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-      return CaptureMessage{CaptureKind::Other, lastCursor, 0};
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -125,6 +50,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
   setPalette(white);
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
+  InstallAccessibleInterfaces();
   SetUpControls();
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -173,6 +99,13 @@ void MappingPage::BindControls() {
     m_assignButtons[slot] = m_controls.Get<QPushButton>(row.buttonId);
     if (row.turboId != 0)
       m_turboLists[slot] = m_controls.Get<QComboBox>(row.turboId);
+  }
+  for (const auto& row : kSlotControlTable) {
+    QPushButton* button = m_assignButtons[static_cast<std::size_t>(row.slot)];
+    if (QLabel* label = LabelBefore(m_controls, button)) {
+      m_slotLabels[static_cast<std::size_t>(row.slot)] = label;
+      label->setBuddy(button);
+    }
   }
   m_sensitivityList = m_controls.Get<QComboBox>(kIdSensitivitySelector);
   m_deadZoneList = m_controls.Get<QComboBox>(kIdDeadZoneSelector);
@@ -228,6 +161,71 @@ void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
       label->setText(Utf8(SlotLabel(row.slot, mode)));
+  NameSelectors();
+}
+
+void MappingPage::NameSelectors() {
+  const auto joined = [](const QStringList& words) {
+    QStringList present;
+    for (const QString& word : words)
+      if (!word.isEmpty())
+        present << word;
+    return present.join(QLatin1Char(' '));
+  };
+  for (const auto& row : kSlotControlTable) {
+    QComboBox* turbo = m_turboLists[static_cast<std::size_t>(row.slot)];
+    const QLabel* label = m_slotLabels[static_cast<std::size_t>(row.slot)];
+    if (turbo == nullptr || label == nullptr)
+      continue;
+    const CaptionWords group = SplitCaption(GroupCaptionAround(*turbo));
+    turbo->setAccessibleName(joined({group.name, label->text(), group.column}));
+  }
+  for (QComboBox* option : {m_stickList, m_yAxisList, m_deadZoneList, m_sensitivityList}) {
+    QLabel* label = LabelBefore(m_controls, option);
+    if (label == nullptr)
+      continue;
+    label->setBuddy(option);
+    option->setAccessibleName(
+        joined({SplitCaption(GroupCaptionAround(*option)).name, LabelAsName(label->text())}));
+  }
+}
+
+int MappingPage::SlotOfButton(const QAbstractButton& button) const {
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (m_assignButtons[static_cast<std::size_t>(slot)] == &button)
+      return slot;
+  return kNoSlot;
+}
+
+QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
+  const int slot = SlotOfButton(button);
+  if (slot == kNoSlot)
+    return {};
+  QStringList words{SplitCaption(GroupCaptionAround(button)).name};
+  if (const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
+      label != nullptr && !label->text().isEmpty())
+    words << label->text();
+  QString name = words.join(QLatin1Char(' '));
+  if (!button.text().isEmpty())
+    name += QStringLiteral(": ") + button.text();
+  return name;
+}
+
+QString MappingPage::AccessibleSlotDescription(const QAbstractButton& button) {
+  if (SlotOfButton(button) == kNoSlot)
+    return {};
+  m_tooltips.Refresh();
+  return button.toolTip();
+}
+
+void MappingPage::PressSlotButton(QAbstractButton& button) {
+  const int slot = SlotOfButton(button);
+  if (slot == kNoSlot)
+    return;
+  button.setFocus(Qt::OtherFocusReason);
+  // As Space on the focused button; with a value no key carries, so that it assigns nothing
+  // while a slot is armed already.
+  PassToCapture({CaptureKind::KeyDown, m_lastCursor, kUnmappedKey, slot, false});
 }
 
 void MappingPage::RedrawPage() {
@@ -262,14 +260,18 @@ void MappingPage::OnPageTick() {
     if (m_editor.ArmedSlot() != kNoSlot)
       m_sampler.Sample();
     m_capture.CaptureTick();
-    if (m_editor.TakeRedrawRequest())
-      RedrawPage();
+    RedrawIfPending();
   }
   // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
   if (!m_editor.NeedsTicks() && m_tickTimerId != 0) {
     killTimer(m_tickTimerId);
     m_tickTimerId = 0;
   }
+}
+
+void MappingPage::RedrawIfPending() {
+  if (m_editor.TakeRedrawRequest())
+    RedrawPage();
 }
 
 void MappingPage::WakeTick() {
@@ -341,52 +343,31 @@ bool MappingPage::KeysBelongToCapture() const {
 }
 
 bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
-  // Before a key press is delivered the window's shortcuts (undo, redo) may take it; accepted
-  // here, it is delivered as a key instead and reaches the capture.
-  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-      KeysBelongToCapture()) {
-    event->accept();
-    return true;
-  }
-  // An application-wide filter sees an input event once for its window and again for every
-  // widget it propagates to; only the first widget delivery is spontaneous.
-  if (!watched->isWidgetType() || !event->spontaneous())
+  const std::optional<CaptureInput> input =
+      ReadCaptureInput(*watched, *event, *this, m_lastCursor, m_assignButtons);
+  if (!input || !TakeInput(*input))
     return false;
-  auto* widget = static_cast<QWidget*>(watched);
+  event->accept();  // taken: for a shortcut's look this makes the press a key again
+  return true;
+}
 
+bool MappingPage::TakeInput(const CaptureInput& input) {
+  // Before a key press is delivered the window's shortcuts may take it: not while a slot waits.
+  if (input.beforeShortcuts)
+    return KeysBelongToCapture();
   // Anywhere in the program: the modifier keys' sides and, for the fallback source, the buttons.
-  switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-      const auto* key = static_cast<const QKeyEvent*>(event);
-      if (!(event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
-        m_keys.Update(ModifierOfNative(NativeKeyOf(*key)), event->type() == QEvent::KeyPress);
-        m_captureKeyHeld = event->type() == QEvent::KeyPress && KeysBelongToCapture();
-      }
-      break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-      const int button = SamplerButton(static_cast<const QMouseEvent*>(event)->button());
-      if (m_fallback != nullptr && button >= 0)
-        m_fallback->Push(button, event->type() != QEvent::MouseButtonRelease);
-      break;
-    }
-    default:
-      break;
+  if (input.keyDown) {
+    m_keys.Update(input.modifier, *input.keyDown);
+    m_captureKeyHeld = *input.keyDown && KeysBelongToCapture();
   }
-
-  if (!IsPageWidget(widget))
+  if (m_fallback != nullptr && input.button >= 0)
+    m_fallback->Push(input.button, input.buttonDown);
+  if (!input.forPage)
     return false;
-  if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
-      event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonRelease)
-    m_lastCursor = ToScreenPoint(static_cast<const QMouseEvent*>(event)->globalPosition());
-  const auto message = ToCaptureMessage(*event, m_lastCursor);
-  if (!message)
-    return false;
+  if (input.pointer)
+    m_lastCursor = input.message.cursor;
   ++m_inputMessagesSeen;
-  return PassToCapture(*message);
+  return PassToCapture(input.message);
 }
 
 bool MappingPage::PassToCapture(const CaptureMessage& message) {

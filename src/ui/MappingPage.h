@@ -15,14 +15,18 @@
 #include "editing/KeyCapture.h"
 #include "editing/ProfileEditor.h"
 #include "editing/QueuedButtonSource.h"
+#include "ui/Accessibility.h"
 #include "ui/DialogBuilder.h"
 #include "ui/KeyUsageTooltips.h"
 #include "ui/UiServices.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace quenvar {
+
+struct CaptureInput;
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = "キー入力";
@@ -32,7 +36,7 @@ inline constexpr std::string_view kArmedButtonText = "キー入力";
 inline constexpr std::array<std::string_view, 9> kLevelItems = {"1", "2", "3", "4", "5",
                                                                 "6", "7", "8", "9"};
 
-class MappingPage final : public QWidget, public EditorView {
+class MappingPage final : public QWidget, public EditorView, public SlotButtonInfo {
   Q_OBJECT
 
  public:
@@ -60,6 +64,9 @@ class MappingPage final : public QWidget, public EditorView {
   // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
   // edit: the selectors edit only on the user's choice.
   void RedrawPage();
+  // Redraws now if the editor asked for it, as the next tick would: before a box opens over the
+  // page, so that it shows what the box reports.
+  void RedrawIfPending();
   // The page tick: its own message passes the capture first, then the sampler (while a slot is
   // armed), the capture's tick and the redraw if one was asked for; then the tick stops when
   // the editor no longer needs it.
@@ -74,6 +81,11 @@ class MappingPage final : public QWidget, public EditorView {
   void WakeTick() override;
   ScreenRect ButtonScreenRect(int slot) const override;
   void SetChanged(const ProfileSet& set, int tab, int mode) override;
+
+  // SlotButtonInfo: "十字キー 上↑: W" and the key-usage tooltip, made when a screen reader asks.
+  QString AccessibleSlotName(const QAbstractButton& button) override;
+  QString AccessibleSlotDescription(const QAbstractButton& button) override;
+  void PressSlotButton(QAbstractButton& button) override;
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
   bool IsTickRunning() const { return m_tickTimerId != 0; }
@@ -90,8 +102,17 @@ class MappingPage final : public QWidget, public EditorView {
   void FillSelectors();
   void ConnectControls();
   bool IsPageWidget(const QWidget* widget) const;
+  // The slot of an assignment button, or kNoSlot.
+  int SlotOfButton(const QAbstractButton& button) const;
+  // Each selector named by what it sets, from the texts of its group and label as they are now
+  // ("ボタン ○-1 連射/連射ホールド", "マウス移動 デッドゾーン"); the labels name their controls.
+  void NameSelectors();
   // Whether the window's shortcuts must stand aside so the key goes to the capture.
   bool KeysBelongToCapture() const;
+  // One input event read by ReadCaptureInput: the modifier state and the fallback source follow
+  // it, and when it is bound for the page the capture gets its message. True when the event was
+  // consumed and must be dropped.
+  bool TakeInput(const CaptureInput& input);
   // Hands one message to the capture; true when it was consumed and must be dropped.
   bool PassToCapture(const CaptureMessage& message);
   // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
@@ -108,6 +129,7 @@ class MappingPage final : public QWidget, public EditorView {
   BuiltDialog m_controls;
   std::array<QPushButton*, kSlotCount> m_assignButtons{};
   std::array<QComboBox*, kSlotCount> m_turboLists{};  // 11 bound, the rest nullptr
+  std::array<QLabel*, kSlotCount> m_slotLabels{};     // the label of each slot's row
   QComboBox* m_sensitivityList = nullptr;
   QComboBox* m_deadZoneList = nullptr;
   QComboBox* m_yAxisList = nullptr;

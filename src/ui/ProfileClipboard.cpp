@@ -17,36 +17,28 @@ namespace quenvar {
 ProfileClipboard::ProfileClipboard(TabStrip& strip, ProfileEditor& editor,
                                    MessagePresenter& messages, QWidget& owner)
     : m_strip(strip), m_editor(editor), m_messages(messages), m_owner(owner) {
+  // The entries, top to bottom; each acts on the tab the menu was shown for.
+  m_menu = new QMenu(&m_owner);
+  const auto entry = [this](std::string_view text, void (ProfileClipboard::*operation)(int)) {
+    QAction* action = m_menu->addAction(Utf8(text));
+    QObject::connect(action, &QAction::triggered, m_menu,
+                     [this, operation] { (this->*operation)(m_menuTab); });
+  };
+  entry(kCopyProfileMenuText, &ProfileClipboard::CopyProfile);
+  entry(kPasteProfileMenuText, &ProfileClipboard::PasteProfile);
+  m_menu->addSeparator();
+  entry(kRestoreDefaultMenuText, &ProfileClipboard::RestoreDefault);
   m_strip.SetTabMenuHandler([this](int tab, QPoint globalPos) { ShowTabMenu(tab, globalPos); });
 }
 
 ProfileClipboard::~ProfileClipboard() {
   m_strip.SetTabMenuHandler({});
-  delete m_openMenu;
-}
-
-TabMenu ProfileClipboard::BuildTabMenu(int tab) {
-  TabMenu built;
-  built.menu = new QMenu(&m_owner);
-  built.copy = built.menu->addAction(Utf8(kCopyProfileMenuText));
-  built.paste = built.menu->addAction(Utf8(kPasteProfileMenuText));
-  built.menu->addSeparator();
-  built.restoreDefault = built.menu->addAction(Utf8(kRestoreDefaultMenuText));
-  QObject::connect(built.copy, &QAction::triggered, built.menu, [this, tab] { CopyProfile(tab); });
-  QObject::connect(built.paste, &QAction::triggered, built.menu,
-                   [this, tab] { PasteProfile(tab); });
-  QObject::connect(built.restoreDefault, &QAction::triggered, built.menu,
-                   [this, tab] { RestoreDefault(tab); });
-  return built;
+  delete m_menu;
 }
 
 void ProfileClipboard::ShowTabMenu(int tab, QPoint globalPos) {
-  // The old menu is closed by now (a popup closes when the press that asks for the next one
-  // arrives); it is deleted later in case its own handling is still on the stack.
-  if (m_openMenu)
-    m_openMenu->deleteLater();
-  m_openMenu = BuildTabMenu(tab).menu;
-  m_openMenu->popup(globalPos);
+  m_menuTab = tab;
+  m_menu->popup(globalPos);
 }
 
 void ProfileClipboard::CopyProfile(int tab) {

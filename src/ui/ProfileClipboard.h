@@ -22,14 +22,6 @@ inline constexpr std::string_view kCopyProfileMenuText = "プロファイルを�
 inline constexpr std::string_view kPasteProfileMenuText = "プロファイルを貼り付け";
 inline constexpr std::string_view kRestoreDefaultMenuText = "初期値に戻す";
 
-// A tab's menu as built, not yet shown. The menu is owned by the parent it was built with.
-struct TabMenu {
-  QMenu* menu = nullptr;
-  QAction* copy = nullptr;
-  QAction* paste = nullptr;
-  QAction* restoreDefault = nullptr;
-};
-
 class ProfileClipboard final {
  public:
   // Opens the menu of a tab when the strip asks for one (a right click on a header, or the
@@ -41,12 +33,12 @@ class ProfileClipboard final {
   ProfileClipboard(const ProfileClipboard&) = delete;
   ProfileClipboard& operator=(const ProfileClipboard&) = delete;
 
-  // The menu of `tab` (0..11) with its three entries wired to the operations below.
-  TabMenu BuildTabMenu(int tab);
-  // Builds the menu of `tab` and pops it up at `globalPos` without waiting for it; it replaces a
-  // menu opened before. The open menu stays reachable through OpenMenu until it is replaced.
+  // Pops the menu up for `tab` (0..11) at `globalPos` without waiting for it: its entries then
+  // act on that tab. The menu is built once and kept, so a screen reader finds the same entries
+  // every time; OpenMenu is null until it was first shown.
   void ShowTabMenu(int tab, QPoint globalPos);
-  QMenu* OpenMenu() const { return m_openMenu; }
+  QMenu* OpenMenu() const { return m_menuTab >= 0 ? m_menu : nullptr; }
+  QMenu* Menu() const { return m_menu; }
 
   // The profile of `tab` in the current mode onto the clipboard, as one profile's JSON text.
   void CopyProfile(int tab);
@@ -65,7 +57,8 @@ class ProfileClipboard final {
   ProfileEditor& m_editor;
   MessagePresenter& m_messages;
   QWidget& m_owner;
-  QPointer<QMenu> m_openMenu;  // the menu last popped up; deleted when replaced or with m_owner
+  QPointer<QMenu> m_menu;  // the tabs' menu, owned by m_owner
+  int m_menuTab = -1;      // the tab the menu was last shown for
 };
 
 }  // namespace quenvar

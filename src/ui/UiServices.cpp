@@ -1,31 +1,73 @@
 #include "ui/UiServices.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+
+#include "profile/ProfileFile.h"
 
 namespace quenvar {
 namespace {
 
+// The file dialog's own question before it replaces a file, in Qt's own words and translation.
+constexpr const char* kQtFileDialogContext = "QFileDialog";
+constexpr const char* kQtReplaceQuestion = "%1 already exists.\nDo you want to replace it?";
+
 std::optional<QString> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(owner);
-  dialog.setNameFilters(QString::fromLatin1(kProfileFileFilter).split(QStringLiteral(";;")));
-  dialog.setAcceptMode(mode);
-  // Any name goes: the open dialog does not insist that the file exist, the save dialog does
-  // not ask before replacing one. The flows report a file that cannot be opened.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setDefaultSuffix(QString());
-  if (dialog.exec() != QDialog::Accepted)
+  ProfileFileDialog dialog(owner, mode);
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty())
     return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty())
-    return std::nullopt;
-  return chosen.front();
+  return dialog.ChosenPath();
 }
 
 }  // namespace
+
+QString ProfileSaveName(const QString& chosen) {
+  const QByteArray utf8 = chosen.toUtf8();
+  const std::filesystem::path written = SaveAsPath(std::filesystem::path(std::u8string(
+      reinterpret_cast<const char8_t*>(utf8.constData()), static_cast<std::size_t>(utf8.size()))));
+  const std::u8string name = written.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(name.data()),
+                           static_cast<qsizetype>(name.size()));
+}
+
+ProfileFileDialog::ProfileFileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
+  setNameFilters(QString::fromLatin1(kProfileFileFilter).split(QStringLiteral(";;")));
+  setAcceptMode(mode);
+  // The open dialog does not insist that the file exist: the flow reports a file that cannot be
+  // opened. The save dialog adds ".hsp" itself (accept), by save-as's own rule.
+  setFileMode(QFileDialog::AnyFile);
+  setDefaultSuffix(QString());
+}
+
+void ProfileFileDialog::accept() {
+  const QStringList typed = selectedFiles();
+  if (acceptMode() != AcceptSave || typed.isEmpty() || QFileInfo(typed.front()).isDir()) {
+    QFileDialog::accept();  // opening, or a folder to go into
+    if (result() == Accepted && !typed.isEmpty())
+      m_chosen = typed.front();
+    return;
+  }
+  const QString target = ProfileSaveName(typed.front());
+  if (target == typed.front()) {
+    // The name is the file: the dialog asks on its own before that file is replaced.
+    QFileDialog::accept();
+    if (result() == Accepted)
+      m_chosen = target;
+    return;
+  }
+  // The file written is not the one typed, so the dialog's question is asked about it here.
+  if (QFileInfo::exists(target) &&
+      QMessageBox::warning(this, windowTitle(),
+                           QCoreApplication::translate(kQtFileDialogContext, kQtReplaceQuestion)
+                               .arg(QFileInfo(target).fileName()),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;  // the dialog stays open for another name
+  m_chosen = target;
+  QDialog::accept();
+}
 
 void QtMessagePresenter::Show(QWidget* owner, const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);

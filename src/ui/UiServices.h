@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <QFileDialog>
 #include <QString>
 
 class QWidget;
@@ -22,8 +23,9 @@ class FileChooser {
  public:
   virtual ~FileChooser() = default;
   // The full path the user chose, or none when the dialog was cancelled. Both dialogs offer
-  // "HSP Files (*.hsp)" and "All File (*.*)", add no extension, do not insist that the file
-  // exists and do not ask before a file is replaced.
+  // "HSP Files (*.hsp)" and "All File (*.*)". The open dialog does not insist that the file
+  // exists. The save dialog answers with the file save-as writes (SaveAsPath: ".hsp" added
+  // unless the name ends in it), and asks before that file is replaced.
   virtual std::optional<QString> ChooseOpenPath(QWidget* owner) = 0;
   virtual std::optional<QString> ChooseSavePath(QWidget* owner) = 0;
 };
@@ -39,6 +41,27 @@ class QtFileChooser final : public FileChooser {
   std::optional<QString> ChooseOpenPath(QWidget* owner) override;
   std::optional<QString> ChooseSavePath(QWidget* owner) override;
 };
+
+// The platform's file dialog for a profile file. Saving, it settles the name first: the name the
+// user typed gets ".hsp" as save-as adds it, and the dialog's question before replacing a file
+// is about that file, the one that will be written.
+class ProfileFileDialog final : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  ProfileFileDialog(QWidget* owner, AcceptMode mode);
+  // The file chosen, as save-as will write it; empty until the dialog was accepted.
+  QString ChosenPath() const { return m_chosen; }
+
+ public slots:
+  void accept() override;
+
+ private:
+  QString m_chosen;
+};
+
+// The file save-as writes for a chosen name (SaveAsPath).
+QString ProfileSaveName(const QString& chosen);
 
 // The filter of both file dialogs. On Linux "*.*" matches only names that contain a dot.
 inline constexpr const char* kProfileFileFilter = "HSP Files (*.hsp);;All File (*.*)";

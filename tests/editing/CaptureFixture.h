@@ -71,7 +71,10 @@ class CaptureFixture : public ::testing::Test {
   }
   // One message through the capture; a refusal it returns is kept as the page would show it.
   bool Send(CaptureKind kind, ScreenPoint at, std::uint8_t virtualKey = 0) {
-    const CaptureOutcome outcome = capture.PreTranslate({kind, at, virtualKey});
+    return SendMessage({kind, at, virtualKey});
+  }
+  bool SendMessage(const CaptureMessage& message) {
+    const CaptureOutcome outcome = capture.PreTranslate(message);
     if (outcome.message)
       view.messages.push_back(
           {std::string(outcome.message->text), std::string(outcome.message->caption)});
@@ -86,6 +89,11 @@ class CaptureFixture : public ::testing::Test {
   }
   bool MoveTo(int slot) { return MoveTo(Centre(slot)); }
   bool Key(std::uint8_t virtualKey) { return Send(CaptureKind::KeyDown, virtualKey); }
+  // A key down sent to the focused button of `pressedSlot` (kNoSlot: to no slot's button), or
+  // the keyboard's repeat of a key held down.
+  bool Press(std::uint8_t virtualKey, int pressedSlot, bool repeat = false) {
+    return SendMessage({CaptureKind::KeyDown, m_cursor, virtualKey, pressedSlot, repeat});
+  }
   // One page tick as the page runs it: its message through the capture, then the sampler while
   // a slot is armed, then the capture's counter.
   void Tick(int count = 1) {

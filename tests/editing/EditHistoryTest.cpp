@@ -198,12 +198,25 @@ const Sequence kSequences[] = {
           .place = {4, 0},
           .modified = true},
          {.act = Act::Load, .state = "B", .content = FileB, .file = "/p/b.hsp"},
+         // Each undo or redo of a load brings back that document's own sync point: a.hsp as
+         // loaded, the start, b.hsp as loaded.
          {.act = Act::Undo, .state = "A+rf", .place = {4, 0}, .file = "/p/a.hsp", .modified = true},
-         {.act = Act::Undo, .state = "A", .place = {4, 0}, .file = "/p/a.hsp", .modified = true},
-         {.act = Act::Undo, .state = "start", .place = {}, .file = "", .modified = true},
-         {.act = Act::Redo, .state = "A", .place = {}, .file = "/p/a.hsp", .modified = true},
+         {.act = Act::Undo, .state = "A", .place = {4, 0}, .file = "/p/a.hsp"},
+         {.act = Act::Undo, .state = "start", .place = {}, .file = ""},
+         {.act = Act::Redo, .state = "A", .place = {}, .file = "/p/a.hsp"},
          {.act = Act::Redo, .state = "A+rf", .place = {4, 0}, .file = "/p/a.hsp", .modified = true},
          {.act = Act::Redo, .state = "B", .place = {4, 0}, .file = "/p/b.hsp"},
+     }},
+    {"a document keeps the sync point of its last save across undo and redo",
+     {
+         {.act = Act::Load, .state = "A", .content = FileA, .file = "/p/a.hsp"},
+         {.act = Act::Edit, .state = "A+q", .change = kAssignQ, .place = {1, 0}, .modified = true},
+         {.act = Act::Save, .state = "A+q"},
+         {.act = Act::Load, .state = "B", .content = FileB, .file = "/p/b.hsp"},
+         {.act = Act::Undo, .state = "A+q", .place = {1, 0}, .file = "/p/a.hsp"},
+         {.act = Act::Undo, .state = "A", .place = {1, 0}, .file = "/p/a.hsp", .modified = true},
+         {.act = Act::Redo, .state = "A+q", .place = {1, 0}, .file = "/p/a.hsp"},
+         {.act = Act::Redo, .state = "B", .place = {1, 0}, .file = "/p/b.hsp"},
      }},
     {"a Read undone puts back the set and leaves the file name",
      {

@@ -168,6 +168,59 @@ TEST_F(KeyCaptureTest, ClickArmsTheHoveredSlotAndAssignsNothing) {
   EXPECT_EQ(editor.ArmTicks(), 3);
 }
 
+// Space or Enter on a focused slot's button arms it as a click does; held, the key that armed it
+// repeats without becoming the slot's key, and pressed afresh it is the slot's key.
+TEST_F(KeyCaptureTest, SpaceOrEnterOnAFocusedButtonArmsItAndAssignsNothing) {
+  struct Case {
+    const char* what;
+    std::uint8_t virtualKey;
+    Byte keyCode;
+  };
+  constexpr Case kCases[] = {{"Space", 0x20, 0x2C}, {"Enter", 0x0D, 0x28}};
+  for (const auto& [what, virtualKey, keyCode] : kCases) {
+    SCOPED_TRACE(what);
+    editor.SelectTab(2 + virtualKey % 5);
+    const auto before = RecordBytes();
+    const Byte otherBefore = Record().keyCode(kOther);
+    EXPECT_FALSE(Press(virtualKey, kNoSlot)) << "to no slot's button: nothing";
+    EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+
+    EXPECT_TRUE(Press(virtualKey, kArmed)) << "consumed: the button is not pressed as well";
+    EXPECT_EQ(editor.ArmedSlot(), kArmed);
+    EXPECT_EQ(editor.ArmTicks(), 0);
+    EXPECT_TRUE(editor.RedrawPending());
+    Tick(25);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FALSE(Press(virtualKey, kArmed, /*repeat=*/true));
+    EXPECT_EQ(editor.ArmedSlot(), kArmed) << "the held key repeats without being assigned";
+    EXPECT_EQ(RecordBytes(), before);
+
+    Press(virtualKey, kOther);  // on another button: the slot armed keeps the arming
+    EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+    EXPECT_EQ(Record().keyCode(kArmed), keyCode);
+    EXPECT_EQ(Record().keyCode(kOther), otherBefore);
+    EXPECT_TRUE(view.messages.empty());
+  }
+
+  // On F1 the refusal, as for a click.
+  editor.SelectTab(0);
+  EXPECT_TRUE(Press(0x20, kArmed));
+  EXPECT_EQ(editor.ArmedSlot(), kNoSlot);
+  const std::vector<ShownMessage> expected = {{"F1の設定内容は変更できません。", "エラー"}};
+  EXPECT_EQ(view.messages, expected);
+}
+
+// A key the keyboard repeats was held down before: only a fresh press is the slot's key.
+TEST_F(KeyCaptureTest, ARepeatedKeyIsNeverAssigned) {
+  Arm(kArmed);
+  const auto before = RecordBytes();
+  EXPECT_FALSE(Press(0x51, kNoSlot, /*repeat=*/true));
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
+  EXPECT_EQ(RecordBytes(), before);
+  Press(0x51, kNoSlot);
+  EXPECT_EQ(Record().keyCode(kArmed), 0x14);
+}
+
 TEST_F(KeyCaptureTest, HoverTakesTheLastRowOfTheTableWhoseButtonHoldsTheCursor) {
   // Slot 12's button over slot 10's, and slot 11's over both: slot 11 is the table's last row.
   const ScreenRect under = view.rects[10];

@@ -1,8 +1,9 @@
 // The key capture with the extra-button sampler, driven by a stream of mouse moves, clicks, key
-// presses, side-button changes, modifier changes, ticks and tab and mode changes. Contract: a
-// captured key lands in one slot only (its count in a record never rises above one when the
-// capture changes that record); F1's keys never change; turbo bytes, dead zone, stick options and
-// the bytes after the records are never touched by the capture; nothing crashes.
+// presses (repeated ones, and Space or Enter on a focused slot's button), side-button changes,
+// modifier changes, ticks and tab and mode changes. Contract: a captured key lands in one slot only
+// (its count in a record never rises above one when the capture changes that record); F1's keys
+// never change; turbo bytes, dead zone, stick options and the bytes after the records are never
+// touched by the capture; nothing crashes.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -148,7 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 2: {
         const CaptureKind kind = input.Bit() ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown;
-        Pass(capture, editor, {kind, cursor, input.Byte()});
+        CaptureMessage key{kind, cursor, input.Byte()};
+        // A key the keyboard repeats; Space or Enter on a focused slot's button (or none).
+        key.repeat = input.Bit();
+        if (input.Bit())
+          key.pressedSlot = input.Below(kSlotCount + 1) - 1;
+        Pass(capture, editor, key);
         break;
       }
       case 3: {

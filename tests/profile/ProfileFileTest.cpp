@@ -244,15 +244,20 @@ TEST_F(ProfileFileTest, SaveReportsEveryFailingStep) {
   }
 }
 
-TEST(SaveAsPathTest, AppendsHspAlways) {
+TEST(SaveAsPathTest, AddsHspOnlyWhereTheNameLacksIt) {
   struct Case {
     const char* chosen;
     const char* written;
   };
   constexpr Case kCases[] = {{"x", "x.hsp"},
-                             {"x.hsp", "x.hsp.hsp"},
-                             {"dir/My Profile.HSP", "dir/My Profile.HSP.hsp"},
-                             {"/tmp/a.b", "/tmp/a.b.hsp"}};
+                             {"x.hsp", "x.hsp"},
+                             {"dir/My Profile.HSP", "dir/My Profile.HSP"},
+                             {"x.HsP", "x.HsP"},
+                             {"/tmp/a.b", "/tmp/a.b.hsp"},
+                             {"x.hs", "x.hs.hsp"},
+                             {"xhsp", "xhsp.hsp"},
+                             {"x.hsp.bak", "x.hsp.bak.hsp"},
+                             {"hsp", "hsp.hsp"}};
   for (const auto& [chosen, written] : kCases) {
     SCOPED_TRACE(chosen);
     EXPECT_EQ(SaveAsPath(chosen), fs::path(written));

@@ -2,10 +2,14 @@
 // simulated adaptor, the file flows through an injected chooser and presenter, and the About box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -65,6 +69,17 @@ TEST_F(MainWindowFlowTest, TabAndModeReachTheEditor) {
 }
 
 TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
+  // Without an adaptor the box says so in grey: a placeholder, never its text or value.
+  const auto notConnected = [this] {
+    QLineEdit* box = Box(kIdProductName);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("未接続"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Value), QString());
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("製品名"));
+  };
+  notConnected();
   EXPECT_TRUE(m_dlg->IsPollTimerRunning());
   m_dlg->OnTimer();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
@@ -73,7 +88,7 @@ TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
 
   m_adaptor.Unplug();
   m_dlg->OnTimer();
-  EXPECT_EQ(Box(kIdProductName)->text(), QString());
+  notConnected();
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
   EXPECT_TRUE(m_messages.m_shown.empty());
@@ -121,16 +136,20 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
     int button;
     const char* text;
     const char* caption;
+    const char* keyShown;  // slot 12's button while the box is up: the page is drawn already
   };
   const Case kCases[] = {
-      {kIdRead, "Quenvar内の設定を読み込みました。", "読み込み"},
-      {kIdWrite, "Quenvarに設定を保存しました。", "保存"},
-      {kIdReset, "Quenvar内の設定をリセットしました。", "リセット"},
+      {kIdRead, "Quenvar内の設定を読み込みました。", "読み込み", "Q"},
+      {kIdWrite, "Quenvarに設定を保存しました。", "保存", "Q"},
+      {kIdReset, "Quenvar内の設定をリセットしました。", "リセット", "スペース"},
   };
+  QString keyShown;
+  m_messages.m_whileShown = [&] { keyShown = m_page->AssignmentButton(12)->text(); };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
     m_messages.m_shown.clear();
     ClickOn(DlgButton(c.button));
+    EXPECT_EQ(keyShown, QString::fromUtf8(c.keyShown));
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     const ShownMessage& shown = m_messages.m_shown[0];
     EXPECT_EQ(shown.text, QString::fromUtf8(c.text));
@@ -270,7 +289,7 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
       EXPECT_TRUE(shown.text.contains(c.path)) << shown.text.toStdString();
     }
     EXPECT_EQ(Editor().Set(), before);
-    EXPECT_TRUE(m_dlg->FileName().isEmpty());   // the next Save asks
+    EXPECT_EQ(m_dlg->FileName(), good);         // the next Save writes the file shown
     EXPECT_EQ(Box(kIdFileName)->text(), good);  // the last file that did load
   }
 
@@ -279,13 +298,15 @@ TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
   EXPECT_EQ(Editor().Set(), before);
 }
 
-TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
+TEST_F(FileFlowTest, SaveAsWritesTheFileItShowsThenSaveRewritesIt) {
   struct Case {
     const char* chosen;
     const char* written;
   };
   const Case kCases[] = {{"x", "x.hsp"},
-                         {"y.hsp", "y.hsp.hsp"},
+                         {"y.hsp", "y.hsp"},
+                         {"z.HSP", "z.HSP"},
+                         {"w.b", "w.b.hsp"},
                          {"設定 ファイル", "設定 ファイル.hsp"}};  // the name goes through UTF-8
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.chosen);
@@ -294,8 +315,11 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     SaveAs(PathOf(c.chosen));
     EXPECT_TRUE(m_messages.m_shown.empty());  // save-as says nothing
     EXPECT_EQ(m_dlg->FileName(), PathOf(c.written));
-    EXPECT_EQ(Box(kIdFileName)->text(), QString());  // and leaves the box
+    EXPECT_EQ(Box(kIdFileName)->text(), PathOf(c.written));
     EXPECT_EQ(Read(PathOf(c.written)), Bytes(DefaultProfileSet()));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList(QFileInfo(PathOf(c.written)).fileName()))
+        << "one file, the one shown";
 
     ClickOn(m_page->Controls().Control(kClearButtonId));  // an edit, then Save without a dialog
     Save();
@@ -304,7 +328,29 @@ TEST_F(FileFlowTest, SaveAsAppendsTheExtensionThenSaveRewrites) {
     EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
     EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("OK"));
     EXPECT_EQ(Read(PathOf(c.written)), Bytes(Editor().Set()));
+    QFile::remove(PathOf(c.written));
   }
+}
+
+// Open a file, try a broken one, edit, save as the same name: the file opened holds the work,
+// and no other file appears.
+TEST_F(FileFlowTest, AfterARefusedLoadSaveWritesTheFileShown) {
+  const QString mine = MakeFile("mine.hsp", 4096, 0x1F);
+  Open(mine);
+  Open(MakeFile("broken.hsp", 100, 0x1F));
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(Box(kIdFileName)->text(), m_dlg->FileName());
+
+  ClickTab(3);
+  ClickOn(m_page->Controls().Control(kClearButtonId));
+  m_messages.m_shown.clear();
+  Save();
+  EXPECT_EQ(m_files.m_asked, 2);  // the two opens; Save asked nothing
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Profile save OK"));
+  EXPECT_EQ(Read(mine), Bytes(Editor().Set()));
+  EXPECT_FALSE(QFile::exists(mine + QStringLiteral(".hsp")));
+  EXPECT_EQ(Box(kIdFileName)->text(), mine);
 }
 
 TEST_F(FileFlowTest, SaveOntoALoadedFileKeepsItsTail) {
@@ -331,6 +377,7 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(path));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(m_dlg->FileName().isEmpty());
+  EXPECT_TRUE(Box(kIdFileName)->text().isEmpty());
 
   // Save-as into a folder that does not exist.
   m_messages.m_shown.clear();
@@ -345,6 +392,59 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   SaveAs(QString());  // cancelled: nothing
   EXPECT_TRUE(m_messages.m_shown.empty());
   EXPECT_TRUE(m_dlg->FileName().isEmpty());
+}
+
+// The platform's save dialog, on real files: the name it answers with is the file save-as
+// writes, and it asks before replacing that file, not the one typed.
+TEST(SaveDialogTest, AsksBeforeReplacingTheFileThatWillBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* existing : {"mine.hsp", "plain"}) {
+    QFile file(dir.filePath(QString::fromLatin1(existing)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* typed;
+    const char* written;  // nullptr: the dialog stays open
+    bool asked;           // the question came, about `written` or the typed name
+    bool replace;         // the answer to it
+  };
+  constexpr Case kCases[] = {
+      {"mine", "mine.hsp", true, true},       {"mine", nullptr, true, false},
+      {"mine.hsp", "mine.hsp", true, true},   {"mine.hsp", nullptr, true, false},
+      {"MINE.HSP", "MINE.HSP", false, false},  // another file on a case-sensitive system
+      {"new", "new.hsp", false, false},       {"plain", "plain.hsp", false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.replace ? " yes" : " no"));
+    ProfileFileDialog dialog(nullptr, QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir.path());
+    dialog.selectFile(QString::fromLatin1(c.typed));
+    QString question;
+    QTimer answer;  // answers the question from inside its own event loop
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        box->button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      }
+    });
+    answer.start(0);
+    dialog.accept();
+
+    EXPECT_EQ(!question.isEmpty(), c.asked);
+    if (c.asked) {
+      EXPECT_TRUE(question.startsWith(QStringLiteral("mine.hsp "))) << question.toStdString();
+    }
+    if (c.written != nullptr) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(dialog.ChosenPath(), dir.filePath(QString::fromLatin1(c.written)));
+    } else {
+      EXPECT_NE(dialog.result(), QDialog::Accepted);
+      EXPECT_TRUE(dialog.ChosenPath().isEmpty());
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -357,7 +357,7 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
   EXPECT_EQ(Editor().Set(), fileA);
   EXPECT_EQ(m_dlg->FileName(), pathA);
   EXPECT_EQ(FileBox()->text(), pathA);
-  EXPECT_TRUE(m_dlg->isWindowModified());  // B was the last sync point
+  EXPECT_FALSE(m_dlg->isWindowModified());  // a.hsp as it was loaded: its own sync point
   ASSERT_TRUE(m_dlg->SaveProfileFile());
   QFile b(pathB);
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -375,6 +375,25 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
   ASSERT_TRUE(m_dlg->Undo());
   EXPECT_EQ(Editor().Set(), beforeRead);
   EXPECT_TRUE(m_dlg->isWindowModified());
+}
+
+// Open a file, then undo the open: the profiles and the file name are the start's again, and
+// so is the title, without the modified mark.
+TEST_F(SafeEditingTest, UndoingAnOpenBackToTheStartClearsTheMark) {
+  ProfileSet file = DefaultProfileSet();
+  file.Record(0, 5).setKeyCode(2, 0x14);
+  const QString title = ShownTitle();
+  Open(WriteFile("a.hsp", file));
+  EXPECT_FALSE(m_dlg->isWindowModified());
+  ASSERT_TRUE(m_dlg->Undo());
+  EXPECT_EQ(Editor().Set(), DefaultProfileSet());
+  EXPECT_TRUE(m_dlg->FileName().isEmpty());
+  EXPECT_FALSE(m_dlg->isWindowModified());
+  EXPECT_EQ(ShownTitle(), title);
+  ASSERT_TRUE(m_dlg->Redo());
+  EXPECT_FALSE(m_dlg->isWindowModified());  // a.hsp as loaded
+  m_dlg->close();
+  EXPECT_EQ(m_question.m_asked, 0);
 }
 
 // The adaptor holds one mode: a Read, Write or Reset of mode 0 vouches for mode 0 alone, and an

@@ -1,0 +1,278 @@
+// Everything by keyboard alone: a whole edit from the first tab to the saved file, Shift+F10 for
+// the context menus, and a focus frame that shows where the keys go.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include "UiTestSupport.h"
+#include "profile/DefaultProfileSet.h"
+#include "ui/CaptureInput.h"
+#include "ui/KeyboardAccess.h"
+#include "ui/ProfileClipboard.h"
+
+namespace quenvar::test {
+namespace {
+
+constexpr std::uint32_t kScanTab = 15 + 8;
+constexpr std::uint32_t kScanSpace = 57 + 8;
+constexpr std::uint32_t kScanF10 = 68 + 8;
+constexpr std::uint32_t kScanUp = 103 + 8;
+constexpr std::uint32_t kScanRight = 106 + 8;
+constexpr std::uint32_t kScanDown = 108 + 8;
+// More Tab presses than there are controls: a control not reached by then is not reachable.
+constexpr int kTabLimit = 120;
+constexpr int kCircleOneSlot = 13;  // "○-1", with the turbo selector 1080
+constexpr int kCircleOneTurboId = 1080;
+constexpr int kUpSlot = 0;  // "上↑" of the D-pad
+constexpr Byte kQCode = 0x14;
+constexpr Byte kRightShiftCode = 0xE5;
+
+class KeyboardTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+  }
+  static QWidget* Focus() { return QApplication::focusWidget(); }
+  // A key pressed and released on the control with the focus, as the window system sends it.
+  static void Key(int qtKey, std::uint32_t scan, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = Focus();
+    ASSERT_NE(target, nullptr);
+    SendKey(target, QEvent::KeyPress, qtKey, scan, {}, modifiers);
+    SendKey(Focus(), QEvent::KeyRelease, qtKey, scan, {}, modifiers);
+  }
+  // Tab until `control` has the focus.
+  void TabTo(const QWidget* control) {
+    for (int i = 0; i < kTabLimit && Focus() != control; ++i)
+      Key(Qt::Key_Tab, kScanTab);
+    ASSERT_EQ(Focus(), control) << "not reachable by Tab";
+  }
+  QWidget* Page(int id) { return m_page->Controls().Control(id); }
+  QWidget* Main(int id) { return m_dlg->Controls().Control(id); }
+};
+
+// Arm, assign, clear, turbo, stick, tab, mode and save, one step after the other, by keys.
+TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("keys"));
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+    std::function<void()> check;
+  };
+  const Step kSteps[] = {
+      {"F3 by the tab headers",
+       [&] {
+         TabTo(m_dlg->Tabs()->Bar());
+         Key(Qt::Key_Right, kScanRight);
+         Key(Qt::Key_Right, kScanRight);
+       },
+       [&] { EXPECT_EQ(Editor().Tab(), 2); }},
+      {"Space arms ○-1",
+       [&] {
+         TabTo(m_page->AssignmentButton(kCircleOneSlot));
+         Key(Qt::Key_Space, kScanSpace);
+         Ticks(1);
+       },
+       [&] {
+         EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
+         EXPECT_EQ(m_page->AssignmentButton(kCircleOneSlot)->text(), QStringLiteral("キー入力"));
+         EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot),
+                   DefaultProfileSet().Record(0, 2).keyCode(kCircleOneSlot));
+       }},
+      {"Q is its key",
+       [&] {
+         Key(Qt::Key_Q, kScanQ);
+         Ticks(1);
+       },
+       [&] {
+         EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+         EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), kQCode);
+         EXPECT_EQ(m_page->AssignmentButton(kCircleOneSlot)->text(), QStringLiteral("Q"));
+       }},
+      {"Enter arms 上↑, right Shift is its key",
+       [&] {
+         TabTo(m_page->AssignmentButton(kUpSlot));
+         Key(Qt::Key_Return, kScanEnter);
+         EXPECT_EQ(Editor().ArmedSlot(), kUpSlot);
+         Key(Qt::Key_Shift, kScanRightShift);
+       },
+       [&] { EXPECT_EQ(Editor().CurrentRecord().keyCode(kUpSlot), kRightShiftCode); }},
+      {"クリア",
+       [&] {
+         TabTo(Page(kClearButtonId));
+         Key(Qt::Key_Space, kScanSpace);
+       },
+       [&] {
+         for (int slot = 0; slot < kSlotCount; ++slot)
+           EXPECT_EQ(Editor().CurrentRecord().keyCode(slot), kNoKey) << slot;
+       }},
+      {"turbo of ○-1",
+       [&] {
+         TabTo(Page(kCircleOneTurboId));
+         Key(Qt::Key_Down, kScanDown);
+       },
+       [&] { EXPECT_EQ(Editor().CurrentRecord().turbo(kCircleOneSlot), 1); }},
+      {"the left stick",
+       [&] {
+         TabTo(Page(kIdStickSelector));
+         Key(Qt::Key_Up, kScanUp);
+       },
+       [&] { EXPECT_FALSE(Editor().CurrentRecord().rightStick()); }},
+      {"PS4",
+       [&] {
+         TabTo(Main(kIdModeSelector));
+         Key(Qt::Key_Down, kScanDown);
+       },
+       [&] {
+         EXPECT_EQ(Editor().Mode(), 1);
+         EXPECT_EQ(Editor().Tab(), 2);
+       }},
+      {"保存 asks for a name and writes",
+       [&] {
+         m_files.m_answers.push_back(file);
+         TabTo(Main(kIdSave));
+         Key(Qt::Key_Space, kScanSpace);
+       },
+       [&] {
+         EXPECT_EQ(m_files.m_asked, 1);
+         QFile written(file + QStringLiteral(".hsp"));
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         const QByteArray bytes = written.readAll();
+         ASSERT_EQ(bytes.size(), kSetSize);
+         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Editor().Set().bytes.begin(),
+                                [](char a, Byte b) { return static_cast<Byte>(a) == b; }));
+         // PS3 F3 holds the edits made before the switch to PS4.
+         const ConstProfileRecord saved = Editor().Set().Record(0, 2);
+         EXPECT_EQ(saved.keyCode(kCircleOneSlot), kNoKey);
+         EXPECT_EQ(saved.turbo(kCircleOneSlot), 1);
+         EXPECT_FALSE(saved.rightStick());
+       }},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.keys();
+    Ticks(1);
+    step.check();
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  EXPECT_TRUE(m_messages.m_shown.empty());
+}
+
+// Space or Enter on an assignment button of F1 is refused as a click is; the buttons are
+// disabled there, so the focus cannot reach them by Tab.
+TEST_F(KeyboardTest, TheLockedProfileCannotBeArmedByKeys) {
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    EXPECT_FALSE(m_page->AssignmentButton(slot)->isEnabled());
+  TabTo(Page(kDefaultButtonId));  // past every button of the page
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+  EXPECT_TRUE(m_messages.m_shown.empty());
+}
+
+// Shift+F10 opens the menu the menu key opens: the tab's menu on the headers, the window's
+// menu over its own controls.
+TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {
+  TabTo(m_dlg->Tabs()->Bar());
+  Key(Qt::Key_Right, kScanRight);
+  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  QMenu* tabMenu = m_dlg->Clipboard().OpenMenu();
+  ASSERT_NE(tabMenu, nullptr);
+  EXPECT_TRUE(tabMenu->isVisible());
+  EXPECT_EQ(tabMenu->actions().front()->text(), QStringLiteral("プロファイルをコピー"));
+  tabMenu->close();
+
+  TabTo(Main(kIdOpen));
+  QStringList entries;
+  QTimer close;  // the window's menu runs its own loop: read it there and close it
+  close.setSingleShot(true);
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        entries << action->text();
+      menu->close();
+    }
+  });
+  close.start(0);
+  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << entries.join(',').toStdString();
+  EXPECT_EQ(m_files.m_asked, 0) << "the key did not press the button";
+}
+
+// The frame around the focused control: in the highlight colour, just outside the control, on
+// every kind of control of the window.
+TEST_F(KeyboardTest, TheFocusFrameSurroundsEveryKindOfControl) {
+  ClickTab(1);  // F2: the assignment buttons take the focus
+  struct Case {
+    const char* what;
+    QWidget* control;
+  };
+  const Case kCases[] = {
+      {"tab headers", m_dlg->Tabs()->Bar()},
+      {"assignment button", m_page->AssignmentButton(kCircleOneSlot)},
+      {"turbo selector", Page(kCircleOneTurboId)},
+      {"option selector", Page(kIdSensitivitySelector)},
+      {"page button", Page(kDefaultButtonId)},
+      {"file box", Main(kIdFileName)},
+      {"mode selector", Main(kIdModeSelector)},
+      {"file button", Main(kIdSave)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TabTo(c.control);
+    auto* ring = m_dlg->findChild<FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->widget(), c.control);
+    // The ring's band just outside the control, on its left edge, in the highlight colour.
+    const QImage shot = m_dlg->grab().toImage();
+    const QPoint outside = c.control->mapTo(m_dlg.get(), QPoint(-1, c.control->height() / 2));
+    const QColor highlight = ring->palette().color(QPalette::Highlight);
+    EXPECT_EQ(shot.pixelColor(m_dlg->devicePixelRatio() * outside), highlight)
+        << "at " << outside.x() << "," << outside.y();
+  }
+}
+
+// Space or Enter sent to an assignment button names its slot; with a modifier, or sent to
+// another control, it is an ordinary key; a held key's repeats say so.
+TEST(KeyboardInputTest, SpaceAndEnterOnASlotButtonNameTheSlot) {
+  QWidget page;
+  std::array<QPushButton*, 2> buttons{new QPushButton(&page), new QPushButton(&page)};
+  QWidget* other = new QWidget(&page);
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* target;
+    bool repeat;
+    int pressedSlot;
+  };
+  const Case kCases[] = {
+      {"Space on slot 1", Qt::Key_Space, Qt::NoModifier, buttons[1], false, 1},
+      {"Enter on slot 0", Qt::Key_Return, Qt::NoModifier, buttons[0], false, 0},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, buttons[0], false, 0},
+      {"held Space", Qt::Key_Space, Qt::NoModifier, buttons[1], true, 1},
+      {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier, buttons[1], false, kNoSlot},
+      {"Q", Qt::Key_Q, Qt::NoModifier, buttons[1], false, kNoSlot},
+      {"Space elsewhere", Qt::Key_Space, Qt::NoModifier, other, false, kNoSlot},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, kScanSpace, 0, 0, QString(), c.repeat);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    const auto input = ReadCaptureInput(*c.target, event, page, {}, buttons);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->message.pressedSlot, c.pressedSlot);
+    EXPECT_EQ(input->message.repeat, c.repeat);
+  }
+}
+
+}  // namespace
+}  // namespace quenvar::test
