@@ -11,7 +11,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setFont(DialogFont());
-  setWindowTitle(Utf8(kAboutTemplate.title));
+  setWindowTitle(Tr(kAboutTemplate.title));
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kAboutTemplate.controls, base);
   // A modal frame: the box keeps its size.

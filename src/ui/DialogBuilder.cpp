@@ -18,7 +18,7 @@ constexpr int kTwoLineLabelDlu = 16;
 constexpr int kPictureIconSize = 32;
 
 QWidget* MakeWidget(const ControlRow& row, QWidget* parent) {
-  const QString caption = Utf8(row.caption);
+  const QString caption = Tr(row.caption);
   switch (row.kind) {
     case ControlKind::GroupBox:
       return new GroupBox(caption, parent);

@@ -55,7 +55,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
  public:
   explicit WindowPort(MainWindow& dlg) : m_dlg(dlg) {}
   void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
-    m_dlg.m_productBox->setText(Utf8(productText));
+    m_dlg.m_productBox->setText(Tr(productText));
     // "書き込み", "リセット" and "読み込み", in the order they always changed in.
     for (const int id : {kIdWrite, kIdReset, kIdRead}) {
       if (QWidget* button = m_dlg.m_controls.Control(id))
@@ -75,7 +75,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    m_dlg.ShowMessage(Utf8(text), Utf8(caption));
+    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -84,7 +84,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_productBox->setToolTip(QString());
       return;
     }
-    QString hint = Utf8(kAccessDeniedHint);
+    QString hint = Tr(kAccessDeniedHint);
     if (!reason.empty())
       hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
     m_dlg.m_productBox->setToolTip(hint);
@@ -145,7 +145,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
   resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
-  m_title = Utf8(kMainTemplate.title) + titleSuffix;
+  m_title = Tr(kMainTemplate.title) + titleSuffix;
   setWindowTitle(m_title);
   m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
@@ -222,9 +222,9 @@ void MainWindow::OnModeChanged(int mode) {
 void MainWindow::CreateHistoryActions() {
   // Window-wide shortcuts: they work on the main window and on the page, except while a slot
   // waits for a key (the page then hands them to the capture).
-  m_undoAction = new QAction(Utf8(kUndoMenuText), this);
+  m_undoAction = new QAction(Tr(kUndoMenuText), this);
   m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  m_redoAction = new QAction(Utf8(kRedoMenuText), this);
+  m_redoAction = new QAction(Tr(kRedoMenuText), this);
   m_redoAction->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (QAction* action : {m_undoAction, m_redoAction}) {
@@ -328,7 +328,7 @@ void MainWindow::OpenProfileFile() {
   const QString path = m_fileName;
   m_fileName.clear();
   if (result.status == FileStatus::WrongFormat)
-    ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
+    ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
   else
     ShowFileError(path, Describe(result.status), result.reason);
 }
@@ -339,7 +339,7 @@ bool MainWindow::SaveProfileFile() {
     const FileResult result = SaveProfileFileInPlace(ToPath(m_fileName), set);
     if (result.ok()) {
       m_page->Session().MarkSynced();
-      ShowMessage(Utf8(kSaveDoneText), Utf8(kSaveDoneCaption));
+      ShowMessage(Tr(kSaveDoneText), TrCaption(kSaveDoneCaption));
       return true;
     }
     // A remembered file that is gone or refuses writing would block every later Save: the next
@@ -369,13 +369,13 @@ void MainWindow::ShowMessage(const QString& text, const QString& caption) {
 
 void MainWindow::ShowFileError(const QString& path, std::string_view what,
                                const std::string& reason) {
-  QString text = Utf8(what);
+  QString text = Tr(what);
   if (!text.isEmpty())
     text[0] = text[0].toUpper();
   text += QStringLiteral(":\n") + path;
   if (!reason.empty())
     text += QStringLiteral("\n") + QString::fromStdString(reason);
-  ShowMessage(text, Utf8(kFileErrorCaption));
+  ShowMessage(text, TrCaption(kFileErrorCaption));
 }
 
 void MainWindow::OnTimer() {
@@ -424,7 +424,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(m_undoAction);
   menu.addAction(m_redoAction);
   menu.addSeparator();
-  const QAction* about = menu.addAction(Utf8(kAboutMenuText));
+  const QAction* about = menu.addAction(Tr(kAboutMenuText));
   if (menu.exec(event->globalPos()) == about)
     ShowAboutBox();
 }

@@ -30,15 +30,15 @@ class MappingPage;
 class ProfileClipboard;
 
 // The About box's menu text.
-inline constexpr std::string_view kAboutMenuText = "&コピーライト";
+inline constexpr std::string_view kAboutMenuText = QT_TRANSLATE_NOOP("Quenvar", "&コピーライト");
 // The context menu's history entries, above the About entry.
-inline constexpr std::string_view kUndoMenuText = "元に戻す";
-inline constexpr std::string_view kRedoMenuText = "やり直し";
+inline constexpr std::string_view kUndoMenuText = QT_TRANSLATE_NOOP("Quenvar", "元に戻す");
+inline constexpr std::string_view kRedoMenuText = QT_TRANSLATE_NOOP("Quenvar", "やり直し");
 
 // File flow messages.
-inline constexpr std::string_view kFileErrorCaption = "Error";
-inline constexpr std::string_view kSaveDoneText = "Profile save OK";
-inline constexpr std::string_view kSaveDoneCaption = "OK";
+inline constexpr std::string_view kFileErrorCaption = QT_TRANSLATE_NOOP("Caption", "Error");
+inline constexpr std::string_view kSaveDoneText = QT_TRANSLATE_NOOP("Quenvar", "Profile save OK");
+inline constexpr std::string_view kSaveDoneCaption = QT_TRANSLATE_NOOP("Caption", "OK");
 
 // What the window is built with: the HID layer, the clock the write's busy poll waits on, the
 // dialogs it asks the user through, and the mouse-button source of the page. All references

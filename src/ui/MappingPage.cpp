@@ -13,6 +13,7 @@
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
 #include "ui/DialogFont.h"
+#include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
 #include "ui/WheelGuard.h"
@@ -23,7 +24,7 @@ namespace {
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
   for (std::string_view item : items)
-    list->addItem(Utf8(item));
+    list->addItem(Tr(item));
 }
 
 // Selects `index`, or nothing when it is outside the list.
@@ -119,10 +120,7 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_useTickTimer(tickTimer) {
   setVisible(false);
   setFont(DialogFont());
-  // White behind the controls; the group captions take their background from here too.
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  ApplyPagePalette();
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
   SetUpControls();
@@ -227,7 +225,7 @@ QPushButton* MappingPage::AssignmentButton(int slot) const {
 void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
-      label->setText(Utf8(SlotLabel(row.slot, mode)));
+      label->setText(Tr(SlotLabel(row.slot, mode)));
 }
 
 void MappingPage::RedrawPage() {
@@ -240,10 +238,9 @@ void MappingPage::RedrawPage() {
       continue;
     }
     if (slot == m_editor.ArmedSlot()) {
-      button->setText(Utf8(kArmedButtonText));
+      button->setText(Tr(kArmedButtonText));
     } else {
-      const auto name = NameOf(record.keyCode(slot));
-      button->setText(name ? QString::fromUtf16(name->data(), qsizetype(name->size())) : QString());
+      button->setText(DisplayKeyName(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])
@@ -294,7 +291,7 @@ void MappingPage::SetChanged(const ProfileSet& set, int tab, int mode) {
 }
 
 void MappingPage::ShowEditorMessage(const EditorMessage& message) {
-  m_messages.Show(this, Utf8(message.text), Utf8(message.caption));
+  m_messages.Show(this, Tr(message.text), TrCaption(message.caption));
 }
 
 ScreenRect MappingPage::ButtonScreenRect(int slot) const {
@@ -305,9 +302,26 @@ ScreenRect MappingPage::ButtonScreenRect(int slot) const {
   return {topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
 }
 
+void MappingPage::ApplyPagePalette() {
+  // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
+  // black on a light desktop and light on dark on a dark one. The labels and the group captions
+  // draw with the page's Window and WindowText, so both roles come from that one pair.
+  QPalette sheet = QApplication::palette(this);
+  sheet.setColor(QPalette::Window, sheet.color(QPalette::Base));
+  sheet.setColor(QPalette::WindowText, sheet.color(QPalette::Text));
+  setPalette(sheet);
+}
+
 void MappingPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+void MappingPage::changeEvent(QEvent* event) {
+  // A new desktop theme brings a new application palette; the sheet follows it.
+  if (event->type() == QEvent::ApplicationPaletteChange)
+    ApplyPagePalette();
+  QWidget::changeEvent(event);
 }
 
 void MappingPage::keyPressEvent(QKeyEvent* event) {

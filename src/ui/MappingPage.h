@@ -25,7 +25,7 @@ class QPushButton;
 namespace quenvar {
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
-inline constexpr std::string_view kArmedButtonText = "キー入力";
+inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar", "キー入力");
 
 // Items of the dead-zone and sensitivity selectors (the others: profile/SlotLabels.h); the item
 // index is the level less one.
@@ -80,12 +80,15 @@ class MappingPage final : public QWidget, public EditorView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetUpControls();
+  // The page's colours: the application palette's Base and Text as its Window and WindowText.
+  void ApplyPagePalette();
   void BindControls();
   void FillSelectors();
   void ConnectControls();

@@ -5,12 +5,14 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "ui/QtText.h"
+
 namespace quenvar {
 namespace {
 
 std::optional<QString> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(owner);
-  dialog.setNameFilters(QString::fromLatin1(kProfileFileFilter).split(QStringLiteral(";;")));
+  dialog.setNameFilters(Tr(kProfileFileFilter).split(QStringLiteral(";;")));
   dialog.setAcceptMode(mode);
   // Any name goes: the open dialog does not insist that the file exist, the save dialog does
   // not ask before replacing one. The flows report a file that cannot be opened.

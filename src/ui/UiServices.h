@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -41,6 +42,7 @@ class QtFileChooser final : public FileChooser {
 };
 
 // The filter of both file dialogs. On Linux "*.*" matches only names that contain a dot.
-inline constexpr const char* kProfileFileFilter = "HSP Files (*.hsp);;All File (*.*)";
+inline constexpr const char* kProfileFileFilter =
+    QT_TRANSLATE_NOOP("Quenvar", "HSP Files (*.hsp);;All File (*.*)");
 
 }  // namespace quenvar

@@ -158,28 +158,32 @@ TEST_F(ProfileSharingTest, RefusedPastesShowWhyAndChangeNothing) {
     const char* what;
     QString clipboard;
     int tab;
-    QString text;  // the start of the box's text
+    QString text;     // the start of the box's text: what happened, and the field at fault
+    QString details;  // the reader's own words, after it
     std::string_view caption;
   };
+  const QString notProfile = Utf8(kPasteNotProfileText) + QLatin1Char('\n');
   const Case kCases[] = {
-      {"onto F1", Utf8(profile), 0, Utf8(kCopyOntoF1Text), kCopyOntoF1Caption},
+      {"onto F1", Utf8(profile), 0, Utf8(kCopyOntoF1Text), QString(), kCopyOntoF1Caption},
       {"a chat line", QStringLiteral("Q — F3: ○-1"), 3,
-       Utf8(kPasteNotProfileText) + QStringLiteral("\n(document) is not valid JSON"),
-       kPasteRefusedCaption},
+       notProfile + QStringLiteral("テキスト全体がプロファイルのJSONになっていません。"),
+       QStringLiteral("\n\n詳細: (document) is not valid JSON"), kPasteRefusedCaption},
       {"a bad field", Utf8(badDeadZone.dump()), 3,
-       Utf8(kPasteNotProfileText) + QStringLiteral("\ndeadZone must be a whole number"),
-       kPasteRefusedCaption},
-      {"nothing", QString(), 3, Utf8(kPasteEmptyText), kPasteRefusedCaption},
+       notProfile + QStringLiteral("項目 deadZone の内容が正しくありません。"),
+       QStringLiteral("\n\n詳細: deadZone must be a whole number"), kPasteRefusedCaption},
+      {"nothing", QString(), 3, Utf8(kPasteEmptyText), QString(), kPasteRefusedCaption},
   };
   ClickTab(5);
   const ProfileSet before = Editor().Set();
-  for (const auto& [what, clipboard, tab, text, caption] : kCases) {
+  for (const auto& [what, clipboard, tab, text, details, caption] : kCases) {
     SCOPED_TRACE(what);
     QGuiApplication::clipboard()->setText(clipboard);
     m_messages.m_shown.clear();
     Choose(tab, kPasteProfileMenuText);
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(text))
+        << m_messages.m_shown[0].text.toStdString();
+    EXPECT_TRUE(m_messages.m_shown[0].text.contains(details))
         << m_messages.m_shown[0].text.toStdString();
     EXPECT_EQ(m_messages.m_shown[0].caption, Utf8(caption));
     EXPECT_EQ(Editor().Set(), before);
