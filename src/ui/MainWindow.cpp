@@ -144,7 +144,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   m_controls = BuildControls(this, kMainTemplate.controls, base);
-  resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
   m_title = Tr(kMainTemplate.title) + titleSuffix;
   setWindowTitle(m_title);
   m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
@@ -174,6 +173,17 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
                            !m_manualTimers);
+
+  // Room for every text: the window's own strips, and the page's where the page sits, so the tab
+  // strip grows with the page.
+  std::vector<Widening> widenings = WideningsFor(m_controls);
+  const int pageLeft = m_tabStrip->x() + kPageInsetLeft;
+  for (const Widening& w : m_page->Widenings())
+    widenings.push_back({pageLeft + w.at, w.extra});
+  m_widenings = MergeWidenings(std::move(widenings));
+  ApplyWidenings(m_controls, m_widenings);
+  resize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
+         DluToPixelsY(kMainTemplate.cy, base));
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
@@ -85,6 +86,8 @@ class MainWindow final : public QDialog {
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
+  // The strips let into the window's layout so that every text fits, the page's included.
+  const std::vector<Widening>& Widenings() const { return m_widenings; }
   DeviceOperations& Operations() { return m_operations; }
   bool IsPollTimerRunning() const { return m_pollTimerRunning; }
   // The file Save writes without asking; empty until a load or save-as.
@@ -132,6 +135,7 @@ class MainWindow final : public QDialog {
   WaitCursor m_waitCursor;
 
   BuiltDialog m_controls;
+  std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default

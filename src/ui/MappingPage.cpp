@@ -21,6 +21,8 @@
 namespace quenvar {
 namespace {
 
+constexpr int kKeyCodeCount = 256;  // every value of a slot's key byte
+
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
   for (std::string_view item : items)
@@ -161,8 +163,29 @@ void MappingPage::SetUpControls() {
   for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     if (QWidget* label = m_controls.Control(id))
       label->setFont(m_labelFont);
+  MakeRoomForTexts();
 
   ConnectControls();
+}
+
+void MappingPage::MakeRoomForTexts() {
+  // Beyond what the controls show now: the mode labels' texts in every mode, and on the
+  // assignment buttons every key name and the armed text.
+  QStringList buttonTexts{Tr(kArmedButtonText)};
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    buttonTexts << DisplayKeyName(static_cast<Byte>(code));
+  const auto moreTexts = [&](const BuiltControl& control) {
+    QStringList texts;
+    for (const auto& row : kModeLabelTable)
+      if (row.labelId == control.row->id)
+        for (int mode = 0; mode < kModeCount; ++mode)
+          texts << Tr(SlotLabel(row.slot, mode));
+    if (std::ranges::find(m_assignButtons, control.widget) != m_assignButtons.end())
+      texts << buttonTexts;
+    return texts;
+  };
+  m_widenings = WideningsFor(m_controls, moreTexts);
+  ApplyWidenings(m_controls, m_widenings);
 }
 
 void MappingPage::BindControls() {

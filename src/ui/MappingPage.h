@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <QFont>
 #include <QWidget>
@@ -52,6 +53,9 @@ class MappingPage final : public QWidget, public EditorView {
   // The undo history and sync point of the editor's set; it records from the end of set-up.
   EditSession& Session() { return m_session; }
   const BuiltDialog& Controls() const { return m_controls; }
+  // The strips let into the page's layout so that every text fits (DialogBuilder.h), in the
+  // page's coordinates; the main window lets them into its own layout around the page.
+  const std::vector<Widening>& Widenings() const { return m_widenings; }
   QPushButton* AssignmentButton(int slot) const;
   ExtraButtonSampler& Sampler() { return m_sampler; }
 
@@ -90,6 +94,8 @@ class MappingPage final : public QWidget, public EditorView {
   // The page's colours: the application palette's Base and Text as its Window and WindowText.
   void ApplyPagePalette();
   void BindControls();
+  // Widens the layout where a text the page can show would be cut.
+  void MakeRoomForTexts();
   void FillSelectors();
   void ConnectControls();
   bool IsPageWidget(const QWidget* widget) const;
@@ -109,6 +115,7 @@ class MappingPage final : public QWidget, public EditorView {
   KeyCapture m_capture{m_editor, m_sampler, m_keys};
 
   BuiltDialog m_controls;
+  std::vector<Widening> m_widenings;
   std::array<QPushButton*, kSlotCount> m_assignButtons{};
   std::array<QComboBox*, kSlotCount> m_turboLists{};  // 11 bound, the rest nullptr
   QComboBox* m_sensitivityList = nullptr;
