@@ -13,6 +13,7 @@
 #include "exchange/ProfilePaste.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
+#include "ui/KeyUsageTooltips.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
 
@@ -103,6 +104,12 @@ TEST_F(EnglishWindowTest, NoJapaneseWordIsLeft) {
   m_dlg->Tabs()->Bar()->setCurrentIndex(1);  // F2: F1 cannot be armed
   Arm(kTouchPadSlot - 1);
   EXPECT_EQ(m_page->AssignmentButton(kTouchPadSlot - 1)->text(), QStringLiteral("Press a key"));
+  // The key-usage tooltips name keys and labels in English too.
+  for (int mode = 0; mode < kModeCount; ++mode)
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const QString tip = KeyUsageTooltip(Editor().Set().BlockBytes(mode), mode, 1, slot);
+      EXPECT_FALSE(HasJapanese(tip)) << tip.toStdString();
+    }
   // Every key name that is a word has its English.
   for (std::string_view name : kTranslatedKeyNames)
     EXPECT_FALSE(HasJapanese(Tr(name))) << std::string(name);
