@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
@@ -143,7 +147,16 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
-  m_controls = BuildControls(this, kMainTemplate.controls, base);
+  // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
+  // than the window, the window is made smaller and every control stays reachable by scrolling.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  m_scrollArea = new QScrollArea(this);
+  m_scrollArea->setFrameShape(QFrame::NoFrame);
+  m_scrollArea->setWidgetResizable(false);
+  frame->addWidget(m_scrollArea);
+  m_canvas = new QWidget;
+  m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
   m_title = Tr(kMainTemplate.title) + titleSuffix;
   setWindowTitle(m_title);
   m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
@@ -182,8 +195,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     widenings.push_back({pageLeft + w.at, w.extra});
   m_widenings = MergeWidenings(std::move(widenings));
   ApplyWidenings(m_controls, m_widenings);
-  resize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
-         DluToPixelsY(kMainTemplate.cy, base));
+  m_canvas->setFixedSize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
+                         DluToPixelsY(kMainTemplate.cy, base));
+  m_scrollArea->setWidget(m_canvas);
+  FitToScreen();
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();
@@ -222,6 +237,27 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
 
   // No adaptor held yet; the poll starts looking for one.
   StartPollTimer();
+}
+
+void MainWindow::FitToScreen() {
+  // The whole layout where the screen has room for it with the window's frame, otherwise as much
+  // as fits; never smaller than the minimum, below which the window stops being of use.
+  const QSize content = m_canvas->size();
+  QSize size = content;
+  if (const QScreen* shown = screen()) {
+    const QSize room = shown->availableGeometry().size() - kWindowFrameAllowance;
+    size = size.boundedTo(room);
+    // A scroll bar one way takes room the other way: give it that room where the screen has it,
+    // so that a window cut in height alone does not scroll sideways too.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (size.height() < content.height())
+      size.rwidth() += bar;
+    if (size.width() < content.width())
+      size.rheight() += bar;
+    size = size.boundedTo(room);
+  }
+  setMinimumSize(kMinimumWindowSize.boundedTo(content));
+  resize(size.expandedTo(minimumSize()));
 }
 
 void MainWindow::OnModeChanged(int mode) {

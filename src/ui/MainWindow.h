@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include "adaptor/AdaptorLink.h"
@@ -23,6 +24,7 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace quenvar {
 
@@ -35,6 +37,12 @@ inline constexpr std::string_view kAboutMenuText = QT_TRANSLATE_NOOP("Quenvar", 
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = QT_TRANSLATE_NOOP("Quenvar", "元に戻す");
 inline constexpr std::string_view kRedoMenuText = QT_TRANSLATE_NOOP("Quenvar", "やり直し");
+
+// The smallest the window can be made: the top row's groups and a part of the page.
+inline constexpr QSize kMinimumWindowSize{480, 320};
+// What the desktop's title bar and borders take beside the window, allowed for when the window
+// is made to fit a small screen.
+inline constexpr QSize kWindowFrameAllowance{16, 48};
 
 // File flow messages.
 inline constexpr std::string_view kFileErrorCaption = QT_TRANSLATE_NOOP("Caption", "Error");
@@ -86,6 +94,9 @@ class MainWindow final : public QDialog {
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
+  // The scroll area that holds every control, and the canvas they sit on (the layout's size).
+  QScrollArea* ScrollArea() const { return m_scrollArea; }
+  QWidget* Canvas() const { return m_canvas; }
   // The strips let into the window's layout so that every text fits, the page's included.
   const std::vector<Widening>& Widenings() const { return m_widenings; }
   DeviceOperations& Operations() { return m_operations; }
@@ -107,6 +118,8 @@ class MainWindow final : public QDialog {
   class EditorAccess;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's size: the whole layout where the screen has room, and its minimum.
+  void FitToScreen();
   void OnModeChanged(int mode);
   void CreateHistoryActions();
   // The modified mark in the title and the state of the history actions, from the session.
@@ -134,6 +147,8 @@ class MainWindow final : public QDialog {
   DeviceOperations m_operations;
   WaitCursor m_waitCursor;
 
+  QScrollArea* m_scrollArea = nullptr;
+  QWidget* m_canvas = nullptr;
   BuiltDialog m_controls;
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;

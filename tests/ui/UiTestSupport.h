@@ -136,6 +136,9 @@ class MainWindowTest : public ::testing::Test {
                                                         m_fallback,
                                                         {},
                                                         /*manualTimers=*/true});
+    // The whole layout, though the offscreen screen (800x600) is smaller: no test has to scroll
+    // to reach a control.
+    m_dlg->resize(m_dlg->Canvas()->size());
     m_dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     m_page = m_dlg->Page();
