@@ -69,8 +69,10 @@ void GroupBox::paintEvent(QPaintEvent*) {
 
   // The caption stands on its own background, over any frame that runs beneath it.
   const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+  // Caption and its background in the colours of what the group stands on (the page's
+  // Base/Text, the window's Window/WindowText).
   const QColor background = owner->palette().color(owner->backgroundRole());
-  p.setPen(palette().color(QPalette::WindowText));
+  p.setPen(owner->palette().color(owner->foregroundRole()));
   const auto caption = [&](const QString& text, int x, Gap gap) {
     if (text.isEmpty())
       return;

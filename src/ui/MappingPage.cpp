@@ -122,7 +122,12 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_useTickTimer(tickTimer) {
   setVisible(false);
   setFont(DialogFont());
-  ApplyPagePalette();
+  // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
+  // black on a light desktop and light on dark on a dark one. Roles, not colours, so the page
+  // follows whatever palette the application has now or gets later; its labels and group
+  // captions take the same pair (SetUpControls).
+  setBackgroundRole(QPalette::Base);
+  setForegroundRole(QPalette::Text);
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
   SetUpControls();
@@ -144,6 +149,8 @@ void MappingPage::SetUpControls() {
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
   m_tooltips.Watch(this, m_assignButtons);
+  for (QLabel* label : findChildren<QLabel*>())
+    label->setForegroundRole(foregroundRole());
   // Moves reach a widget only with tracking on, and the capture needs every one.
   setMouseTracking(true);
   for (QWidget* child : findChildren<QWidget*>())
@@ -325,26 +332,9 @@ ScreenRect MappingPage::ButtonScreenRect(int slot) const {
   return {topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
 }
 
-void MappingPage::ApplyPagePalette() {
-  // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
-  // black on a light desktop and light on dark on a dark one. The labels and the group captions
-  // draw with the page's Window and WindowText, so both roles come from that one pair.
-  QPalette sheet = QApplication::palette(this);
-  sheet.setColor(QPalette::Window, sheet.color(QPalette::Base));
-  sheet.setColor(QPalette::WindowText, sheet.color(QPalette::Text));
-  setPalette(sheet);
-}
-
 void MappingPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(QPalette::Window));
-}
-
-void MappingPage::changeEvent(QEvent* event) {
-  // A new desktop theme brings a new application palette; the sheet follows it.
-  if (event->type() == QEvent::ApplicationPaletteChange)
-    ApplyPagePalette();
-  QWidget::changeEvent(event);
+  painter.fillRect(rect(), palette().color(backgroundRole()));
 }
 
 void MappingPage::keyPressEvent(QKeyEvent* event) {

@@ -84,15 +84,12 @@ class MappingPage final : public QWidget, public EditorView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetUpControls();
-  // The page's colours: the application palette's Base and Text as its Window and WindowText.
-  void ApplyPagePalette();
   void BindControls();
   // Widens the layout where a text the page can show would be cut.
   void MakeRoomForTexts();
