@@ -164,6 +164,8 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   m_fileBox->setText(m_fileName);
+  // A long path does not fit the box at any width: the whole of it is its tooltip.
+  connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -366,6 +368,8 @@ void MainWindow::OpenProfileFile() {
     session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
     editor.ReplaceSet(loaded);
     m_fileBox->setText(m_fileName);
+  // A long path does not fit the box at any width: the whole of it is its tooltip.
+  connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
     session.EndDocumentChange({editor.Tab(), editor.Mode()});
     session.MarkSynced();
     return;
