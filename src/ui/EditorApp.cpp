@@ -147,9 +147,11 @@ bool InstallTranslations(UiLanguage language) {
   const QLocale system = QLocale::system();
   const QLocale::Language wanted =
       language == UiLanguage::Japanese ? QLocale::Japanese : QLocale::English;
-  // The system's locale where it speaks the chosen language (its dates and numbers), otherwise
-  // the language's own.
-  const QLocale locale = system.language() == wanted ? system : QLocale(wanted);
+  // The system's country where it speaks the chosen language (its dates and numbers). Not the
+  // system locale itself: its list of languages is LANGUAGE's, and the translations would be
+  // looked for in that order (a French Qt in a Japanese window for LANGUAGE=fr:ja).
+  const QLocale locale =
+      system.language() == wanted ? QLocale(wanted, system.territory()) : QLocale(wanted);
   QLocale::setDefault(locale);
   bool complete =
       InstallTranslator(locale, kTranslationName, QString::fromLatin1(kTranslationFolder));

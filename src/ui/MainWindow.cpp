@@ -368,8 +368,6 @@ void MainWindow::OpenProfileFile() {
     session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
     editor.ReplaceSet(loaded);
     m_fileBox->setText(m_fileName);
-  // A long path does not fit the box at any width: the whole of it is its tooltip.
-  connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
     session.EndDocumentChange({editor.Tab(), editor.Mode()});
     session.MarkSynced();
     return;

@@ -236,6 +236,7 @@ TEST_F(FileFlowTest, LoadReplacesTheSetAndKeepsTabAndMode) {
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   EXPECT_EQ(m_dlg->FileName(), path);
   EXPECT_EQ(Box(kIdFileName)->text(), path);
+  EXPECT_EQ(Box(kIdFileName)->toolTip(), path);  // the whole path, which the box may cut
 }
 
 TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
