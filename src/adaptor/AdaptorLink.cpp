@@ -3,6 +3,8 @@
 #include <iterator>
 #include <optional>
 
+#include "profile/Translatable.h"
+
 namespace quenvar {
 
 namespace {
@@ -14,15 +16,15 @@ struct OutcomeText {
 
 constexpr OutcomeText kOutcomeTexts[] = {
     {DeviceOutcome::Success, ""},
-    {DeviceOutcome::VersionNotSent, "Device version Read Error!"},
-    {DeviceOutcome::ReadNotSent, "Read Profile error!"},
-    {DeviceOutcome::ReadReplyMissing, "Read Profile error!"},
-    {DeviceOutcome::EraseNotSent, "Device Rom Erase error!"},
-    {DeviceOutcome::DataNotSent, "Device Rom Update error!"},
-    {DeviceOutcome::WriteNotSent, "Device Rom Write error!"},
-    {DeviceOutcome::ChecksumNotSent, "Device Checksum Read error!"},
-    {DeviceOutcome::VerifyFailed, "Verify error!"},
-    {DeviceOutcome::StillBusy, "Verify error!"},
+    {DeviceOutcome::VersionNotSent, QUENVAR_TR_NOOP("Quenvar", "Device version Read Error!")},
+    {DeviceOutcome::ReadNotSent, QUENVAR_TR_NOOP("Quenvar", "Read Profile error!")},
+    {DeviceOutcome::ReadReplyMissing, QUENVAR_TR_NOOP("Quenvar", "Read Profile error!")},
+    {DeviceOutcome::EraseNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Rom Erase error!")},
+    {DeviceOutcome::DataNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Rom Update error!")},
+    {DeviceOutcome::WriteNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Rom Write error!")},
+    {DeviceOutcome::ChecksumNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Checksum Read error!")},
+    {DeviceOutcome::VerifyFailed, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
+    {DeviceOutcome::StillBusy, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
 };
 static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(DeviceOutcome::StillBusy) + 1);
 

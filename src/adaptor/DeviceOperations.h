@@ -11,33 +11,39 @@
 #include "adaptor/GuardedWrite.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
-// Product name box texts.
+// Product name box texts. "Unknow Device !" reads the same in every language: it is what people
+// quote and search for when the adaptor does not answer as expected.
 inline constexpr std::string_view kProductConnectedText = "Quenvar";
 inline constexpr std::string_view kProductUnknownText = "Unknow Device !";
 inline constexpr std::string_view kProductNoneText = "";
 
 // Result messages and their captions.
-inline constexpr std::string_view kReadDoneText = "Quenvar内の設定を読み込みました。";
-inline constexpr std::string_view kReadDoneCaption = "読み込み";
-inline constexpr std::string_view kWriteDoneText = "Quenvarに設定を保存しました。";
-inline constexpr std::string_view kWriteDoneCaption = "保存";
-inline constexpr std::string_view kResetDoneText = "Quenvar内の設定をリセットしました。";
-inline constexpr std::string_view kResetDoneCaption = "リセット";
-inline constexpr std::string_view kDeviceErrorCaption = "Error";
+inline constexpr std::string_view kReadDoneText =
+    QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定を読み込みました。");
+inline constexpr std::string_view kReadDoneCaption = QUENVAR_TR_NOOP("Caption", "読み込み");
+inline constexpr std::string_view kWriteDoneText =
+    QUENVAR_TR_NOOP("Quenvar", "Quenvarに設定を保存しました。");
+inline constexpr std::string_view kWriteDoneCaption = QUENVAR_TR_NOOP("Caption", "保存");
+inline constexpr std::string_view kResetDoneText =
+    QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定をリセットしました。");
+inline constexpr std::string_view kResetDoneCaption = QUENVAR_TR_NOOP("Caption", "リセット");
+inline constexpr std::string_view kDeviceErrorCaption = QUENVAR_TR_NOOP("Caption", "Error");
 
 // Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
 // but its device node is not ours to open: the usual state on Linux before the udev rule is in.
-inline constexpr std::string_view kAccessDeniedHint =
+inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
+    "Quenvar",
     "Quenvarが見つかりましたが、開く権限がありません。\n"
     "udevルール 70-quenvar.rules "
     "をインストールし、udevを再読み込みして、Quenvarを挿し直してください。\n"
     "A Quenvar adaptor was found but cannot be opened (no permission).\n"
     "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
     "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw";
+    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw");
 
 // The connection as the user sees it.
 enum class ConnectionState {

@@ -69,8 +69,9 @@ inline constexpr std::uint16_t kDoubleClickGuardTicks = 20;  // a click on the a
                                                              // only after more ticks than this
 inline constexpr std::uint16_t kArmTimeoutTicks = 200;       // disarm after more ticks than this
 
-inline constexpr std::string_view kArmF1Text = "F1の設定内容は変更できません。";
-inline constexpr std::string_view kArmF1Caption = "エラー";
+inline constexpr std::string_view kArmF1Text =
+    QUENVAR_TR_NOOP("Quenvar", "F1の設定内容は変更できません。");
+inline constexpr std::string_view kArmF1Caption = QUENVAR_TR_NOOP("Caption", "エラー");
 inline constexpr EditorMessage kArmF1Refusal{kArmF1Text, kArmF1Caption};
 
 // What PreTranslate made of a message.

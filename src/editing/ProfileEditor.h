@@ -13,6 +13,7 @@
 
 #include "editing/EditorView.h"
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
@@ -28,8 +29,9 @@ struct EditorMessage {
 };
 
 // Clear refuses profile F1, whose key assignments are locked.
-inline constexpr std::string_view kClearF1Text = "F1 Mode can't be cleared to black";
-inline constexpr std::string_view kClearF1Caption = "ERROR";
+inline constexpr std::string_view kClearF1Text =
+    QUENVAR_TR_NOOP("Quenvar", "F1 Mode can't be cleared to black");
+inline constexpr std::string_view kClearF1Caption = QUENVAR_TR_NOOP("Caption", "ERROR");
 inline constexpr EditorMessage kClearF1Refusal{kClearF1Text, kClearF1Caption};
 
 class ProfileEditor {

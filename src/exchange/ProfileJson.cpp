@@ -33,7 +33,7 @@ constexpr std::size_t kShownValueLimit = 40;  // characters of an offending valu
 constexpr std::size_t kProfileSetDepth = 7;
 // ... and in one profile: document, slots, slot.
 constexpr std::size_t kProfileDepth = 3;
-constexpr std::string_view kDocument = "(document)";
+constexpr std::string_view kDocument = kWholeDocumentField;
 
 std::string Quoted(std::string_view text) {
   return Json(std::string(text)).dump();

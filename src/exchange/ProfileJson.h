@@ -57,9 +57,13 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // The whole set as JSON text (UTF-8, two-space indent, one line per slot, ends in a newline).
 std::string ExportProfileJson(const ProfileSet& set);
 
+// The field a problem of the whole text is reported at: not JSON, or not an object.
+inline constexpr std::string_view kWholeDocumentField = "(document)";
+
 struct JsonImportResult {
   bool ok = false;
-  std::string field;    // where the problem is, e.g. "modes[1].profiles[0].slots[5].key"
+  std::string field;    // where the problem is, e.g. "modes[1].profiles[0].slots[5].key", or
+                        // kWholeDocumentField
   std::string problem;  // what is wrong with it
 };
 

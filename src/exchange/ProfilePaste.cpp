@@ -28,6 +28,8 @@ PastedProfile ReadPastedProfile(std::string_view clipboardText, int targetTab) {
   const JsonImportResult result = ImportProfileRecordJson(clipboardText, record);
   if (!result.ok) {
     pasted.text = std::string(kPasteNotProfileText) + "\n" + result.field + " " + result.problem;
+    pasted.field = result.field;
+    pasted.problem = result.problem;
     return pasted;
   }
   pasted.record = record;

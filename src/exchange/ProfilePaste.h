@@ -9,21 +9,27 @@
 #include <string_view>
 
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
 // The first line of a refused paste whose text is not a profile; the reader's field and problem
 // follow on the next line.
 inline constexpr std::string_view kPasteNotProfileText =
-    "クリップボードの内容はプロファイルとして読めません。";
+    QUENVAR_TR_NOOP("Quenvar", "クリップボードの内容はプロファイルとして読めません。");
 // The whole text of a paste from a clipboard that holds no text at all.
-inline constexpr std::string_view kPasteEmptyText = "クリップボードにプロファイルがありません。";
-inline constexpr std::string_view kPasteRefusedCaption = "エラー";
+inline constexpr std::string_view kPasteEmptyText =
+    QUENVAR_TR_NOOP("Quenvar", "クリップボードにプロファイルがありません。");
+inline constexpr std::string_view kPasteRefusedCaption = QUENVAR_TR_NOOP("Caption", "エラー");
 
 struct PastedProfile {
   std::optional<std::array<Byte, kRecordSize>> record;  // set when the paste may go ahead
   std::string text;                                     // otherwise the refusal (UTF-8) ...
   std::string_view caption;                             // ... and its caption
+  // For a text that is not a profile: the reader's field and its words about it, which `text`
+  // ends in ("deadZone", "must be 0 to 255, not 300"); empty for the other refusals.
+  std::string field;
+  std::string problem;
 };
 
 // The paste of `clipboardText` onto tab `targetTab` (0..11) of any mode. Refused, with the

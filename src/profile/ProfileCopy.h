@@ -4,13 +4,15 @@
 #include <string_view>
 
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
 // What a person is told when a copy or paste would change F1, which holds the adaptor's fixed
 // profile; shown with the caption kCopyOntoF1Caption.
-inline constexpr std::string_view kCopyOntoF1Text = "F1の設定内容は変更できません。";
-inline constexpr std::string_view kCopyOntoF1Caption = "エラー";
+inline constexpr std::string_view kCopyOntoF1Text =
+    QUENVAR_TR_NOOP("Quenvar", "F1の設定内容は変更できません。");
+inline constexpr std::string_view kCopyOntoF1Caption = QUENVAR_TR_NOOP("Caption", "エラー");
 
 enum class CopyOutcome {
   Copied,      // the target record now equals the source record

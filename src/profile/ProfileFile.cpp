@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "profile/ProfileFileTesting.h"
+#include "profile/Translatable.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #define QUENVAR_POSIX_FILES 1
@@ -480,15 +481,15 @@ std::string_view Describe(FileStatus status) {
     case FileStatus::Ok:
       return "ok";
     case FileStatus::CannotOpen:
-      return "cannot open the file";
+      return QUENVAR_TR_NOOP("Quenvar", "cannot open the file");
     case FileStatus::CannotCreate:
-      return "cannot create the file";
+      return QUENVAR_TR_NOOP("Quenvar", "cannot create the file");
     case FileStatus::ReadError:
-      return "cannot read the file";
+      return QUENVAR_TR_NOOP("Quenvar", "cannot read the file");
     case FileStatus::WriteError:
-      return "cannot write the file";
+      return QUENVAR_TR_NOOP("Quenvar", "cannot write the file");
     case FileStatus::WrongFormat:
-      return "not a profile file";
+      return QUENVAR_TR_NOOP("Quenvar", "not a profile file");
   }
   return "unknown";
 }

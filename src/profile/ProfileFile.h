@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
@@ -28,7 +29,8 @@ struct FileResult {
 };
 
 // What the user is told about a file that is not a profile file.
-inline constexpr std::string_view kWrongFormatText = "This file doesn't have a correct format...";
+inline constexpr std::string_view kWrongFormatText =
+    QUENVAR_TR_NOOP("Quenvar", "This file doesn't have a correct format...");
 
 // A file is valid when at least this many bytes can be read and the first is at least 4.
 inline constexpr Byte kMinFirstByte = 4;

@@ -1,5 +1,7 @@
 #include "profile/SlotLabels.h"
 
+#include "profile/Translatable.h"
+
 #include <array>
 
 namespace quenvar {
@@ -17,43 +19,43 @@ constexpr SlotLabelRow Same(SlotGroup group, std::string_view label, bool turbo 
 
 // One row per slot, in slot order (the record order, which is not the page order).
 constexpr std::array<SlotLabelRow, kSlotCount> kSlotLabels = {{
-    Same(SlotGroup::DPad, "上↑"),                                             // 0
-    Same(SlotGroup::DPad, "下↓"),                                             // 1
-    Same(SlotGroup::DPad, "左←"),                                             // 2
-    Same(SlotGroup::DPad, "右→"),                                             // 3
-    {SlotGroup::CentreButtons, {"Start", "OPTION", "Start", "Menu"}, false},  // 4
-    {SlotGroup::CentreButtons, {"Select", "SHARE", "Back", "Share"}, false},  // 5
-    Same(SlotGroup::TurboButtons, "L3", true),                                // 6
-    Same(SlotGroup::TurboButtons, "R3", true),                                // 7
-    {SlotGroup::TurboButtons, {"L2", "L1", "LB", "LB"}, true},                // 8
-    {SlotGroup::TurboButtons, {"R2", "R1", "RB", "RB"}, true},                // 9
-    Same(SlotGroup::CentreButtons, "PS"),                                     // 10
-    Same(SlotGroup::CentreButtons, "タッチパッド"),                           // 11
-    {SlotGroup::TurboButtons, {"×", "×", "A", "A"}, true},                    // 12
-    {SlotGroup::TurboButtons, {"○-1", "○-1", "B", "B"}, true},                // 13
-    {SlotGroup::TurboButtons, {"□", "□", "X", "X"}, true},                    // 14
-    {SlotGroup::TurboButtons, {"△", "△", "Y", "Y"}, true},                    // 15
-    {SlotGroup::TurboButtons, {"L1", "L2", "LT", "LT"}, true},                // 16
-    {SlotGroup::TurboButtons, {"R1", "R2", "RT", "RT"}, true},                // 17
-    Same(SlotGroup::LeftStick, "上↑"),                                        // 18
-    Same(SlotGroup::LeftStick, "下↓"),                                        // 19
-    Same(SlotGroup::LeftStick, "左←"),                                        // 20
-    Same(SlotGroup::LeftStick, "右→"),                                        // 21
-    Same(SlotGroup::DPad, "左上↖"),                                           // 22
-    Same(SlotGroup::DPad, "右上➚"),                                           // 23
-    Same(SlotGroup::DPad, "左下↙"),                                           // 24
-    Same(SlotGroup::DPad, "右下↘"),                                           // 25
-    {SlotGroup::TurboButtons, {"○-2", "○-2", "B2", "B2"}, true},              // 26
-    Same(SlotGroup::DPadOrLeftStick, "上↑"),                                  // 27
-    Same(SlotGroup::DPadOrLeftStick, "下↓"),                                  // 28
-    Same(SlotGroup::DPadOrLeftStick, "左←"),                                  // 29
-    Same(SlotGroup::DPadOrLeftStick, "右→"),                                  // 30
-    Same(SlotGroup::LeftStick, "左上↖"),                                      // 31
-    Same(SlotGroup::LeftStick, "右上➚"),                                      // 32
-    Same(SlotGroup::Special, "特殊動作②"),                                    // 33
-    Same(SlotGroup::Special, "特殊動作①"),                                    // 34
-    Same(SlotGroup::Special, "特殊動作④"),                                    // 35
-    Same(SlotGroup::Special, "特殊動作③"),                                    // 36
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "上↑")),                    // 0
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "下↓")),                    // 1
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "左←")),                    // 2
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "右→")),                    // 3
+    {SlotGroup::CentreButtons, {"Start", "OPTION", "Start", "Menu"}, false},     // 4
+    {SlotGroup::CentreButtons, {"Select", "SHARE", "Back", "Share"}, false},     // 5
+    Same(SlotGroup::TurboButtons, "L3", true),                                   // 6
+    Same(SlotGroup::TurboButtons, "R3", true),                                   // 7
+    {SlotGroup::TurboButtons, {"L2", "L1", "LB", "LB"}, true},                   // 8
+    {SlotGroup::TurboButtons, {"R2", "R1", "RB", "RB"}, true},                   // 9
+    Same(SlotGroup::CentreButtons, "PS"),                                        // 10
+    Same(SlotGroup::CentreButtons, QUENVAR_TR_NOOP("Quenvar", "タッチパッド")),  // 11
+    {SlotGroup::TurboButtons, {"×", "×", "A", "A"}, true},                       // 12
+    {SlotGroup::TurboButtons, {"○-1", "○-1", "B", "B"}, true},                   // 13
+    {SlotGroup::TurboButtons, {"□", "□", "X", "X"}, true},                       // 14
+    {SlotGroup::TurboButtons, {"△", "△", "Y", "Y"}, true},                       // 15
+    {SlotGroup::TurboButtons, {"L1", "L2", "LT", "LT"}, true},                   // 16
+    {SlotGroup::TurboButtons, {"R1", "R2", "RT", "RT"}, true},                   // 17
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "上↑")),               // 18
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "下↓")),               // 19
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "左←")),               // 20
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "右→")),               // 21
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "左上↖")),                  // 22
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "右上➚")),                  // 23
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "左下↙")),                  // 24
+    Same(SlotGroup::DPad, QUENVAR_TR_NOOP("Quenvar", "右下↘")),                  // 25
+    {SlotGroup::TurboButtons, {"○-2", "○-2", "B2", "B2"}, true},                 // 26
+    Same(SlotGroup::DPadOrLeftStick, QUENVAR_TR_NOOP("Quenvar", "上↑")),         // 27
+    Same(SlotGroup::DPadOrLeftStick, QUENVAR_TR_NOOP("Quenvar", "下↓")),         // 28
+    Same(SlotGroup::DPadOrLeftStick, QUENVAR_TR_NOOP("Quenvar", "左←")),         // 29
+    Same(SlotGroup::DPadOrLeftStick, QUENVAR_TR_NOOP("Quenvar", "右→")),         // 30
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "左上↖")),             // 31
+    Same(SlotGroup::LeftStick, QUENVAR_TR_NOOP("Quenvar", "右上➚")),             // 32
+    Same(SlotGroup::Special, QUENVAR_TR_NOOP("Quenvar", "特殊動作②")),           // 33
+    Same(SlotGroup::Special, QUENVAR_TR_NOOP("Quenvar", "特殊動作①")),           // 34
+    Same(SlotGroup::Special, QUENVAR_TR_NOOP("Quenvar", "特殊動作④")),           // 35
+    Same(SlotGroup::Special, QUENVAR_TR_NOOP("Quenvar", "特殊動作③")),           // 36
 }};
 
 constexpr int kTurboSlotCount = 11;

@@ -5,27 +5,29 @@
 #include <string_view>
 
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
 enum class SlotGroup { DPad, TurboButtons, CentreButtons, LeftStick, DPadOrLeftStick, Special };
 
 // The captions of the page's groups, which the command-line tool uses as group names too.
-inline constexpr std::string_view kDPadCaption = "十字キー";
+inline constexpr std::string_view kDPadCaption = QUENVAR_TR_NOOP("Quenvar", "十字キー");
 // The second word stands above the turbo column on the page: 19 spaces.
 inline constexpr std::string_view kTurboButtonsCaption =
-    "ボタン                   連射/連射ホールド";
-inline constexpr std::string_view kCentreButtonsCaption = "ボタン";
-inline constexpr std::string_view kLeftStickCaption = "左スティック";
-inline constexpr std::string_view kDPadOrLeftStickCaption = "十字キー/左スティック";
-inline constexpr std::string_view kSpecialCaption = "特殊動作";
+    QUENVAR_TR_NOOP("Quenvar", "ボタン                   連射/連射ホールド");
+inline constexpr std::string_view kCentreButtonsCaption = QUENVAR_TR_NOOP("Quenvar", "ボタン");
+inline constexpr std::string_view kLeftStickCaption = QUENVAR_TR_NOOP("Quenvar", "左スティック");
+inline constexpr std::string_view kDPadOrLeftStickCaption =
+    QUENVAR_TR_NOOP("Quenvar", "十字キー/左スティック");
+inline constexpr std::string_view kSpecialCaption = QUENVAR_TR_NOOP("Quenvar", "特殊動作");
 // The group of the stick the mouse drives, and the captions of its four settings (the names of
 // those settings wherever they are shown).
-inline constexpr std::string_view kMouseStickCaption = "マウス移動";
-inline constexpr std::string_view kStickCaption = "割り当て";
-inline constexpr std::string_view kYAxisCaption = "マウスY軸";
-inline constexpr std::string_view kDeadZoneCaption = "デッドゾーン";
-inline constexpr std::string_view kSensitivityCaption = "マウス感度";
+inline constexpr std::string_view kMouseStickCaption = QUENVAR_TR_NOOP("Quenvar", "マウス移動");
+inline constexpr std::string_view kStickCaption = QUENVAR_TR_NOOP("Quenvar", "割り当て");
+inline constexpr std::string_view kYAxisCaption = QUENVAR_TR_NOOP("Quenvar", "マウスY軸");
+inline constexpr std::string_view kDeadZoneCaption = QUENVAR_TR_NOOP("Quenvar", "デッドゾーン");
+inline constexpr std::string_view kSensitivityCaption = QUENVAR_TR_NOOP("Quenvar", "マウス感度");
 
 // The touch pad exists only on the console of mode 1: elsewhere its slot has no label and its
 // button shows nothing, whatever the slot holds.
@@ -47,9 +49,12 @@ std::string_view GroupCaption(SlotGroup group);
 bool HasTurbo(int slot);
 
 // Items of the page's turbo, stick and Y-axis selectors; the item index is the value stored.
-inline constexpr std::array<std::string_view, 3> kTurboItems = {" ", "連射ホールド", "連射"};
-inline constexpr std::array<std::string_view, 2> kStickItems = {"左スティック", "右スティック"};
-inline constexpr std::array<std::string_view, 2> kYAxisItems = {"通常", "反転"};
+inline constexpr std::array<std::string_view, 3> kTurboItems = {
+    " ", QUENVAR_TR_NOOP("Quenvar", "連射ホールド"), QUENVAR_TR_NOOP("Quenvar", "連射")};
+inline constexpr std::array<std::string_view, 2> kStickItems = {
+    QUENVAR_TR_NOOP("Quenvar", "左スティック"), QUENVAR_TR_NOOP("Quenvar", "右スティック")};
+inline constexpr std::array<std::string_view, 2> kYAxisItems = {QUENVAR_TR_NOOP("Quenvar", "通常"),
+                                                                QUENVAR_TR_NOOP("Quenvar", "反転")};
 
 // Texts of a turbo value (value AND 3; 3 gives an empty text), of the stick and Y-axis settings.
 std::string_view TurboText(Byte turbo);

@@ -13,9 +13,11 @@ class AboutDialog final : public QDialog {
  public:
   explicit AboutDialog(QWidget* parent = nullptr);
   const BuiltDialog& Controls() const { return m_controls; }
+  const std::vector<Widening>& Widenings() const { return m_widenings; }
 
  private:
   BuiltDialog m_controls;
+  std::vector<Widening> m_widenings;  // room for a longer notice (DialogBuilder.h)
 };
 
 }  // namespace quenvar

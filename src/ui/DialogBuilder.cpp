@@ -1,9 +1,13 @@
 #include "ui/DialogBuilder.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "ui/AppIcon.h"
 #include "ui/GroupBox.h"
@@ -18,7 +22,7 @@ constexpr int kTwoLineLabelDlu = 16;
 constexpr int kPictureIconSize = 32;
 
 QWidget* MakeWidget(const ControlRow& row, QWidget* parent) {
-  const QString caption = Utf8(row.caption);
+  const QString caption = Tr(row.caption);
   switch (row.kind) {
     case ControlKind::GroupBox:
       return new GroupBox(caption, parent);
@@ -94,6 +98,125 @@ BuiltDialog BuildControls(QWidget* parent, std::span<const ControlRow> rows, Dia
     if (it->row->kind == ControlKind::GroupBox)
       it->widget->lower();
   return BuiltDialog(std::move(controls));
+}
+
+int MissingWidth(const BuiltControl& control, const QString& text) {
+  if (text.isEmpty())
+    return 0;
+  const QWidget* widget = control.widget;
+  const QFontMetrics metrics = widget->fontMetrics();
+  int needed = 0;
+  switch (control.row->kind) {
+    case ControlKind::Label: {
+      // A label of several lines needs its widest line.
+      for (const QString& line : text.split(QLatin1Char('\n')))
+        needed = std::max(needed, metrics.horizontalAdvance(line));
+      needed += kLabelTextGap;
+      break;
+    }
+    case ControlKind::PushButton: {
+      const QStyle* style = widget->style();
+      needed = metrics.horizontalAdvance(text) +
+               2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+      break;
+    }
+    case ControlKind::DropDownList: {
+      // The style's own answer for a closed list showing this text: frame, margins, arrow.
+      const auto* list = static_cast<const QComboBox*>(widget);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.editable = false;
+      option.currentText = text;
+      const QSize content(metrics.horizontalAdvance(text), metrics.height());
+      needed =
+          widget->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, widget).width();
+      break;
+    }
+    case ControlKind::GroupBox:
+      needed = GroupBox::CaptionWidth(metrics, text);
+      break;
+    default:
+      return 0;
+  }
+  return std::max(0, needed - widget->width());
+}
+
+QStringList ShownTexts(const BuiltControl& control) {
+  const QWidget* widget = control.widget;
+  switch (control.row->kind) {
+    case ControlKind::Label:
+      return {static_cast<const QLabel*>(widget)->text()};
+    case ControlKind::PushButton:
+      return {static_cast<const QPushButton*>(widget)->text()};
+    case ControlKind::DropDownList: {
+      const auto* list = static_cast<const QComboBox*>(widget);
+      QStringList items;
+      for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+      return items;
+    }
+    case ControlKind::GroupBox:
+      return {static_cast<const GroupBox*>(widget)->Caption()};
+    default:
+      return {};
+  }
+}
+
+std::vector<Widening> MergeWidenings(std::vector<Widening> widenings) {
+  std::ranges::sort(widenings, {}, &Widening::at);
+  std::vector<Widening> merged;
+  for (const Widening& w : widenings) {
+    if (!merged.empty() && w.at - merged.back().at < kWideningMergeDistance)
+      merged.back().extra = std::max(merged.back().extra, w.extra);
+    else
+      merged.push_back(w);
+  }
+  return merged;
+}
+
+std::vector<Widening> WideningsFor(
+    const BuiltDialog& built, const std::function<QStringList(const BuiltControl&)>& moreTexts) {
+  std::vector<Widening> widenings;
+  for (const BuiltControl& control : built.Controls()) {
+    QStringList texts = ShownTexts(control);
+    if (moreTexts)
+      texts << moreTexts(control);
+    int missing = 0;
+    for (const QString& text : texts)
+      missing = std::max(missing, MissingWidth(control, text));
+    if (missing > 0)
+      widenings.push_back({control.widget->geometry().x() + control.widget->width(), missing});
+  }
+  return MergeWidenings(std::move(widenings));
+}
+
+QRect Widened(const QRect& rect, std::span<const Widening> widenings) {
+  const int left = rect.x();
+  const int right = rect.x() + rect.width();
+  int newLeft = left;
+  int newRight = right;
+  for (const Widening& w : widenings) {
+    if (w.at <= left)
+      newLeft += w.extra;
+    if (w.at <= right)
+      newRight += w.extra;
+  }
+  return QRect(newLeft, rect.y(), newRight - newLeft, rect.height());
+}
+
+int TotalExtra(std::span<const Widening> widenings) {
+  int total = 0;
+  for (const Widening& w : widenings)
+    total += w.extra;
+  return total;
+}
+
+void ApplyWidenings(const BuiltDialog& built, std::span<const Widening> widenings) {
+  if (widenings.empty())
+    return;
+  for (const BuiltControl& control : built.Controls())
+    control.widget->setGeometry(Widened(control.widget->geometry(), widenings));
 }
 
 }  // namespace quenvar

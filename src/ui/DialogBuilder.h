@@ -2,9 +2,12 @@
 // pixels through DluToPixels. The widgets take the parent's font.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
+#include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/DialogTemplates.h"
@@ -44,5 +47,45 @@ PixelRect WidgetRect(const ControlRow& row, DialogBaseUnits base);
 // the default through focus ("auto default" off); the one with kStyleDefaultButton is the
 // default.
 BuiltDialog BuildControls(QWidget* parent, std::span<const ControlRow> rows, DialogBaseUnits base);
+
+// Room for the texts. A layout in dialog units is drawn for one language and one font; a longer
+// translation or a wider font would be cut. Where a control lacks room, a vertical strip of the
+// missing pixels is let into the dialog at the control's right edge: everything from there on
+// moves right and whatever spans the strip (the control itself, its group, the dialog) grows.
+// Every row keeps its order and its neighbours; columns stay columns.
+struct Widening {
+  int at = 0;     // x in pixels, in the coordinates of the controls' parent
+  int extra = 0;  // pixels let in
+  friend bool operator==(const Widening&, const Widening&) = default;
+};
+
+// Space kept between a label's text and the control to its right.
+inline constexpr int kLabelTextGap = 3;
+// Strips closer than this are one: the right edges of one column drawn a unit apart.
+inline constexpr int kWideningMergeDistance = 3;
+
+// The pixels `control` lacks to show `text` whole, inside its frame and margins; 0 when it fits.
+int MissingWidth(const BuiltControl& control, const QString& text);
+
+// Every text `control` shows now: a label's, a button's, each item of a list, a group's caption.
+QStringList ShownTexts(const BuiltControl& control);
+
+// The strips that give each control room for its shown texts and for `moreTexts(control)` (texts
+// it shows later, e.g. a label's text in another mode), sorted by position, close ones merged.
+std::vector<Widening> WideningsFor(
+    const BuiltDialog& built,
+    const std::function<QStringList(const BuiltControl&)>& moreTexts = nullptr);
+
+// Sorts `widenings` by position and merges close ones (the larger extra wins).
+std::vector<Widening> MergeWidenings(std::vector<Widening> widenings);
+
+// `rect` with the strips let in: its left edge moves by the strips at or left of it, its right
+// edge by those at or left of it.
+QRect Widened(const QRect& rect, std::span<const Widening> widenings);
+// The pixels all strips add.
+int TotalExtra(std::span<const Widening> widenings);
+
+// Moves and widens every control of `built` for `widenings`.
+void ApplyWidenings(const BuiltDialog& built, std::span<const Widening> widenings);
 
 }  // namespace quenvar

@@ -45,6 +45,10 @@ QFont SmallLabelFont() {
   return font;
 }
 
+bool JapaneseFontInstalled() {
+  return !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
+}
+
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
   const int width = metrics.horizontalAdvance(QLatin1String(kBaseUnitSample));

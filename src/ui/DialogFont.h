@@ -23,6 +23,10 @@ QFont DialogFont();
 // Labels 1078 and 1083: the dialog font with characters one pixel smaller.
 QFont SmallLabelFont();
 
+// Whether an installed font covers Japanese. Without one every Japanese text shows as boxes and
+// the layout, measured with a font that has no such glyphs, comes out different.
+bool JapaneseFontInstalled();
+
 // Base units of `font`: the width of the 52 letters A-Z a-z divided by 52, rounded, and the
 // line height. Not QFontMetrics::averageCharWidth, which counts the Japanese glyphs.
 DialogBaseUnits BaseUnitsOf(const QFont& font);

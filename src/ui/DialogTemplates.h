@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "profile/SlotLabels.h"
 #include "ui/DialogUnits.h"
 
@@ -59,10 +61,10 @@ inline constexpr int kClosedListHeightDlu = 13;
 
 inline constexpr int kAboutDialogId = 100;
 inline constexpr int kIdOk = 1;
-inline constexpr std::string_view kAboutTitle = "コピーライト";
+inline constexpr std::string_view kAboutTitle = QT_TRANSLATE_NOOP("Quenvar", "コピーライト");
 // The notice: the product's name and what it is, in the editor's own words.
 inline constexpr std::string_view kAboutNotice =
-    "Quenvar 設定 V1.03\nキーボードとマウスの\n割り当てを編集します";
+    QT_TRANSLATE_NOOP("Quenvar", "Quenvar 設定 V1.03\nキーボードとマウスの\n割り当てを編集します");
 
 inline constexpr std::array<ControlRow, 3> kAboutControls = {{
     {kStaticId, ControlKind::Picture, "", {14, 14, 21, 20}},
@@ -78,7 +80,8 @@ inline constexpr DialogTemplate kAboutTemplate = {kAboutDialogId, kAboutTitle, 1
 
 inline constexpr int kMainDialogId = 102;
 // The two gaps are ideographic spaces (U+3000).
-inline constexpr std::string_view kMainTitle = "Quenvar\u3000設定エディタ\u3000V1.03";
+inline constexpr std::string_view kMainTitle =
+    QT_TRANSLATE_NOOP("Quenvar", "Quenvar\u3000設定エディタ\u3000V1.03");
 
 inline constexpr int kIdTabStrip = 1000;
 inline constexpr int kIdProductName = 1001;
@@ -93,18 +96,36 @@ inline constexpr int kIdModeSelector = 1021;
 inline constexpr std::uint32_t kStyleInfoBox = kStyleReadOnly | kStyleBorder;
 
 inline constexpr std::array<ControlRow, 13> kMainControls = {{
-    {kStaticId, ControlKind::GroupBox, "接続製品情報", {15, 3, 202, 31}},
+    {kStaticId,
+     ControlKind::GroupBox,
+     QT_TRANSLATE_NOOP("Quenvar", "接続製品情報"),
+     {15, 3, 202, 31}},
     {kIdTabStrip, ControlKind::TabStrip, "", {14, 38, 476, 230}},
-    {kStaticId, ControlKind::Label, "製品名: ", {23, 19, 25, 8}},
+    {kStaticId, ControlKind::Label, QT_TRANSLATE_NOOP("Quenvar", "製品名: "), {23, 19, 25, 8}},
     {kIdProductName, ControlKind::Edit, "", {52, 17, 161, 14}, kStyleInfoBox},
     {kIdFileName, ControlKind::Edit, "", {279, 17, 140, 14}, kStyleInfoBox},
-    {kIdOpen, ControlKind::PushButton, "開く", {426, 17, 27, 14}},
-    {kIdSave, ControlKind::PushButton, "保存", {460, 17, 27, 14}},
-    {kIdWrite, ControlKind::PushButton, "書き込み", {318, 271, 58, 19}, kStyleDisabled},
-    {kIdReset, ControlKind::PushButton, "リセット", {115, 271, 53, 19}, kStyleDisabled},
-    {kIdRead, ControlKind::PushButton, "読み込み", {212, 271, 58, 19}, kStyleDisabled},
-    {kStaticId, ControlKind::GroupBox, "設定ファイル", {276, 3, 217, 31}},
-    {kStaticId, ControlKind::GroupBox, "モード", {220, 3, 53, 31}},
+    {kIdOpen, ControlKind::PushButton, QT_TRANSLATE_NOOP("Quenvar", "開く"), {426, 17, 27, 14}},
+    {kIdSave, ControlKind::PushButton, QT_TRANSLATE_NOOP("Quenvar", "保存"), {460, 17, 27, 14}},
+    {kIdWrite,
+     ControlKind::PushButton,
+     QT_TRANSLATE_NOOP("Quenvar", "書き込み"),
+     {318, 271, 58, 19},
+     kStyleDisabled},
+    {kIdReset,
+     ControlKind::PushButton,
+     QT_TRANSLATE_NOOP("Quenvar", "リセット"),
+     {115, 271, 53, 19},
+     kStyleDisabled},
+    {kIdRead,
+     ControlKind::PushButton,
+     QT_TRANSLATE_NOOP("Quenvar", "読み込み"),
+     {212, 271, 58, 19},
+     kStyleDisabled},
+    {kStaticId,
+     ControlKind::GroupBox,
+     QT_TRANSLATE_NOOP("Quenvar", "設定ファイル"),
+     {276, 3, 217, 31}},
+    {kStaticId, ControlKind::GroupBox, QT_TRANSLATE_NOOP("Quenvar", "モード"), {220, 3, 53, 31}},
     {kIdModeSelector, ControlKind::DropDownList, "", {223, 17, 47, 30}},
 }};
 
@@ -200,21 +221,21 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
 
     // 2: the D-pad.
     {kStaticId, ControlKind::GroupBox, kDPadCaption, {144, 8, 101, 135}},
-    AssignLabel(kStaticId, "上↑", 150, 22, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "上↑"), 150, 22, kGroup23LabelWidth),
     AssignButton(1007, 192, 22),
-    AssignLabel(kStaticId, "下↓", 150, 37, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "下↓"), 150, 37, kGroup23LabelWidth),
     AssignButton(1018, 192, 37),
-    AssignLabel(kStaticId, "左←", 150, 52, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左←"), 150, 52, kGroup23LabelWidth),
     AssignButton(1023, 192, 52),
-    AssignLabel(kStaticId, "右→", 150, 67, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右→"), 150, 67, kGroup23LabelWidth),
     AssignButton(1027, 192, 67),
-    AssignLabel(kStaticId, "左上↖", 150, 82, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左上↖"), 150, 82, kGroup23LabelWidth),
     AssignButton(1028, 192, 82),
-    AssignLabel(kStaticId, "右上➚", 150, 97, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右上➚"), 150, 97, kGroup23LabelWidth),
     AssignButton(1029, 192, 97),
-    AssignLabel(kStaticId, "左下↙", 150, 112, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左下↙"), 150, 112, kGroup23LabelWidth),
     AssignButton(1030, 192, 112),
-    AssignLabel(kStaticId, "右下↘", 150, 127, kGroup23LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右下↘"), 150, 127, kGroup23LabelWidth),
     AssignButton(1031, 192, 127),
 
     // 3: the centre buttons.
@@ -225,22 +246,22 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
     AssignButton(1033, 192, 162),
     AssignLabel(kStaticId, "PS", 150, 177, kGroup23LabelWidth),
     AssignButton(1034, 192, 177),
-    AssignLabel(1091, "タッチパッド", 150, 192, kGroup23LabelWidth),
+    AssignLabel(1091, QT_TRANSLATE_NOOP("Quenvar", "タッチパッド"), 150, 192, kGroup23LabelWidth),
     AssignButton(1050, 192, 192),
 
     // 4: the left stick.
     {kStaticId, ControlKind::GroupBox, kLeftStickCaption, {248, 9, 102, 105}},
-    AssignLabel(kStaticId, "上↑", 256, 22, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "上↑"), 256, 22, kGroup45LabelWidth),
     AssignButton(1035, 298, 22),
-    AssignLabel(kStaticId, "下↓", 256, 37, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "下↓"), 256, 37, kGroup45LabelWidth),
     AssignButton(1036, 298, 37),
-    AssignLabel(kStaticId, "左←", 256, 52, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左←"), 256, 52, kGroup45LabelWidth),
     AssignButton(1037, 298, 52),
-    AssignLabel(kStaticId, "右→", 256, 67, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右→"), 256, 67, kGroup45LabelWidth),
     AssignButton(1038, 298, 67),
-    AssignLabel(kStaticId, "左上↖", 256, 82, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左上↖"), 256, 82, kGroup45LabelWidth),
     AssignButton(1039, 298, 82),
-    AssignLabel(kStaticId, "右上➚", 256, 97, kGroup45LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右上➚"), 256, 97, kGroup45LabelWidth),
     AssignButton(1040, 298, 97),
 
     // 5: the stick the mouse drives.
@@ -256,30 +277,36 @@ inline constexpr std::array<ControlRow, 103> kPageControls = {{
 
     // 6: the D-pad or left stick.
     {kStaticId, ControlKind::GroupBox, kDPadOrLeftStickCaption, {356, 9, 102, 75}},
-    AssignLabel(kStaticId, "上↑", 367, 22, kGroup6LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "上↑"), 367, 22, kGroup6LabelWidth),
     AssignButton(1041, 403, 22),
-    AssignLabel(kStaticId, "下↓", 367, 37, kGroup6LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "下↓"), 367, 37, kGroup6LabelWidth),
     AssignButton(1042, 403, 37),
-    AssignLabel(kStaticId, "左←", 367, 52, kGroup6LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "左←"), 367, 52, kGroup6LabelWidth),
     AssignButton(1043, 403, 52),
-    AssignLabel(kStaticId, "右→", 367, 67, kGroup6LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "右→"), 367, 67, kGroup6LabelWidth),
     AssignButton(1044, 403, 67),
 
     // 7: the special actions.
     {kStaticId, ControlKind::GroupBox, kSpecialCaption, {355, 84, 103, 68}},
-    AssignLabel(kStaticId, "特殊動作①", 367, 92, kGroup7LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "特殊動作①"), 367, 92, kGroup7LabelWidth),
     AssignButton(1045, 404, 92),
-    AssignLabel(kStaticId, "特殊動作②", 367, 107, kGroup7LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "特殊動作②"), 367, 107, kGroup7LabelWidth),
     AssignButton(1046, 404, 107),
-    AssignLabel(kStaticId, "特殊動作③", 367, 121, kGroup7LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "特殊動作③"), 367, 121, kGroup7LabelWidth),
     AssignButton(1067, 404, 121),
-    AssignLabel(kStaticId, "特殊動作④", 367, 136, kGroup7LabelWidth),
+    AssignLabel(kStaticId, QT_TRANSLATE_NOOP("Quenvar", "特殊動作④"), 367, 136, kGroup7LabelWidth),
     AssignButton(1068, 404, 136),
 
     // 8: Default and Clear.
-    {kStaticId, ControlKind::GroupBox, "設定", {355, 157, 103, 35}},
-    {kDefaultButtonId, ControlKind::PushButton, "初期値", {383, 174, 27, 14}},
-    {kClearButtonId, ControlKind::PushButton, "クリア", {422, 174, 27, 14}},
+    {kStaticId, ControlKind::GroupBox, QT_TRANSLATE_NOOP("Quenvar", "設定"), {355, 157, 103, 35}},
+    {kDefaultButtonId,
+     ControlKind::PushButton,
+     QT_TRANSLATE_NOOP("Quenvar", "初期値"),
+     {383, 174, 27, 14}},
+    {kClearButtonId,
+     ControlKind::PushButton,
+     QT_TRANSLATE_NOOP("Quenvar", "クリア"),
+     {422, 174, 27, 14}},
 }};
 
 inline constexpr DialogTemplate kPageTemplate = {kPageDialogId, "", 470, 230, kPageControls};

@@ -4,15 +4,22 @@
 #include <cstdlib>
 #include <exception>
 
+#include <cstring>
+#include <string>
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #ifdef __linux__
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
 #include "ui/DialogFont.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 
 namespace quenvar {
 namespace {
@@ -29,6 +36,23 @@ constexpr const char* kOrganisationName = "Local AppWizard-Generated Application
 
 // The installed desktop entry, without its ".desktop".
 constexpr const char* kDesktopFileName = "org.quenvar.Editor";
+
+// Exit code for a command line the program does not understand.
+constexpr int kUsageExitCode = 2;
+
+// The option that picks the windows' language, as "--lang en" or "--lang=en".
+constexpr std::string_view kLanguageOption = "--lang";
+
+// Where the program's translations are (qt_add_translations embeds them there), and their names.
+constexpr const char* kTranslationFolder = ":/i18n";
+constexpr const char* kTranslationName = "quenvar";
+constexpr const char* kQtTranslationName = "qtbase";
+
+// Said once on standard error when the Japanese texts cannot be drawn.
+constexpr std::string_view kNoJapaneseFontText =
+    QT_TRANSLATE_NOOP("Quenvar",
+                      "日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。"
+                      "fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。");
 
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
@@ -47,6 +71,106 @@ std::unique_ptr<ButtonEventSource> MakeButtonSource(QueuedButtonSource*& fallbac
 #endif
 }
 
+// What the command line asks of the language: nothing, a language, or something unknown.
+struct LanguageArgument {
+  std::optional<UiLanguage> language;
+  bool bad = false;
+  std::string given;  // the value given, for the message
+};
+
+LanguageArgument ReadLanguageArgument(int argc, char** argv) {
+  LanguageArgument result;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::optional<std::string_view> value;
+    if (arg == kLanguageOption) {
+      value = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      ++i;
+    } else if (arg.size() > kLanguageOption.size() && arg.starts_with(kLanguageOption) &&
+               arg[kLanguageOption.size()] == '=') {
+      value = arg.substr(kLanguageOption.size() + 1);
+    }
+    if (!value)
+      continue;
+    result.given = std::string(*value);
+    result.language = LanguageNamed(*value);
+    result.bad = !result.language;
+  }
+  return result;
+}
+
+// A translation from the program's resources or Qt's translation folder, owned by the
+// application; false when it is not there.
+bool InstallTranslator(const QLocale& locale, const char* name, const QString& folder) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(locale, QString::fromLatin1(name), QStringLiteral("_"), folder)) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+}  // namespace
+
+std::optional<UiLanguage> LanguageNamed(std::string_view name) {
+  // The language is what comes before a region ("_JP", "-GB"), an encoding or a modifier.
+  const std::string_view language = name.substr(0, name.find_first_of("_-.@"));
+  if (language == "ja")
+    return UiLanguage::Japanese;
+  if (language == "en")
+    return UiLanguage::English;
+  return std::nullopt;
+}
+
+UiLanguage ChooseLanguage(std::optional<UiLanguage> option, const char* languageVariable,
+                          const QString& localeName) {
+  if (option)
+    return *option;
+  if (languageVariable != nullptr) {
+    std::string_view list = languageVariable;
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      if (const auto named = LanguageNamed(list.substr(0, colon)))
+        return *named;
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+  }
+  const QByteArray locale = localeName.toLatin1();
+  return LanguageNamed(std::string_view(
+             locale.constData(), static_cast<std::size_t>(locale.size()))) == UiLanguage::Japanese
+             ? UiLanguage::Japanese
+             : UiLanguage::English;
+}
+
+bool InstallTranslations(UiLanguage language) {
+  const QLocale system = QLocale::system();
+  const QLocale::Language wanted =
+      language == UiLanguage::Japanese ? QLocale::Japanese : QLocale::English;
+  // The system's country where it speaks the chosen language (its dates and numbers). Not the
+  // system locale itself: its list of languages is LANGUAGE's, and the translations would be
+  // looked for in that order (a French Qt in a Japanese window for LANGUAGE=fr:ja).
+  const QLocale locale =
+      system.language() == wanted ? QLocale(wanted, system.territory()) : QLocale(wanted);
+  QLocale::setDefault(locale);
+  bool complete =
+      InstallTranslator(locale, kTranslationName, QString::fromLatin1(kTranslationFolder));
+  // Qt's texts are English to begin with.
+  if (language != UiLanguage::English)
+    complete = InstallTranslator(locale, kQtTranslationName,
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+               complete;
+  return complete;
+}
+
+namespace {
+
+// Tells once, on standard error, that the Japanese texts will be boxes.
+void WarnWithoutJapaneseFont() {
+  if (!JapaneseFontInstalled())
+    std::fprintf(stderr, "%s\n", Tr(kNoJapaneseFontText).toLocal8Bit().constData());
+}
+
 }  // namespace
 
 void ApplyApplicationLook() {
@@ -62,8 +186,12 @@ void ApplyApplicationLook() {
 namespace {
 
 // Shows the main window modally over the variant's adaptor and returns once it has closed.
-int RunMainWindow(const EditorVariant& variant) {
+int RunMainWindow(const EditorVariant& variant, UiLanguage language) {
   ApplyApplicationLook();
+  if (!InstallTranslations(language))
+    std::fprintf(stderr, "%s: some translations are missing; texts without one stay as written\n",
+                 qPrintable(QCoreApplication::applicationName()));
+  WarnWithoutJapaneseFont();
 
   std::unique_ptr<HidTransport> transport = variant.makeTransport();
   SystemClock clock;
@@ -71,7 +199,7 @@ int RunMainWindow(const EditorVariant& variant) {
   QtFileChooser files;
   QueuedButtonSource* fallback = nullptr;
   std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
-  const QString suffix = QString::fromUtf8(variant.titleSuffix);
+  const QString suffix = Tr(variant.titleSuffix);
   MainWindowDeps deps{*transport, clock, messages, files, std::move(buttons), fallback, suffix};
   if (*variant.backupFolderName != '\0' && !DefaultBackupFolder().empty())
     deps.backupFolder = DefaultBackupFolder().parent_path() / variant.backupFolderName;
@@ -92,6 +220,12 @@ bool DisplayAvailable() {
 }
 
 int EditorMain(int argc, char** argv, EditorVariant variant) {
+  const LanguageArgument languageArgument = ReadLanguageArgument(argc, argv);
+  if (languageArgument.bad) {
+    std::fprintf(stderr, "%s: --lang takes ja or en, not \"%s\"\n", argv[0],
+                 languageArgument.given.c_str());
+    return kUsageExitCode;
+  }
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
                  "%s: no display to show the editor on: neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -104,7 +238,9 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
   // window went away instead of meeting a bare abort.
   try {
     QApplication app(argc, argv);
-    return RunMainWindow(variant);
+    const UiLanguage language = ChooseLanguage(languageArgument.language, std::getenv("LANGUAGE"),
+                                               QLocale::system().name());
+    return RunMainWindow(variant, language);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
   } catch (...) {

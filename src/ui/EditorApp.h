@@ -3,8 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "adaptor/HidTransport.h"
 
@@ -19,7 +22,28 @@ struct EditorVariant {
   const char* backupFolderName = "";
 };
 
-inline constexpr const char* kDemoTitleSuffix = " (デモ / demo)";
+inline constexpr const char* kDemoTitleSuffix = QT_TRANSLATE_NOOP("Quenvar", " (デモ / demo)");
+
+// The languages the windows speak. Japanese is the texts' own language; English is the
+// translation, and the choice for every other language as well.
+enum class UiLanguage { Japanese, English };
+
+// The language asked for by name: "ja" or "en", with or without a region or encoding
+// ("ja_JP.UTF-8", "en-GB"); none for anything else.
+std::optional<UiLanguage> LanguageNamed(std::string_view name);
+
+// The windows' language: `--lang ja|en` when given, else the first entry of LANGUAGE (a list
+// separated by colons, as gettext reads it) that names Japanese or English, else the system
+// locale's language (LC_ALL, LC_MESSAGES, LANG): Japanese for Japanese, English otherwise.
+// `localeName` is the system locale's name ("ja_JP"), as QLocale::system().name() gives it.
+UiLanguage ChooseLanguage(std::optional<UiLanguage> option, const char* languageVariable,
+                          const QString& localeName);
+
+// Installs the program's translation for `language` and Qt's own (the file dialogs, the standard
+// buttons, the edit boxes' menu), and makes it the default locale. Needs the QApplication.
+// Returns false when a translation that should be there is missing; the windows then show the
+// texts they can.
+bool InstallTranslations(UiLanguage language);
 
 // The style and font the layout was drawn for, and the application's names. Needs the
 // QApplication; EditorMain calls it before the window is made.

@@ -1,17 +1,19 @@
 // The assignment buttons' tooltips: the key a button holds and the other profiles of the mode
-// that use it ("Q — F3: ○-1, F7: △"). The texts come from KeyUsageTexts, which does the work in
-// plain C++. They are brought up to date when a tooltip is about to show, not at every redraw: a
-// switch of tabs changes nearly all 37, and setting a tooltip costs more than computing it.
-// A tooltip is set only when its text changed.
+// that use it, one line per label, profiles with the same label together:
+//   Q
+//   F3–F6, F8: ○-1
+//   F7: △
+// Names and labels are in the window's language. The texts are brought up to date when a tooltip
+// is about to show, not at every redraw: a switch of tabs changes nearly all 37, and setting a
+// tooltip costs more than computing it. A tooltip is set only when its text changed.
 #pragma once
 
 #include <array>
 #include <span>
-#include <string>
 
 #include <QObject>
+#include <QString>
 
-#include "profile/KeyUsage.h"
 #include "profile/ProfileSet.h"
 
 class QPushButton;
@@ -20,6 +22,11 @@ class QWidget;
 namespace quenvar {
 
 class ProfileEditor;
+
+// The tooltip of `slot` on profile `tab` (0..11) of the mode block `block`, labelled as in
+// `mode`; empty for an empty slot or a tab or slot out of range. A slot whose label is blank in
+// the mode shows as "#" and its number.
+QString KeyUsageTooltip(std::span<const Byte, kBlockSize> block, int mode, int tab, int slot);
 
 class KeyUsageTooltips final : public QObject {
   Q_OBJECT
@@ -44,8 +51,7 @@ class KeyUsageTooltips final : public QObject {
   const ProfileEditor& m_editor;
   QWidget* m_page = nullptr;
   std::array<QPushButton*, kSlotCount> m_buttons{};
-  KeyUsageTexts m_texts;
-  std::array<std::string, kSlotCount> m_shown;  // what each button's tooltip holds, UTF-8
+  std::array<QString, kSlotCount> m_shown;  // what each button's tooltip holds
 };
 
 }  // namespace quenvar

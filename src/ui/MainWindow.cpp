@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
@@ -58,7 +62,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
  public:
   explicit WindowPort(MainWindow& dlg) : m_dlg(dlg) {}
   void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
-    m_dlg.m_productBox->setText(Utf8(productText));
+    m_dlg.m_productBox->setText(Tr(productText));
     // "書き込み", "リセット" and "読み込み", in the order they always changed in.
     for (const int id : {kIdWrite, kIdReset, kIdRead}) {
       if (QWidget* button = m_dlg.m_controls.Control(id))
@@ -80,7 +84,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
   void ShowMessage(std::string_view text, std::string_view caption) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(Utf8(text), Utf8(caption));
+    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -89,7 +93,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_productBox->setToolTip(QString());
       return;
     }
-    QString hint = Utf8(kAccessDeniedHint);
+    QString hint = Tr(kAccessDeniedHint);
     if (!reason.empty())
       hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
     m_dlg.m_productBox->setToolTip(hint);
@@ -153,17 +157,27 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
-  m_controls = BuildControls(this, kMainTemplate.controls, base);
-  resize(DluToPixelsX(kMainTemplate.cx, base), DluToPixelsY(kMainTemplate.cy, base));
-  m_title = Utf8(kMainTemplate.title) + titleSuffix;
+  // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
+  // than the window, the window is made smaller and every control stays reachable by scrolling.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  m_scrollArea = new QScrollArea(this);
+  m_scrollArea->setFrameShape(QFrame::NoFrame);
+  m_scrollArea->setWidgetResizable(false);
+  frame->addWidget(m_scrollArea);
+  m_canvas = new QWidget;
+  m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
+  m_title = Tr(kMainTemplate.title) + titleSuffix;
   setWindowTitle(m_title);
   m_tabStrip = m_controls.Get<TabStrip>(kIdTabStrip);
   m_productBox = m_controls.Get<QLineEdit>(kIdProductName);
   m_fileBox = m_controls.Get<QLineEdit>(kIdFileName);
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
+  // A long path does not fit the box at any width: the whole of it is its tooltip.
+  connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
   SetFileName(m_fileName);
   NameBoxes();
-  m_productBox->setPlaceholderText(Utf8(kNotConnectedText));
+  m_productBox->setPlaceholderText(Tr(kNotConnectedText));
 
   // The About entry lives in the window's context menu (contextMenuEvent): Linux desktops
   // give a program no system menu of its own to add to.
@@ -189,6 +203,19 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
                            !m_manualTimers);
+
+  // Room for every text: the window's own strips, and the page's where the page sits, so the tab
+  // strip grows with the page.
+  std::vector<Widening> widenings = WideningsFor(m_controls);
+  const int pageLeft = m_tabStrip->x() + kPageInsetLeft;
+  for (const Widening& w : m_page->Widenings())
+    widenings.push_back({pageLeft + w.at, w.extra});
+  m_widenings = MergeWidenings(std::move(widenings));
+  ApplyWidenings(m_controls, m_widenings);
+  m_canvas->setFixedSize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
+                         DluToPixelsY(kMainTemplate.cy, base));
+  m_scrollArea->setWidget(m_canvas);
+  FitToScreen();
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();
@@ -239,6 +266,27 @@ void MainWindow::NameBoxes() {
     control->setAccessibleName(SplitCaption(GroupCaptionAround(*control)).name);
 }
 
+void MainWindow::FitToScreen() {
+  // The whole layout where the screen has room for it with the window's frame, otherwise as much
+  // as fits; never smaller than the minimum, below which the window stops being of use.
+  const QSize content = m_canvas->size();
+  QSize size = content;
+  if (const QScreen* shown = screen()) {
+    const QSize room = shown->availableGeometry().size() - kWindowFrameAllowance;
+    size = size.boundedTo(room);
+    // A scroll bar one way takes room the other way: give it that room where the screen has it,
+    // so that a window cut in height alone does not scroll sideways too.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (size.height() < content.height())
+      size.rwidth() += bar;
+    if (size.width() < content.width())
+      size.rheight() += bar;
+    size = size.boundedTo(room);
+  }
+  setMinimumSize(kMinimumWindowSize.boundedTo(content));
+  resize(size.expandedTo(minimumSize()));
+}
+
 void MainWindow::OnModeChanged(int mode) {
   m_page->Editor().SelectMode(mode);
   m_page->ApplyModeLabels(mode);
@@ -247,9 +295,9 @@ void MainWindow::OnModeChanged(int mode) {
 void MainWindow::CreateHistoryActions() {
   // Window-wide shortcuts: they work on the main window and on the page, except while a slot
   // waits for a key (the page then hands them to the capture).
-  m_undoAction = new QAction(Utf8(kUndoMenuText), this);
+  m_undoAction = new QAction(Tr(kUndoMenuText), this);
   m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  m_redoAction = new QAction(Utf8(kRedoMenuText), this);
+  m_redoAction = new QAction(Tr(kRedoMenuText), this);
   m_redoAction->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (QAction* action : {m_undoAction, m_redoAction}) {
@@ -270,9 +318,9 @@ void MainWindow::CreateContextMenu() {
   m_contextMenu->addAction(m_undoAction);
   m_contextMenu->addAction(m_redoAction);
   m_contextMenu->addSeparator();
-  connect(m_contextMenu->addAction(Utf8(kRestoreMenuText)), &QAction::triggered, this,
+  connect(m_contextMenu->addAction(Tr(kRestoreMenuText)), &QAction::triggered, this,
           [this] { RestoreFromBackup(); });
-  m_aboutAction = m_contextMenu->addAction(Utf8(kAboutMenuText));
+  m_aboutAction = m_contextMenu->addAction(Tr(kAboutMenuText));
   connect(m_aboutAction, &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 
@@ -375,7 +423,7 @@ void MainWindow::OpenProfileFile() {
   // Refused: nothing changes, the file name included, so Save still writes the file the box
   // shows, where the profiles came from.
   if (result.status == FileStatus::WrongFormat)
-    ShowMessage(Utf8(kWrongFormatText), Utf8(kFileErrorCaption));
+    ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
   else
     ShowFileError(*chosen, Describe(result.status), result.reason);
 }
@@ -386,7 +434,7 @@ bool MainWindow::SaveProfileFile() {
     const FileResult result = SaveProfileFileInPlace(ToPath(m_fileName), set);
     if (result.ok()) {
       m_page->Session().MarkSynced();
-      ShowMessage(Utf8(kSaveDoneText), Utf8(kSaveDoneCaption));
+      ShowMessage(Tr(kSaveDoneText), TrCaption(kSaveDoneCaption));
       return true;
     }
     // A remembered file that is gone or refuses writing would block every later Save: the next
@@ -416,13 +464,13 @@ void MainWindow::ShowMessage(const QString& text, const QString& caption) {
 
 void MainWindow::ShowFileError(const QString& path, std::string_view what,
                                const std::string& reason) {
-  QString text = Utf8(what);
+  QString text = Tr(what);
   if (!text.isEmpty())
     text[0] = text[0].toUpper();
   text += QStringLiteral(":\n") + path;
   if (!reason.empty())
     text += QStringLiteral("\n") + QString::fromStdString(reason);
-  ShowMessage(text, Utf8(kFileErrorCaption));
+  ShowMessage(text, TrCaption(kFileErrorCaption));
 }
 
 void MainWindow::OnTimer() {
@@ -437,8 +485,8 @@ void MainWindow::ShowAboutBox() {
 void MainWindow::RestoreFromBackup() {
   const std::vector<BackupEntry> backups = m_backups.List();
   if (backups.empty()) {
-    ShowMessage(Utf8(kNoBackupsText) + QStringLiteral("\n") + FromPath(m_backups.Folder()),
-                Utf8(kRestoreCaption));
+    ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(m_backups.Folder()),
+                TrCaption(kRestoreCaption));
     return;
   }
   std::vector<std::optional<ProfileSet>> contents;
@@ -463,7 +511,7 @@ void MainWindow::RestoreFromBackup() {
   }
   // The editor reports the new set: one step, which undo takes back.
   editor.ReplaceSet(loaded);
-  ShowMessage(Utf8(kRestoreLoadedText), Utf8(kRestoreCaption));
+  ShowMessage(Tr(kRestoreLoadedText), TrCaption(kRestoreCaption));
 }
 
 void MainWindow::StartPollTimer() {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include "adaptor/AdaptorLink.h"
@@ -25,6 +27,7 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace quenvar {
 
@@ -33,21 +36,28 @@ class MappingPage;
 class ProfileClipboard;
 
 // The About box's menu text.
-inline constexpr std::string_view kAboutMenuText = "&コピーライト";
+inline constexpr std::string_view kAboutMenuText = QT_TRANSLATE_NOOP("Quenvar", "&コピーライト");
 // The context menu's entry that loads a backup of the adaptor, just above the About entry.
-inline constexpr std::string_view kRestoreMenuText = "バックアップから復元…";
-inline constexpr std::string_view kRestoreCaption = "復元";
+inline constexpr std::string_view kRestoreMenuText =
+    QT_TRANSLATE_NOOP("Quenvar", "バックアップから復元…");
+inline constexpr std::string_view kRestoreCaption = QT_TRANSLATE_NOOP("Caption", "復元");
 // The context menu's history entries, above the About entry.
-inline constexpr std::string_view kUndoMenuText = "元に戻す";
-inline constexpr std::string_view kRedoMenuText = "やり直し";
+inline constexpr std::string_view kUndoMenuText = QT_TRANSLATE_NOOP("Quenvar", "元に戻す");
+inline constexpr std::string_view kRedoMenuText = QT_TRANSLATE_NOOP("Quenvar", "やり直し");
+
+// The smallest the window can be made: the top row's groups and a part of the page.
+inline constexpr QSize kMinimumWindowSize{480, 320};
+// What the desktop's title bar and borders take beside the window, allowed for when the window
+// is made to fit a small screen.
+inline constexpr QSize kWindowFrameAllowance{16, 48};
 
 // Shown grey in the empty product name box while no adaptor is held; never its text.
-inline constexpr std::string_view kNotConnectedText = "未接続";
+inline constexpr std::string_view kNotConnectedText = QT_TRANSLATE_NOOP("Quenvar", "未接続");
 
 // File flow messages.
-inline constexpr std::string_view kFileErrorCaption = "Error";
-inline constexpr std::string_view kSaveDoneText = "Profile save OK";
-inline constexpr std::string_view kSaveDoneCaption = "OK";
+inline constexpr std::string_view kFileErrorCaption = QT_TRANSLATE_NOOP("Caption", "Error");
+inline constexpr std::string_view kSaveDoneText = QT_TRANSLATE_NOOP("Quenvar", "Profile save OK");
+inline constexpr std::string_view kSaveDoneCaption = QT_TRANSLATE_NOOP("Caption", "OK");
 
 // What the window is built with: the HID layer, the clock the write's busy poll waits on, the
 // dialogs it asks the user through, and the mouse-button source of the page. All references
@@ -105,6 +115,11 @@ class MainWindow final : public QDialog {
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
+  // The scroll area that holds every control, and the canvas they sit on (the layout's size).
+  QScrollArea* ScrollArea() const { return m_scrollArea; }
+  QWidget* Canvas() const { return m_canvas; }
+  // The strips let into the window's layout so that every text fits, the page's included.
+  const std::vector<Widening>& Widenings() const { return m_widenings; }
   DeviceOperations& Operations() { return m_operations; }
   BackupStore& Backups() { return m_backups; }
   bool IsPollTimerRunning() const { return m_pollTimerRunning; }
@@ -125,6 +140,8 @@ class MainWindow final : public QDialog {
   class EditorAccess;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's size: the whole layout where the screen has room, and its minimum.
+  void FitToScreen();
   void OnModeChanged(int mode);
   void CreateHistoryActions();
   void CreateContextMenu();
@@ -161,7 +178,10 @@ class MainWindow final : public QDialog {
   DeviceOperations m_operations;
   WaitCursor m_waitCursor;
 
+  QScrollArea* m_scrollArea = nullptr;
+  QWidget* m_canvas = nullptr;
   BuiltDialog m_controls;
+  std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default

@@ -14,6 +14,7 @@
 #include "profile/SlotLabels.h"
 #include "ui/CaptureInput.h"
 #include "ui/DialogFont.h"
+#include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
 #include "ui/WheelGuard.h"
@@ -21,10 +22,12 @@
 namespace quenvar {
 namespace {
 
+constexpr int kKeyCodeCount = 256;  // every value of a slot's key byte
+
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
   for (std::string_view item : items)
-    list->addItem(Utf8(item));
+    list->addItem(Tr(item));
 }
 
 // Selects `index`, or nothing when it is outside the list.
@@ -44,10 +47,12 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_useTickTimer(tickTimer) {
   setVisible(false);
   setFont(DialogFont());
-  // White behind the controls; the group captions take their background from here too.
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
+  // black on a light desktop and light on dark on a dark one. Roles, not colours, so the page
+  // follows whatever palette the application has now or gets later; its labels and group
+  // captions take the same pair (SetUpControls).
+  setBackgroundRole(QPalette::Base);
+  setForegroundRole(QPalette::Text);
   // The menu of the main window must not open over the page, where the right button assigns.
   setContextMenuPolicy(Qt::PreventContextMenu);
   InstallAccessibleInterfaces();
@@ -70,6 +75,8 @@ void MappingPage::SetUpControls() {
   m_controls = BuildControls(this, kPageTemplate.controls, BaseUnitsOf(font()));
   BindControls();
   m_tooltips.Watch(this, m_assignButtons);
+  for (QLabel* label : findChildren<QLabel*>())
+    label->setForegroundRole(foregroundRole());
   // Moves reach a widget only with tracking on, and the capture needs every one.
   setMouseTracking(true);
   for (QWidget* child : findChildren<QWidget*>())
@@ -89,8 +96,29 @@ void MappingPage::SetUpControls() {
   for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     if (QWidget* label = m_controls.Control(id))
       label->setFont(m_labelFont);
+  MakeRoomForTexts();
 
   ConnectControls();
+}
+
+void MappingPage::MakeRoomForTexts() {
+  // Beyond what the controls show now: the mode labels' texts in every mode, and on the
+  // assignment buttons every key name and the armed text.
+  QStringList buttonTexts{Tr(kArmedButtonText)};
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    buttonTexts << DisplayKeyName(static_cast<Byte>(code));
+  const auto moreTexts = [&](const BuiltControl& control) {
+    QStringList texts;
+    for (const auto& row : kModeLabelTable)
+      if (row.labelId == control.row->id)
+        for (int mode = 0; mode < kModeCount; ++mode)
+          texts << Tr(SlotLabel(row.slot, mode));
+    if (std::ranges::find(m_assignButtons, control.widget) != m_assignButtons.end())
+      texts << buttonTexts;
+    return texts;
+  };
+  m_widenings = WideningsFor(m_controls, moreTexts);
+  ApplyWidenings(m_controls, m_widenings);
 }
 
 void MappingPage::BindControls() {
@@ -160,7 +188,7 @@ QPushButton* MappingPage::AssignmentButton(int slot) const {
 void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
     if (auto* label = m_controls.Get<QLabel>(row.labelId))
-      label->setText(Utf8(SlotLabel(row.slot, mode)));
+      label->setText(Tr(SlotLabel(row.slot, mode)));
   NameSelectors();
 }
 
@@ -238,10 +266,9 @@ void MappingPage::RedrawPage() {
       continue;
     }
     if (slot == m_editor.ArmedSlot()) {
-      button->setText(Utf8(kArmedButtonText));
+      button->setText(Tr(kArmedButtonText));
     } else {
-      const auto name = NameOf(record.keyCode(slot));
-      button->setText(name ? QString::fromUtf16(name->data(), qsizetype(name->size())) : QString());
+      button->setText(DisplayKeyName(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])
@@ -296,7 +323,7 @@ void MappingPage::SetChanged(const ProfileSet& set, int tab, int mode) {
 }
 
 void MappingPage::ShowEditorMessage(const EditorMessage& message) {
-  m_messages.Show(this, Utf8(message.text), Utf8(message.caption));
+  m_messages.Show(this, Tr(message.text), TrCaption(message.caption));
 }
 
 ScreenRect MappingPage::ButtonScreenRect(int slot) const {
@@ -309,7 +336,7 @@ ScreenRect MappingPage::ButtonScreenRect(int slot) const {
 
 void MappingPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
+  painter.fillRect(rect(), palette().color(backgroundRole()));
 }
 
 void MappingPage::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <QFont>
 #include <QWidget>
@@ -29,7 +30,7 @@ namespace quenvar {
 struct CaptureInput;
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
-inline constexpr std::string_view kArmedButtonText = "キー入力";
+inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar", "キー入力");
 
 // Items of the dead-zone and sensitivity selectors (the others: profile/SlotLabels.h); the item
 // index is the level less one.
@@ -56,6 +57,9 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // The undo history and sync point of the editor's set; it records from the end of set-up.
   EditSession& Session() { return m_session; }
   const BuiltDialog& Controls() const { return m_controls; }
+  // The strips let into the page's layout so that every text fits (DialogBuilder.h), in the
+  // page's coordinates; the main window lets them into its own layout around the page.
+  const std::vector<Widening>& Widenings() const { return m_widenings; }
   QPushButton* AssignmentButton(int slot) const;
   ExtraButtonSampler& Sampler() { return m_sampler; }
 
@@ -99,6 +103,8 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
  private:
   void SetUpControls();
   void BindControls();
+  // Widens the layout where a text the page can show would be cut.
+  void MakeRoomForTexts();
   void FillSelectors();
   void ConnectControls();
   bool IsPageWidget(const QWidget* widget) const;
@@ -127,6 +133,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   KeyCapture m_capture{m_editor, m_sampler, m_keys};
 
   BuiltDialog m_controls;
+  std::vector<Widening> m_widenings;
   std::array<QPushButton*, kSlotCount> m_assignButtons{};
   std::array<QComboBox*, kSlotCount> m_turboLists{};  // 11 bound, the rest nullptr
   std::array<QLabel*, kSlotCount> m_slotLabels{};     // the label of each slot's row

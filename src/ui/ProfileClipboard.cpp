@@ -13,6 +13,28 @@
 #include "ui/UiServices.h"
 
 namespace quenvar {
+namespace {
+
+// A refused paste of a text that is not a profile: what happened, which field is at fault, and
+// the reader's own words (English, as the command-line tool prints them) as details.
+constexpr std::string_view kPasteBadFieldText =
+    QT_TRANSLATE_NOOP("Quenvar", "項目 %1 の内容が正しくありません。");
+constexpr std::string_view kPasteBadDocumentText =
+    QT_TRANSLATE_NOOP("Quenvar", "テキスト全体がプロファイルのJSONになっていません。");
+constexpr std::string_view kPasteDetailsText = QT_TRANSLATE_NOOP("Quenvar", "詳細: %1");
+
+QString RefusalText(const PastedProfile& pasted) {
+  if (pasted.field.empty())
+    return Tr(pasted.text);
+  const QString sentence = pasted.field == kWholeDocumentField
+                               ? Tr(kPasteBadDocumentText)
+                               : Tr(kPasteBadFieldText).arg(Utf8(pasted.field));
+  const QString details = Utf8(pasted.field) + QLatin1Char(' ') + Utf8(pasted.problem);
+  return Tr(kPasteNotProfileText) + QLatin1Char('\n') + sentence + QStringLiteral("\n\n") +
+         Tr(kPasteDetailsText).arg(details);
+}
+
+}  // namespace
 
 ProfileClipboard::ProfileClipboard(TabStrip& strip, ProfileEditor& editor,
                                    MessagePresenter& messages, QWidget& owner)
@@ -20,7 +42,7 @@ ProfileClipboard::ProfileClipboard(TabStrip& strip, ProfileEditor& editor,
   // The entries, top to bottom; each acts on the tab the menu was shown for.
   m_menu = new QMenu(&m_owner);
   const auto entry = [this](std::string_view text, void (ProfileClipboard::*operation)(int)) {
-    QAction* action = m_menu->addAction(Utf8(text));
+    QAction* action = m_menu->addAction(Tr(text));
     QObject::connect(action, &QAction::triggered, m_menu,
                      [this, operation] { (this->*operation)(m_menuTab); });
   };
@@ -53,7 +75,7 @@ void ProfileClipboard::PasteProfile(int tab) {
   const PastedProfile pasted = ReadPastedProfile(
       std::string_view(text.constData(), static_cast<std::size_t>(text.size())), tab);
   if (!pasted.record) {
-    m_messages.Show(&m_owner, Utf8(pasted.text), Utf8(pasted.caption));
+    m_messages.Show(&m_owner, RefusalText(pasted), TrCaption(pasted.caption));
     return;
   }
   SelectTab(tab);

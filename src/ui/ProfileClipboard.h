@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QtGlobal>
 
 class QAction;
 class QMenu;
@@ -18,9 +19,12 @@ class TabStrip;
 class MessagePresenter;
 class ProfileEditor;
 
-inline constexpr std::string_view kCopyProfileMenuText = "プロファイルをコピー";
-inline constexpr std::string_view kPasteProfileMenuText = "プロファイルを貼り付け";
-inline constexpr std::string_view kRestoreDefaultMenuText = "初期値に戻す";
+inline constexpr std::string_view kCopyProfileMenuText =
+    QT_TRANSLATE_NOOP("Quenvar", "プロファイルをコピー");
+inline constexpr std::string_view kPasteProfileMenuText =
+    QT_TRANSLATE_NOOP("Quenvar", "プロファイルを貼り付け");
+inline constexpr std::string_view kRestoreDefaultMenuText =
+    QT_TRANSLATE_NOOP("Quenvar", "初期値に戻す");
 
 class ProfileClipboard final {
  public:

@@ -12,11 +12,11 @@ SaveAnswer QtSaveQuestion::Ask(QWidget* owner) {
   // The caption is the window's title as the desktop shows it, without the modified mark.
   QString caption = owner != nullptr ? owner->window()->windowTitle() : QString();
   caption.remove(QStringLiteral("[*]"));
-  QMessageBox box(QMessageBox::NoIcon, caption, Utf8(kUnsavedChangesText), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::NoIcon, caption, Tr(kUnsavedChangesText), QMessageBox::NoButton,
                   owner);
-  QPushButton* save = box.addButton(Utf8(kSaveAnswerText), QMessageBox::AcceptRole);
-  QPushButton* dontSave = box.addButton(Utf8(kDontSaveAnswerText), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(Utf8(kCancelAnswerText), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(Tr(kSaveAnswerText), QMessageBox::AcceptRole);
+  QPushButton* dontSave = box.addButton(Tr(kDontSaveAnswerText), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(Tr(kCancelAnswerText), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   box.exec();

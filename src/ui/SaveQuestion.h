@@ -3,14 +3,17 @@
 
 #include <string_view>
 
+#include <QtGlobal>
+
 class QWidget;
 
 namespace quenvar {
 
-inline constexpr std::string_view kUnsavedChangesText = "変更が保存されていません。保存しますか？";
-inline constexpr std::string_view kSaveAnswerText = "保存";
-inline constexpr std::string_view kDontSaveAnswerText = "保存しない";
-inline constexpr std::string_view kCancelAnswerText = "キャンセル";
+inline constexpr std::string_view kUnsavedChangesText =
+    QT_TRANSLATE_NOOP("Quenvar", "変更が保存されていません。保存しますか？");
+inline constexpr std::string_view kSaveAnswerText = QT_TRANSLATE_NOOP("Quenvar", "保存");
+inline constexpr std::string_view kDontSaveAnswerText = QT_TRANSLATE_NOOP("Quenvar", "保存しない");
+inline constexpr std::string_view kCancelAnswerText = QT_TRANSLATE_NOOP("Quenvar", "キャンセル");
 
 enum class SaveAnswer {
   Save,      // run the Save flow; close only when it saved

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "profile/ProfileFile.h"
+#include "ui/QtText.h"
 
 namespace quenvar {
 namespace {
@@ -34,7 +35,7 @@ QString ProfileSaveName(const QString& chosen) {
 }
 
 ProfileFileDialog::ProfileFileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
-  setNameFilters(QString::fromLatin1(kProfileFileFilter).split(QStringLiteral(";;")));
+  setNameFilters(Tr(kProfileFileFilter).split(QStringLiteral(";;")));
   setAcceptMode(mode);
   // The open dialog does not insist that the file exist: the flow reports a file that cannot be
   // opened. The save dialog adds ".hsp" itself (accept), by save-as's own rule.

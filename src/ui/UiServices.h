@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -64,6 +65,7 @@ class ProfileFileDialog final : public QFileDialog {
 QString ProfileSaveName(const QString& chosen);
 
 // The filter of both file dialogs. On Linux "*.*" matches only names that contain a dot.
-inline constexpr const char* kProfileFileFilter = "HSP Files (*.hsp);;All File (*.*)";
+inline constexpr const char* kProfileFileFilter =
+    QT_TRANSLATE_NOOP("Quenvar", "HSP Files (*.hsp);;All File (*.*)");
 
 }  // namespace quenvar

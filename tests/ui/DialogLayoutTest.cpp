@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 
 #include "UiTestSupport.h"
 #include "editing/SlotControlTable.h"
@@ -17,6 +18,7 @@
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
+#include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
@@ -57,8 +59,10 @@ TEST(DialogFontTest, PinnedJapaneseFontGivesItsBaseUnits) {
 // Every row of `rows` has its widget in `built`, in order, at the converted rectangle, findable
 // by its id, showing the row's caption. Mode labels and assignment buttons are left out of the
 // text check: the page replaces their texts at set-up.
+// `widenings` are the strips let in for the texts: every rectangle is the template's with them.
 void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow> rows,
-                           DialogBaseUnits base, bool checkTexts) {
+                           DialogBaseUnits base, bool checkTexts,
+                           std::span<const Widening> widenings = {}) {
   ASSERT_EQ(built.Controls().size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ControlRow& row = rows[i];
@@ -71,7 +75,7 @@ void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow>
       EXPECT_EQ(built.Control(row.id), widget);
     }
     const PixelRect r = WidgetRect(row, base);
-    EXPECT_EQ(widget->geometry(), QRect(r.x, r.y, r.width, r.height));
+    EXPECT_EQ(widget->geometry(), Widened(QRect(r.x, r.y, r.width, r.height), widenings));
     if (row.kind == ControlKind::DropDownList) {
       EXPECT_EQ(r.height, DluToPixelsY(kClosedListHeightDlu, base));
     } else {
@@ -104,9 +108,10 @@ void ExpectBuiltAsTemplate(const BuiltDialog& built, std::span<const ControlRow>
 TEST(DialogLayoutTest, AboutBoxIsItsTemplate) {
   AboutDialog about;
   const DialogBaseUnits base = BaseUnitsOf(about.font());
-  ExpectBuiltAsTemplate(about.Controls(), kAboutControls, base, true);
+  ExpectBuiltAsTemplate(about.Controls(), kAboutControls, base, true, about.Widenings());
   EXPECT_EQ(about.windowTitle(), QStringLiteral("コピーライト"));
-  EXPECT_EQ(about.size(), QSize(DluToPixelsX(170, base), DluToPixelsY(62, base)));
+  EXPECT_EQ(about.size(),
+            QSize(DluToPixelsX(170, base) + TotalExtra(about.Widenings()), DluToPixelsY(62, base)));
   EXPECT_TRUE(about.Controls().Get<QPushButton>(kIdOk)->isDefault());
   EXPECT_FALSE(about.Controls().Controls()[0].widget->property("pixmap").isNull());
   // The notice fits its label line by line, without a break the text did not ask for.
@@ -133,11 +138,13 @@ class WindowLayoutTest : public MainWindowTest {};
 
 TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
   const DialogBaseUnits base = BaseUnitsOf(m_dlg->font());
-  ExpectBuiltAsTemplate(m_dlg->Controls(), kMainControls, base, true);
-  ExpectBuiltAsTemplate(m_page->Controls(), kPageControls, BaseUnitsOf(m_page->font()), false);
+  ExpectBuiltAsTemplate(m_dlg->Controls(), kMainControls, base, true, m_dlg->Widenings());
+  ExpectBuiltAsTemplate(m_page->Controls(), kPageControls, BaseUnitsOf(m_page->font()), false,
+                        m_page->Widenings());
 
   EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
-  EXPECT_EQ(m_dlg->size(), QSize(DluToPixelsX(505, base), DluToPixelsY(305, base)));
+  EXPECT_EQ(m_dlg->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
+                                 DluToPixelsY(305, base)));
   // No minimise or maximise box; a close box and a title.
   const Qt::WindowFlags flags = m_dlg->windowFlags();
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -200,41 +207,130 @@ TEST(AppIconTest, ShipsEverySizeDrawn) {
   }
 }
 
-// Clipped text is the fault that dialog units cannot show: check it against the real font.
-TEST_F(WindowLayoutTest, TextsFitTheirControls) {
-  const auto fits = [](const QWidget* widget, const QString& text, int spare) {
-    return widget->fontMetrics().horizontalAdvance(text) + spare <= widget->width();
+// A strip let in at x moves what starts at or right of x and widens what spans it.
+TEST(WideningTest, MovesWhatIsRightOfAStripAndWidensWhatSpansIt) {
+  const std::vector<Widening> strips = MergeWidenings({{100, 10}, {50, 5}, {101, 3}, {200, 7}});
+  ASSERT_EQ(strips, (std::vector<Widening>{{50, 5}, {100, 10}, {200, 7}}));  // 100 and 101 are one
+  const struct {
+    QRect rect;
+    QRect expected;
+  } kCases[] = {
+      {{10, 0, 40, 5}, {10, 0, 45, 5}},      // ends at the first strip: its own, it grows
+      {{10, 0, 30, 5}, {10, 0, 30, 5}},      // wholly left of every strip
+      {{50, 0, 10, 5}, {55, 0, 10, 5}},      // starts at a strip: moves
+      {{60, 0, 200, 5}, {65, 0, 217, 5}},    // spans two strips
+      {{300, 9, 20, 5}, {322, 9, 20, 5}},    // right of all: moves by all, keeps its y
+      {{0, 0, 505, 305}, {0, 0, 527, 305}},  // the dialog: grows by all
   };
-  for (const auto& control : m_page->Controls().Controls()) {
-    if (control.row->kind != ControlKind::Label)
-      continue;
-    SCOPED_TRACE(control.row->id);
-    EXPECT_TRUE(fits(control.widget, Utf8(control.row->caption), 0))
-        << std::string(control.row->caption);
-    EXPECT_GE(control.widget->height(), control.widget->fontMetrics().height());
+  for (const auto& [rect, expected] : kCases) {
+    SCOPED_TRACE(testing::Message() << rect.x() << "+" << rect.width());
+    EXPECT_EQ(Widened(rect, strips), expected);
   }
-  for (const auto& row : kModeLabelTable)
-    for (int mode = 0; mode < kModeCount; ++mode) {
-      const std::string_view text = SlotLabel(row.slot, mode);
-      EXPECT_TRUE(fits(m_page->Controls().Control(row.labelId), Utf8(text), 0))
-          << std::string(text);
-    }
-
-  // Every key name fits an assignment button, inside the style's button margins.
-  const QWidget* button = m_page->AssignmentButton(12);
-  const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-  for (const auto& row : KeyCodeTable()) {
-    if (row.displayName == nullptr)
-      continue;
-    const QString name = QString::fromUtf16(row.displayName);
-    EXPECT_TRUE(fits(button, name, margins)) << name.toStdString();
-  }
-  EXPECT_TRUE(fits(button, QStringLiteral("キー入力"), margins));
-  for (int id : {kIdOpen, kIdSave, kIdWrite, kIdRead, kIdReset}) {
-    const auto* b = m_dlg->Controls().Get<QPushButton>(id);
-    EXPECT_TRUE(fits(b, b->text(), margins)) << b->text().toStdString();
-  }
+  EXPECT_EQ(TotalExtra(strips), 22);
 }
+
+// Clipped text is the fault that dialog units cannot show: every text a control can show is
+// measured against the room the style gives it, in each language, with the real fonts. CTest
+// runs these again at 1.5 and 2 times (QT_SCALE_FACTOR).
+class TextFitTest : public MainWindowTest, public testing::WithParamInterface<UiLanguage> {
+ protected:
+  void SetUp() override {
+    m_language.emplace(GetParam());
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    m_language.reset();
+  }
+
+  // Checks every text of `texts` against `control`; `what` names it in a failure.
+  static void ExpectFits(const BuiltControl& control, const QStringList& texts) {
+    const QWidget* widget = control.widget;
+    const QFontMetrics metrics = widget->fontMetrics();
+    const QStyle* style = widget->style();
+    for (const QString& text : texts) {
+      if (text.trimmed().isEmpty())
+        continue;
+      SCOPED_TRACE(testing::Message() << "id " << control.row->id << " \"" << text.toStdString()
+                                      << "\" in " << widget->width() << " px");
+      switch (control.row->kind) {
+        case ControlKind::Label: {
+          const QStringList lines = text.split(QLatin1Char('\n'));
+          for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line) + kLabelTextGap, widget->width());
+          EXPECT_LE(lines.size() * metrics.height(), std::max(widget->height(), metrics.height()));
+          break;
+        }
+        case ControlKind::PushButton: {
+          QStyleOptionButton option;
+          option.initFrom(widget);
+          option.text = text;
+          const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
+          EXPECT_LE(metrics.horizontalAdvance(text), room.width());
+          EXPECT_LE(metrics.height(), widget->height());
+          break;
+        }
+        case ControlKind::DropDownList: {
+          QStyleOptionComboBox option;
+          option.initFrom(widget);
+          const QRect room = style->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, widget);
+          EXPECT_LE(metrics.horizontalAdvance(text), room.width());
+          break;
+        }
+        case ControlKind::GroupBox: {
+          // Each part of the caption between the frame's corners, the two parts apart.
+          const GroupBox::CaptionParts parts = GroupBox::SplitCaption(text);
+          const int left = GroupBox::kCaptionIndent + metrics.horizontalAdvance(parts.left);
+          const int rightStart =
+              widget->width() - GroupBox::kCaptionIndent - metrics.horizontalAdvance(parts.right);
+          EXPECT_LE(left + (parts.right.isEmpty() ? 0 : GroupBox::kCaptionPartsGap), rightStart);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  std::optional<LanguageScope> m_language;
+};
+
+TEST_P(TextFitTest, EveryTextFitsItsControl) {
+  ASSERT_TRUE(m_language->Complete() || GetParam() == UiLanguage::Japanese);
+  for (const BuiltControl& control : m_dlg->Controls().Controls())
+    ExpectFits(control, ShownTexts(control));
+  AboutDialog about;
+  for (const BuiltControl& control : about.Controls().Controls())
+    ExpectFits(control, ShownTexts(control));
+
+  // On the page: what it shows now, each mode's labels, and every key name and the armed text
+  // on every assignment button.
+  QStringList buttonTexts{Tr(kArmedButtonText)};
+  for (const auto& row : KeyCodeTable())
+    buttonTexts << DisplayKeyName(static_cast<Byte>(row.keyCode));
+  for (const BuiltControl& control : m_page->Controls().Controls()) {
+    QStringList texts = ShownTexts(control);
+    for (const auto& row : kModeLabelTable)
+      if (row.labelId == control.row->id)
+        for (int mode = 0; mode < kModeCount; ++mode)
+          texts << Tr(SlotLabel(row.slot, mode));
+    if (control.row->kind == ControlKind::PushButton && control.row->caption.empty())
+      texts << buttonTexts;
+    ExpectFits(control, texts);
+  }
+  // The two one-pixel-smaller labels are still measured in their own font: they hold the
+  // longest mode labels of group 1.
+  EXPECT_EQ(QFontInfo(m_page->Controls().Control(1078)->font()).pixelSize(),
+            QFontInfo(m_page->font()).pixelSize() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest,
+                         testing::Values(UiLanguage::Japanese, UiLanguage::English),
+                         [](const testing::TestParamInfo<UiLanguage>& info) {
+                           return info.param == UiLanguage::Japanese ? std::string("Japanese")
+                                                                     : std::string("English");
+                         });
 
 }  // namespace
 }  // namespace quenvar::test

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -253,6 +255,7 @@ TEST_F(FileFlowTest, LoadReplacesTheSetAndKeepsTabAndMode) {
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   EXPECT_EQ(m_dlg->FileName(), path);
   EXPECT_EQ(Box(kIdFileName)->text(), path);
+  EXPECT_EQ(Box(kIdFileName)->toolTip(), path);  // the whole path, which the box may cut
 }
 
 TEST_F(FileFlowTest, RefusedLoadsLeaveTheProfiles) {
@@ -514,6 +517,48 @@ TEST_F(MainWindowFlowTest, AboutBoxFromTheMenuAndItsCommand) {
                                   QStringLiteral("バックアップから復元…"),
                                   QStringLiteral("&コピーライト")}));
   EXPECT_EQ(titles.size(), 2);
+}
+
+// On a screen smaller than the layout the window fits the screen and every control can be
+// scrolled into view. The offscreen screen is 800 pixels wide; CTest runs this again on a
+// 1366x768 screen at 125 % (1093x614 logical pixels, tests/data/screen-1366x768-125.json).
+TEST(SmallScreenTest, WindowFitsTheScreenAndEveryControlCanBeReached) {
+  SimulatedAdaptor adaptor;
+  RecordingClock clock;
+  RecordingPresenter messages;
+  ScriptedChooser files;
+  MainWindow dlg({adaptor, clock, messages, files, nullptr, nullptr, {}, /*manualTimers=*/true});
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  const QSize screen = dlg.screen()->availableGeometry().size();
+  const QSize content = dlg.Canvas()->size();
+  ASSERT_TRUE(content.width() > screen.width() || content.height() > screen.height())
+      << "the screen is large enough for the whole layout: nothing to check";
+  EXPECT_LE(dlg.width(), screen.width());
+  EXPECT_LE(dlg.height(), screen.height());
+  EXPECT_GE(dlg.width(), dlg.minimumWidth());
+  EXPECT_EQ(dlg.minimumSize(), kMinimumWindowSize);
+
+  QWidget* viewport = dlg.ScrollArea()->viewport();
+  std::vector<QWidget*> controls;
+  for (const auto& control : dlg.Controls().Controls())
+    controls.push_back(control.widget);
+  for (const auto& control : dlg.Page()->Controls().Controls())
+    controls.push_back(control.widget);
+  for (QWidget* control : controls) {
+    if (control == dlg.Tabs() || control->width() > viewport->width() ||
+        control->height() > viewport->height())
+      continue;  // a frame larger than the view is reached part by part
+    // The whole control (ensureWidgetVisible would settle for an edit box's cursor).
+    const QPoint centre = control->mapTo(dlg.Canvas(), control->rect().center());
+    dlg.ScrollArea()->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
+                                    control->height() / 2 + 1);
+    const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(viewport->rect().contains(shown))
+        << control->metaObject()->className() << " at " << shown.x() << "," << shown.y() << " "
+        << shown.width() << "x" << shown.height() << " in " << viewport->width() << "x"
+        << viewport->height();
+  }
 }
 
 }  // namespace

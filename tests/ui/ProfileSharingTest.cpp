@@ -14,9 +14,9 @@
 #include "exchange/ProfileJson.h"
 #include "exchange/ProfilePaste.h"
 #include "profile/DefaultProfileSet.h"
-#include "profile/KeyUsage.h"
 #include "profile/ProfileCopy.h"
 #include "profile/SlotLabels.h"
+#include "ui/KeyUsageTooltips.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
 
@@ -158,28 +158,32 @@ TEST_F(ProfileSharingTest, RefusedPastesShowWhyAndChangeNothing) {
     const char* what;
     QString clipboard;
     int tab;
-    QString text;  // the start of the box's text
+    QString text;     // the start of the box's text: what happened, and the field at fault
+    QString details;  // the reader's own words, after it
     std::string_view caption;
   };
+  const QString notProfile = Utf8(kPasteNotProfileText) + QLatin1Char('\n');
   const Case kCases[] = {
-      {"onto F1", Utf8(profile), 0, Utf8(kCopyOntoF1Text), kCopyOntoF1Caption},
+      {"onto F1", Utf8(profile), 0, Utf8(kCopyOntoF1Text), QString(), kCopyOntoF1Caption},
       {"a chat line", QStringLiteral("Q — F3: ○-1"), 3,
-       Utf8(kPasteNotProfileText) + QStringLiteral("\n(document) is not valid JSON"),
-       kPasteRefusedCaption},
+       notProfile + QStringLiteral("テキスト全体がプロファイルのJSONになっていません。"),
+       QStringLiteral("\n\n詳細: (document) is not valid JSON"), kPasteRefusedCaption},
       {"a bad field", Utf8(badDeadZone.dump()), 3,
-       Utf8(kPasteNotProfileText) + QStringLiteral("\ndeadZone must be a whole number"),
-       kPasteRefusedCaption},
-      {"nothing", QString(), 3, Utf8(kPasteEmptyText), kPasteRefusedCaption},
+       notProfile + QStringLiteral("項目 deadZone の内容が正しくありません。"),
+       QStringLiteral("\n\n詳細: deadZone must be a whole number"), kPasteRefusedCaption},
+      {"nothing", QString(), 3, Utf8(kPasteEmptyText), QString(), kPasteRefusedCaption},
   };
   ClickTab(5);
   const ProfileSet before = Editor().Set();
-  for (const auto& [what, clipboard, tab, text, caption] : kCases) {
+  for (const auto& [what, clipboard, tab, text, details, caption] : kCases) {
     SCOPED_TRACE(what);
     QGuiApplication::clipboard()->setText(clipboard);
     m_messages.m_shown.clear();
     Choose(tab, kPasteProfileMenuText);
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(text))
+        << m_messages.m_shown[0].text.toStdString();
+    EXPECT_TRUE(m_messages.m_shown[0].text.contains(details))
         << m_messages.m_shown[0].text.toStdString();
     EXPECT_EQ(m_messages.m_shown[0].caption, Utf8(caption));
     EXPECT_EQ(Editor().Set(), before);
@@ -229,14 +233,14 @@ TEST_F(KeyUsageTooltipTest, TooltipNamesTheKeyAndTheOtherProfilesOfTheMode) {
     int mode;
     int tab;
     int slot;
-    std::optional<QString> tip;  // none: the key-usage text of the set, which is not empty
+    std::optional<QString> tip;  // none: some text that starts with the button's key
   };
   const Case kCases[] = {
-      {0, 1, 5, QStringLiteral("Q — F3: ○-1, F7: △")},
-      {0, 2, 13, QStringLiteral("Q — F2: Select, F7: △")},  // labels of PS3
-      {0, 1, kTouchPadSlot, QString()},                     // PS3 has no touch pad
-      {1, 1, kTouchPadSlot, QStringLiteral("W")},           // used nowhere else in PS4
-      {0, 3, 15, QString()},                                // an empty slot
+      {0, 1, 5, QStringLiteral("Q\nF3: ○-1\nF7: △")},
+      {0, 2, 13, QStringLiteral("Q\nF2: Select\nF7: △")},  // labels of PS3
+      {0, 1, kTouchPadSlot, QString()},                    // PS3 has no touch pad
+      {1, 1, kTouchPadSlot, QStringLiteral("W")},          // used nowhere else in PS4
+      {0, 3, 15, QString()},                               // an empty slot
       {0, 0, 5, std::nullopt},  // F1: the locked button lets the pointer through to the page
   };
   for (const auto& [mode, tab, slot, tip] : kCases) {
@@ -244,11 +248,27 @@ TEST_F(KeyUsageTooltipTest, TooltipNamesTheKeyAndTheOtherProfilesOfTheMode) {
     SelectMode(mode);
     ClickTab(tab);
     Ticks(1);
-    const QString expected =
-        tip.value_or(Utf8(KeyUsageText(Editor().Set().BlockBytes(mode), mode, tab, slot)));
-    EXPECT_TRUE(tip || !expected.isEmpty());
-    EXPECT_EQ(Tip(slot), expected);
+    if (tip) {
+      EXPECT_EQ(Tip(slot), *tip);
+    } else {
+      const QString key = m_page->AssignmentButton(slot)->text();
+      EXPECT_FALSE(key.isEmpty());
+      EXPECT_TRUE(Tip(slot).startsWith(key + QLatin1Char('\n'))) << Tip(slot).toStdString();
+    }
   }
+}
+
+// A key used under the same label by many profiles is said once for all of them, with runs of
+// neighbouring profiles as ranges; a slot without a label in the mode shows its number.
+TEST_F(KeyUsageTooltipTest, ProfilesSharingALabelAreListedOnceAsRanges) {
+  ProfileSet set = Editor().Set();
+  for (int tab : {3, 4, 5, 7, 9, 10, 11})
+    set.Record(0, tab).setKeyCode(13, kCodeQ);
+  set.Record(0, 8).setKeyCode(kTouchPadSlot, kCodeQ);
+  Editor().ReplaceSet(set);
+  Ticks(1);
+  EXPECT_EQ(Tip(5), QStringLiteral("Q\nF3–F6, F8, F10–F12: ○-1\nF7: △\nF9: #11"));
+  EXPECT_EQ(KeyUsageTooltip(set.BlockBytes(0), 0, 1, 5), Tip(5));
 }
 
 // Tooltips follow edits of other profiles, and a request that changes no text sets none.
@@ -267,7 +287,7 @@ TEST_F(KeyUsageTooltipTest, TooltipFollowsEditsAndIsSetOnlyWhenItsTextChanges) {
   button->installEventFilter(&counter);
   Tip(5);
   changes = 0;
-  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1, F7: △"));
+  EXPECT_EQ(Tip(5), QStringLiteral("Q\nF3: ○-1\nF7: △"));
   EXPECT_EQ(changes, 0);
 
   // F7 gives up Q for W: the tooltip on F2 loses F7 the next time it shows.
@@ -278,7 +298,7 @@ TEST_F(KeyUsageTooltipTest, TooltipFollowsEditsAndIsSetOnlyWhenItsTextChanges) {
   ClickTab(1);
   Ticks(1);
   changes = 0;
-  EXPECT_EQ(Tip(5), QStringLiteral("Q — F3: ○-1"));
+  EXPECT_EQ(Tip(5), QStringLiteral("Q\nF3: ○-1"));
   EXPECT_EQ(changes, 1);
 }
 

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <deque>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
+#include "ui/EditorApp.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
 #include "ui/TabStrip.h"
@@ -94,6 +97,29 @@ inline void PressKey(QWidget* target, int qtKey, std::uint32_t scanCode, const Q
   SendKey(target, QEvent::KeyRelease, qtKey, scanCode, text);
 }
 
+// The windows' language for the life of the object, installed as the program installs it at
+// start; the texts are the sources' own again afterwards. `Complete` says whether every
+// translation it wanted was there.
+class LanguageScope {
+ public:
+  explicit LanguageScope(UiLanguage language)
+      : m_locale(QLocale()), m_complete(InstallTranslations(language)) {}
+  ~LanguageScope() {
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+    QLocale::setDefault(m_locale);
+  }
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+  bool Complete() const { return m_complete; }
+
+ private:
+  QLocale m_locale;
+  bool m_complete;
+};
+
 // The main window over the simulated adaptor (plugged in), with recording dialogs and the
 // window-fed mouse-button source; shown and exposed on the offscreen screen. The test drives
 // the poll and the page tick itself, so nothing happens between two of its steps.
@@ -110,6 +136,9 @@ class MainWindowTest : public ::testing::Test {
                                                         m_fallback,
                                                         {},
                                                         /*manualTimers=*/true});
+    // The whole layout, though the offscreen screen (800x600) is smaller: no test has to scroll
+    // to reach a control.
+    m_dlg->resize(m_dlg->Canvas()->size());
     m_dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     m_page = m_dlg->Page();

@@ -1,8 +1,9 @@
 // Takes the picture of the main window for the documentation: the demo program on tab F2 after
-// its first poll found the simulated adaptor.
-//   xvfb-run -a -s "-screen 0 1280x800x24" quenvar_ui_screenshot docs/screenshot.png
+// its first poll found the simulated adaptor, in Japanese unless another language is named.
+//   xvfb-run -a -s "-screen 0 1280x800x24" quenvar_ui_screenshot docs/screenshot.png [ja|en]
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "editing/QueuedButtonSource.h"
 #include "ui/EditorApp.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 #include "ui/TabStrip.h"
 
 namespace {
@@ -20,8 +22,10 @@ constexpr int kSettleMilliseconds = 1500;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <picture.png>\n", argv[0]);
+  const std::optional<quenvar::UiLanguage> language =
+      argc == 3 ? quenvar::LanguageNamed(argv[2]) : quenvar::UiLanguage::Japanese;
+  if ((argc != 2 && argc != 3) || !language) {
+    std::fprintf(stderr, "usage: %s <picture.png> [ja|en]\n", argv[0]);
     return 2;
   }
   if (!quenvar::DisplayAvailable()) {
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   quenvar::ApplyApplicationLook();
+  quenvar::InstallTranslations(*language);
   quenvar::SimulatedAdaptor adaptor;
   quenvar::SystemClock clock;
   quenvar::QtMessagePresenter messages;
@@ -37,7 +42,7 @@ int main(int argc, char** argv) {
   auto source = std::make_unique<quenvar::QueuedButtonSource>();
   quenvar::QueuedButtonSource* fallback = source.get();
   quenvar::MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
-                           QString::fromUtf8(quenvar::kDemoTitleSuffix)});
+                           quenvar::Tr(quenvar::kDemoTitleSuffix)});
   dlg.show();
   dlg.Tabs()->Bar()->setCurrentIndex(1);  // F2, as a click on its header selects it
   int result = 1;

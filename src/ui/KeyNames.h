@@ -1,0 +1,31 @@
+// Key names as the windows show them. The key code table's names are data: files, the
+// clipboard's JSON and the command-line tool keep them as they are. The window shows the names
+// that are words (not letters or arrows) in its own language.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include <QString>
+#include <QtGlobal>
+
+#include "profile/KeyCodeTable.h"
+
+namespace quenvar {
+
+// Every name of the key code table that is a word, marked for translation.
+inline constexpr std::array<std::string_view, 14> kTranslatedKeyNames = {
+    QT_TRANSLATE_NOOP("Quenvar", "スペース"), QT_TRANSLATE_NOOP("Quenvar", "左Ctrl"),
+    QT_TRANSLATE_NOOP("Quenvar", "左Shift"),  QT_TRANSLATE_NOOP("Quenvar", "左Alt"),
+    QT_TRANSLATE_NOOP("Quenvar", "左Win"),    QT_TRANSLATE_NOOP("Quenvar", "右Ctrl"),
+    QT_TRANSLATE_NOOP("Quenvar", "右Shift"),  QT_TRANSLATE_NOOP("Quenvar", "右Alt"),
+    QT_TRANSLATE_NOOP("Quenvar", "右Win"),    QT_TRANSLATE_NOOP("Quenvar", "マウス左"),
+    QT_TRANSLATE_NOOP("Quenvar", "マウス右"), QT_TRANSLATE_NOOP("Quenvar", "マウス中"),
+    QT_TRANSLATE_NOOP("Quenvar", "マウスB4"), QT_TRANSLATE_NOOP("Quenvar", "マウスB5"),
+};
+
+// The name of key `code` in the window's language; empty when the code has no named row.
+QString DisplayKeyName(Byte code);
+
+}  // namespace quenvar

@@ -1,0 +1,153 @@
+// The windows' two languages: which one is chosen, that English leaves no Japanese word behind,
+// and that Qt's own texts follow the window's language.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "UiTestSupport.h"
+#include "exchange/ProfilePaste.h"
+#include "ui/GroupBox.h"
+#include "ui/KeyNames.h"
+#include "ui/KeyUsageTooltips.h"
+#include "ui/ProfileClipboard.h"
+#include "ui/QtText.h"
+
+namespace quenvar::test {
+namespace {
+
+TEST(LanguageChoiceTest, OptionThenLanguageVariableThenLocale) {
+  constexpr auto ja = UiLanguage::Japanese;
+  constexpr auto en = UiLanguage::English;
+  const struct Case {
+    std::optional<UiLanguage> option;
+    const char* language;  // LANGUAGE, or null when unset
+    const char* locale;    // QLocale::system().name()
+    UiLanguage expected;
+  } kCases[] = {
+      {std::nullopt, nullptr, "ja_JP", ja},
+      {std::nullopt, nullptr, "en_US", en},
+      {std::nullopt, nullptr, "de_DE", en},  // neither: English, which more people read
+      {std::nullopt, nullptr, "C", en},
+      {std::nullopt, "", "ja_JP", ja},                // an empty LANGUAGE says nothing
+      {std::nullopt, "en_GB:ja", "ja_JP", en},        // LANGUAGE before the locale
+      {std::nullopt, "de:ja_JP.UTF-8", "en_US", ja},  // its first entry we speak
+      {std::nullopt, "de:fr", "ja_JP", ja},           // none we speak: the locale
+      {en, "ja", "ja_JP", en},                        // --lang before everything
+      {ja, nullptr, "en_US", ja},
+  };
+  for (const auto& [option, language, locale, expected] : kCases) {
+    SCOPED_TRACE(testing::Message() << (language ? language : "(unset)") << " " << locale);
+    EXPECT_EQ(ChooseLanguage(option, language, QString::fromLatin1(locale)), expected);
+  }
+  EXPECT_EQ(LanguageNamed("ja"), ja);
+  EXPECT_EQ(LanguageNamed("en-GB"), en);
+  EXPECT_EQ(LanguageNamed("english"), std::nullopt);
+  EXPECT_EQ(LanguageNamed(""), std::nullopt);
+}
+
+// A character of the Japanese scripts: kana, kanji, the ideographic space and full-width forms.
+bool HasJapanese(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+      return true;
+  }
+  return false;
+}
+
+// Every text a window shows: captions, labels, buttons, selector items, tooltips, the title.
+QStringList ShownTexts(const QWidget* window) {
+  QStringList texts{window->windowTitle()};
+  for (const QWidget* widget : window->findChildren<QWidget*>()) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+      texts << label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+      texts << button->text();
+    if (const auto* group = dynamic_cast<const GroupBox*>(widget))
+      texts << group->Caption();
+    if (const auto* list = qobject_cast<const QComboBox*>(widget))
+      for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    texts << widget->toolTip();
+  }
+  return texts;
+}
+
+class EnglishWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    m_language.emplace(UiLanguage::English);
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    m_language.reset();
+  }
+  std::optional<LanguageScope> m_language;
+};
+
+TEST_F(EnglishWindowTest, NoJapaneseWordIsLeft) {
+  ASSERT_TRUE(m_language->Complete());
+  // Every mode's labels, a key-usage tooltip and an armed button are looked at too.
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    m_page->ApplyModeLabels(mode);
+    for (const QString& text : ShownTexts(m_dlg.get()))
+      EXPECT_FALSE(HasJapanese(text)) << "mode " << mode << ": " << text.toStdString();
+  }
+  EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar Settings Editor V1.03"));
+  EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("Space"));  // "スペース"
+  m_dlg->Tabs()->Bar()->setCurrentIndex(1);  // F2: F1 cannot be armed
+  Arm(kTouchPadSlot - 1);
+  EXPECT_EQ(m_page->AssignmentButton(kTouchPadSlot - 1)->text(), QStringLiteral("Press a key"));
+  // The key-usage tooltips name keys and labels in English too.
+  for (int mode = 0; mode < kModeCount; ++mode)
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const QString tip = KeyUsageTooltip(Editor().Set().BlockBytes(mode), mode, 1, slot);
+      EXPECT_FALSE(HasJapanese(tip)) << tip.toStdString();
+    }
+  // Every key name that is a word has its English.
+  for (std::string_view name : kTranslatedKeyNames)
+    EXPECT_FALSE(HasJapanese(Tr(name))) << std::string(name);
+  // The menus and the boxes' texts.
+  for (std::string_view text : {kUndoMenuText, kRedoMenuText, kAboutMenuText, kCopyProfileMenuText,
+                                kPasteProfileMenuText, kRestoreDefaultMenuText, kArmF1Text,
+                                kPasteEmptyText, kReadDoneText, kWriteDoneText, kResetDoneText})
+    EXPECT_FALSE(HasJapanese(Tr(text))) << std::string(text);
+  for (std::string_view caption : {kArmF1Caption, kReadDoneCaption, kWriteDoneCaption})
+    EXPECT_FALSE(HasJapanese(TrCaption(caption))) << std::string(caption);
+}
+
+TEST_F(EnglishWindowTest, RefusalsSpeakEnglishAndKeepTheReadersWords) {
+  ClickOn(m_page->AssignmentButton(12));  // F1 is locked
+  ASSERT_FALSE(m_messages.m_shown.empty());
+  EXPECT_EQ(m_messages.m_shown.back().text, QStringLiteral("Profile F1 cannot be changed."));
+  EXPECT_EQ(m_messages.m_shown.back().caption, QStringLiteral("Error"));
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("{\"format\": 7}"));
+  m_dlg->Clipboard().PasteProfile(3);
+  const QString text = m_messages.m_shown.back().text;
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("The clipboard does not hold a profile.\n"
+                                     "The field format is not valid.\n\nDetails: format ")))
+      << text.toStdString();
+}
+
+// Japanese is the texts' own language: its translation changes nothing, and Qt's standard
+// buttons and file dialogs speak it too.
+TEST(JapaneseTranslationTest, KeepsTheTextsAndBringsQtsOwn) {
+  const LanguageScope japanese(UiLanguage::Japanese);
+  EXPECT_EQ(Tr(kMainTemplate.title), Utf8(kMainTemplate.title));
+  EXPECT_EQ(Tr(kProfileFileFilter), Utf8(kProfileFileFilter));
+  if (!japanese.Complete())
+    GTEST_SKIP() << "Qt's Japanese translation (qt6-translations-l10n) is not installed";
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+}  // namespace
+}  // namespace quenvar::test
