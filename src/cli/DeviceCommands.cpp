@@ -15,6 +15,7 @@
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
+#include "adaptor/usb/TerminationSignal.h"
 #include "cli/DeviceProbeReport.h"
 #include "cli/ProfileText.h"
 #include "profile/DefaultProfileSet.h"
@@ -106,6 +107,22 @@ struct Transports {
   }
 };
 
+// The reason of the last failed report, on the line under the message, when there is one.
+void ExplainFailure(const AdaptorLink& link, std::ostream& err) {
+  if (!link.LastFailure().empty())
+    err << "  (" << link.LastFailure() << ")\n";
+}
+
+struct TransferRow {
+  std::string_view name;
+  TransferPolicy policy;
+};
+constexpr TransferRow kTransfers[] = {
+    {"auto", TransferPolicy::Auto},
+    {"control", TransferPolicy::Control},
+    {"interrupt", TransferPolicy::Interrupt},
+};
+
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
@@ -124,6 +141,7 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
   }
   if (found == SearchResult::Unverified) {
     Complain(err, kProductUnknownText);
+    ExplainFailure(link, err);
     return false;
   }
   return true;
@@ -144,10 +162,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !ec && ca == cb;
 }
 
-int Outcome(DeviceOutcome outcome, std::string_view doneText, std::ostream& out,
-            std::ostream& err) {
+int Outcome(const AdaptorLink& link, DeviceOutcome outcome, std::string_view doneText,
+            std::ostream& out, std::ostream& err) {
   if (outcome != DeviceOutcome::Success) {
     Complain(err, DeviceOutcomeMessage(outcome));
+    ExplainFailure(link, err);
     return kExitDeviceError;
   }
   out << doneText << '\n';
@@ -192,6 +211,19 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (line.json && row->verb != DeviceVerb::Probe) {
     return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
   }
+  TransferPolicy policy = TransferPolicy::Auto;
+  if (line.transfer) {
+    const TransferRow* chosen = nullptr;
+    for (const TransferRow& candidate : kTransfers) {
+      if (candidate.name == *line.transfer)
+        chosen = &candidate;
+    }
+    if (chosen == nullptr)
+      return UsageError(err, "--transfer must be auto, control or interrupt");
+    if (line.simulated)
+      return UsageError(err, "--transfer is for a real adaptor, not --simulated");
+    policy = chosen->policy;
+  }
 
   // Everything that can fail on this side is checked before the adaptor is touched.
   ProfileSet set = DefaultProfileSet();
@@ -232,7 +264,10 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         return kExitFileError;
     }
   } else {
-    transports.hidapi = std::make_unique<HidapiTransport>();
+    transports.hidapi = std::make_unique<HidapiTransport>(policy);
+    // An interface may be taken from its kernel driver while held: SIGINT and SIGTERM end the
+    // transfer under way, and the interface is given back before the signal ends the run.
+    CatchTerminationSignals();
   }
   if (line.trace) {
     // The trace is written as the reports go, and kept when the command fails: that is when it
@@ -256,8 +291,13 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (row->verb == DeviceVerb::Probe) {
     std::vector<HidInterfaceInfo> interfaces;
     if (transports.simulated) {
-      for (const std::string& path : transports.simulated->ListAdaptors())
-        interfaces.push_back({path, kAdaptorProductId, 0, 0, 0, std::nullopt});
+      for (const std::string& path : transports.simulated->ListAdaptors()) {
+        HidInterfaceInfo info;
+        info.path = path;
+        info.productId = kAdaptorProductId;
+        info.interfaceNumber = 0;
+        interfaces.push_back(std::move(info));
+      }
     } else {
       interfaces = transports.hidapi->ListVendorInterfaces();
     }
@@ -288,15 +328,16 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
             break;
           }
         }
-        status = Outcome(outcome, kReadDoneText, out, err);
+        status = Outcome(link, outcome, kReadDoneText, out, err);
         break;
       }
       case DeviceVerb::Write:
-        status = Outcome(link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, out, err);
+        status = Outcome(link, link.WriteModeBlock(mode, tab, set.Block(mode)), kWriteDoneText, out,
+                         err);
         break;
       case DeviceVerb::Reset:
-        status = Outcome(link.WriteModeBlock(mode, tab, DefaultModeBlock(mode)), kResetDoneText,
-                         out, err);
+        status = Outcome(link, link.WriteModeBlock(mode, tab, DefaultModeBlock(mode)),
+                         kResetDoneText, out, err);
         break;
     }
   }
@@ -314,6 +355,9 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (flash && !flash->Store(*transports.simulated, err) && status == kExitOk) {
     status = kExitFileError;
   }
+  // The link was closed above, so the interface is back with its kernel driver: a SIGINT or
+  // SIGTERM that came may now end the run.
+  ResumeTermination();
   return status;
 }
 

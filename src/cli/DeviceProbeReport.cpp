@@ -19,6 +19,27 @@ std::string Hex4(unsigned value) {
   return text;
 }
 
+std::string Hex2(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
+  return text;
+}
+
+// "81 Interrupt in, 02 Interrupt out".
+std::string EndpointsText(const HidInterfaceInfo& info) {
+  if (!info.onUsb)
+    return "not a USB interface";
+  if (info.endpoints.empty())
+    return "none besides endpoint 0";
+  std::string text;
+  for (const HidInterfaceInfo::Endpoint& e : info.endpoints) {
+    if (!text.empty())
+      text += ", ";
+    text += Hex2(e.address) + " " + e.type + " " + e.direction;
+  }
+  return text;
+}
+
 std::string VersionText(const ProbedInterface& p) {
   if (!p.versionSent)
     return "the version request could not be sent";
@@ -45,6 +66,9 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
         << (info.productId == kAdaptorProductId ? " (the adaptor)" : "") << '\n';
     out << "  interface number:   " << info.interfaceNumber << '\n';
     out << "  usage page, usage:  " << Hex4(info.usagePage) << ", " << Hex4(info.usage) << '\n';
+    out << "  USB endpoints:      " << EndpointsText(info) << '\n';
+    if (!info.transfer.empty())
+      out << "  transfer:           " << info.transfer << '\n';
     if (p.opened) {
       out << "  opens:              yes\n";
     } else {
@@ -81,6 +105,17 @@ void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterfac
     entry["interfaceNumber"] = info.interfaceNumber;
     entry["usagePage"] = Hex4(info.usagePage);
     entry["usage"] = Hex4(info.usage);
+    if (info.onUsb) {
+      nlohmann::ordered_json endpoints = nlohmann::ordered_json::array();
+      for (const HidInterfaceInfo::Endpoint& e : info.endpoints)
+        endpoints.push_back(
+            {{"address", Hex2(e.address)}, {"type", e.type}, {"direction", e.direction}});
+      entry["endpoints"] = endpoints;
+    } else {
+      entry["endpoints"] = nullptr;
+    }
+    entry["transfer"] =
+        info.transfer.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(info.transfer);
     entry["opens"] = p.opened;
     entry["openError"] = p.opened ? nlohmann::ordered_json() : nlohmann::ordered_json(p.openError);
     entry["permissionDenied"] = p.openDenied;
