@@ -1,0 +1,17 @@
+#!/bin/busybox sh
+# /init of the test guest: a busybox system with the kernel's own USB, USB/IP and HID modules,
+# which runs the scenarios and powers off. Made into an initramfs by scripts/guest-test.sh.
+/bin/busybox --install -s /bin
+export PATH=/bin:/usr/bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+mount -t tmpfs tmpfs /tmp
+# No modules.dep in the package: loaded in dependency order, usbhid last (it takes quirks=).
+for module in usb-common usbcore usbip-core vhci-hcd hid hid-generic usbhid; do
+  insmod "/lib/modules/$module.ko" || echo "GUEST insmod $module failed"
+done
+echo "GUEST kernel $(uname -r), up $(cut -d' ' -f1 /proc/uptime) s"
+sh /scenarios.sh
+echo "GUEST done, up $(cut -d' ' -f1 /proc/uptime) s"
+poweroff -f
