@@ -9,6 +9,8 @@
 # of it is kept in build/guest/, so a second run needs no network.
 #   scripts/guest-test.sh            build the two programs (build/dev), boot, run, report
 #   GUEST_LOG=FILE scripts/...       keep the guest's whole console output in FILE
+#   GUEST_CLI=PROGRAM scripts/...    run the scenarios with another quenvar-cli (an older build,
+#                                    to see what it did)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s%N)
@@ -60,7 +62,7 @@ cp tests/guest/init.sh "$root/init"
 cp tests/guest/scenarios.sh "$root/scenarios.sh"
 cp tests/data/cli-unusual.hsp "$root/data/unusual.hsp"
 cp "$kernel"/modules/*.ko "$root/lib/modules/"
-for program in "$build/src/cli/quenvar-cli" "$build/tests/guest/quenvar-usbip-adaptor"; do
+for program in "${GUEST_CLI:-$build/src/cli/quenvar-cli}" "$build/tests/guest/quenvar-usbip-adaptor"; do
   cp "$program" "$root/usr/bin/"
   ldd "$program" | awk '/=> \//{print $3} /^\t\/lib/{print $1}' | while read -r lib; do
     mkdir -p "$root$(dirname "$lib")"
