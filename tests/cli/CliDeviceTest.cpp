@@ -126,6 +126,16 @@ TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
        {},
        kExitUsage,
        "--tab must be 0..11"},
+      {"an unknown transfer",
+       {"read", out, "--transfer", "bulk"},
+       {},
+       kExitUsage,
+       "--transfer must be auto, control or interrupt"},
+      {"a transfer for the simulated adaptor",
+       {"read", out, "--transfer", "interrupt", sim},
+       {},
+       kExitUsage,
+       "--transfer is for a real adaptor"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
