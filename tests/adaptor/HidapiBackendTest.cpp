@@ -409,25 +409,30 @@ TEST_F(HidapiBackend, ASilentDeviceEndsAnOperationWithinTwoSecondsOfItsLastAnswe
   TracingTransport tracer(transport, trace);
   AdaptorLink link(tracer, m_clock);
   ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  // Time without transfers (a message box on the screen) is no silence.
+  m_clock.SleepFor(std::chrono::milliseconds{5'000});
+  ASSERT_TRUE(link.SendKeepAlive());
+  EXPECT_EQ(m_pipe.transfers.back().timeout, kUsbTransferTimeout);
+  m_pipe.transfers.clear();
   // Version, erase, 128 data reports, the write command and the first checksum command (sent
   // after the first 200 ms wait); its reply never comes.
   m_pipe.answers = 1 + 1 + 128 + 1 + 1;
   EXPECT_EQ(link.WriteModeBlock(0, 0, ModeBlock()), DeviceOutcome::ChecksumNotSent);
-  const auto lastAnswer = kBusyPollInterval;
+  const auto lastAnswer = std::chrono::milliseconds{5'000} + kBusyPollInterval;
   EXPECT_EQ(m_clock.Now() - lastAnswer, kUsbSilenceLimit);
   // The fetch waited its whole second; the next checksum command only what was left of the 2 s.
-  ASSERT_EQ(m_pipe.transfers.size(), 2u + 132u + 2u);
-  EXPECT_EQ(m_pipe.transfers[134].timeout, kUsbTransferTimeout);
-  EXPECT_EQ(m_pipe.transfers[135].timeout,
+  ASSERT_EQ(m_pipe.transfers.size(), 132u + 2u);
+  EXPECT_EQ(m_pipe.transfers[132].timeout, kUsbTransferTimeout);
+  EXPECT_EQ(m_pipe.transfers[133].timeout,
             kUsbSilenceLimit - kUsbTransferTimeout - kBusyPollInterval);
   EXPECT_EQ(link.LastFailure(), "LIBUSB_ERROR_TIMEOUT");
-  EXPECT_NE(trace.str().find("\n   200 > 00 A5 E5 5A 1A"), std::string::npos) << trace.str();
-  EXPECT_NE(trace.str().find("\n  1200 < 00 "), std::string::npos);
-  EXPECT_NE(trace.str().find(" ! LIBUSB_ERROR_TIMEOUT\n  2200 > 00 A5 E5"), std::string::npos);
+  EXPECT_NE(trace.str().find("\n  5200 > 00 A5 E5 5A 1A"), std::string::npos) << trace.str();
+  EXPECT_NE(trace.str().find("\n  6200 < 00 "), std::string::npos);
+  EXPECT_NE(trace.str().find(" ! LIBUSB_ERROR_TIMEOUT\n  7200 > 00 A5 E5"), std::string::npos);
 
   // The poll's keep-alive after it is not asked at all: the device is let go at once.
   EXPECT_FALSE(link.SendKeepAlive());
-  EXPECT_EQ(m_pipe.transfers.size(), 136u);
+  EXPECT_EQ(m_pipe.transfers.size(), 134u);
   EXPECT_EQ(link.LastFailure().rfind("not asked: no answer for", 0), 0u);
 }
 

@@ -159,7 +159,7 @@ bool HidapiTransport::Open(const std::string& path) {
       return false;
     }
     m_pipeOpen = true;
-    m_lastAnswer = m_clock->Now();
+    m_silentSince.reset();
     return true;
   }
 
@@ -194,12 +194,35 @@ bool HidapiTransport::StillWanted() {
 }
 
 std::optional<std::chrono::milliseconds> HidapiTransport::NextTimeout() {
-  const auto silent = m_clock->Now() - m_lastAnswer;
+  if (!m_silentSince)
+    return kUsbTransferTimeout;
+  const auto silent = m_clock->Now() - *m_silentSince;
   if (silent >= kUsbSilenceLimit) {
     Fail("not asked: no answer for " + std::to_string(silent.count()) + " ms");
     return std::nullopt;
   }
   return std::min(kUsbTransferTimeout, kUsbSilenceLimit - silent);
+}
+
+bool HidapiTransport::ControlTransfer(const UsbControlRequest& request,
+                                      std::span<std::uint8_t> data) {
+  const auto timeout = NextTimeout();
+  if (!timeout)
+    return false;
+  const auto start = m_clock->Now();
+  const UsbTransferResult result = m_pipe.Transfer(request, data, *timeout);
+  // A stall or a short answer is an answer; only a time-out is silence.
+  if (!result.timedOut)
+    m_silentSince.reset();
+  else if (!m_silentSince)
+    m_silentSince = start;
+  if (!result.error.empty())
+    return Fail(result.error);
+  if (result.bytes != static_cast<int>(data.size())) {
+    return Fail("short transfer: " + std::to_string(result.bytes) + " of " +
+                std::to_string(data.size()) + " bytes");
+  }
+  return true;
 }
 
 bool HidapiTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
@@ -208,28 +231,16 @@ bool HidapiTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportS
   if (!StillWanted())
     return false;
   if (m_pipeOpen) {
-    const auto timeout = NextTimeout();
-    if (!timeout)
-      return false;
     // With report id 0 the id travels in wValue alone; the data stage is the payload.
     std::array<std::uint8_t, kOutReportSize> buffer{};
     std::copy(report.begin(), report.end(), buffer.begin());
     const std::uint8_t id = report[0];
     const std::span<std::uint8_t> data =
         id == 0 ? std::span<std::uint8_t>(buffer).subspan(1) : std::span<std::uint8_t>(buffer);
-    const UsbTransferResult result =
-        m_pipe.Transfer({kSetReportRequestType, kSetReportRequest,
-                         static_cast<std::uint16_t>(kOutputReportType | id),
-                         static_cast<std::uint16_t>(m_placement->interfaceNumber)},
-                        data, *timeout);
-    if (!result.error.empty())
-      return Fail(result.error);
-    m_lastAnswer = m_clock->Now();
-    if (result.bytes != static_cast<int>(data.size())) {
-      return Fail("short transfer: " + std::to_string(result.bytes) + " of " +
-                  std::to_string(data.size()) + " bytes");
-    }
-    return true;
+    return ControlTransfer({kSetReportRequestType, kSetReportRequest,
+                            static_cast<std::uint16_t>(kOutputReportType | id),
+                            static_cast<std::uint16_t>(m_placement->interfaceNumber)},
+                           data);
   }
   errno = 0;
   const int sent = hid_write(m_device, report.data(), report.size());
@@ -248,24 +259,15 @@ bool HidapiTransport::GetInputReport(std::span<std::uint8_t, kInReportSize> repo
   std::array<unsigned char, kInReportSize> buffer{};
   buffer[0] = report[0];
   if (m_pipeOpen) {
-    const auto timeout = NextTimeout();
-    if (!timeout)
-      return false;
     const std::uint8_t id = report[0];
     // With report id 0 the device sends the 27 bytes alone; the id byte stays ours.
     const std::span<std::uint8_t> data =
         id == 0 ? std::span<std::uint8_t>(buffer).subspan(1) : std::span<std::uint8_t>(buffer);
-    const UsbTransferResult result =
-        m_pipe.Transfer({kGetReportRequestType, kGetReportRequest,
-                         static_cast<std::uint16_t>(kInputReportType | id),
-                         static_cast<std::uint16_t>(m_placement->interfaceNumber)},
-                        data, *timeout);
-    if (!result.error.empty())
-      return Fail(result.error);
-    m_lastAnswer = m_clock->Now();
-    if (result.bytes != static_cast<int>(data.size())) {
-      return Fail("short transfer: " + std::to_string(result.bytes) + " of " +
-                  std::to_string(data.size()) + " bytes");
+    if (!ControlTransfer({kGetReportRequestType, kGetReportRequest,
+                          static_cast<std::uint16_t>(kInputReportType | id),
+                          static_cast<std::uint16_t>(m_placement->interfaceNumber)},
+                         data)) {
+      return false;
     }
   } else {
     errno = 0;

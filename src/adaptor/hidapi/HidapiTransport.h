@@ -37,9 +37,11 @@ inline constexpr std::uint8_t kGetReportRequest = 0x01;
 inline constexpr std::uint16_t kOutputReportType = 0x0200;  // wValue high byte 2, low: the id
 inline constexpr std::uint16_t kInputReportType = 0x0100;   // wValue high byte 1, low: the id
 
-// Through libusb each transfer may take this long; a device that has not answered for
-// kUsbSilenceLimit gets no further transfer until it is opened again, so an operation ends
-// within that time of the device's last answer.
+// Through libusb each transfer may take this long. Once a transfer has gone unanswered, the
+// device is given kUsbSilenceLimit from that transfer's start in all: later transfers get only
+// what is left of it, and none once it is used up, until the device answers or is opened again.
+// So an operation that goes on past a failed transfer (the write's busy poll) still ends within
+// that time of the device's last answer. Time without transfers (a message box) is not silence.
 inline constexpr std::chrono::milliseconds kUsbTransferTimeout{1'000};
 inline constexpr std::chrono::milliseconds kUsbSilenceLimit{2'000};
 
@@ -87,6 +89,9 @@ class HidapiTransport final : public HidTransport {
   // The time-out for the next libusb transfer; nullopt once the device has been silent for
   // kUsbSilenceLimit (the reason is noted).
   std::optional<std::chrono::milliseconds> NextTimeout();
+  // One libusb transfer with the time-out left; keeps the silence up to date. False, with the
+  // reason noted, unless all of `data` went.
+  bool ControlTransfer(const UsbControlRequest& request, std::span<std::uint8_t> data);
   // False (with the reason noted) once SIGINT or SIGTERM came.
   bool StillWanted();
 
@@ -101,7 +106,9 @@ class HidapiTransport final : public HidTransport {
   bool m_pipeOpen = false;          // open through libusb
   std::optional<UsbPlacement> m_placement;
   TransferChoice m_choice;
-  std::chrono::milliseconds m_lastAnswer{0};  // on m_clock, of the last libusb transfer done
+  // On m_clock: when the first transfer the device left unanswered started; none while it
+  // answers.
+  std::optional<std::chrono::milliseconds> m_silentSince;
 
   bool m_initialised = false;
   std::string m_lastOpenError;
