@@ -75,7 +75,9 @@ packed=$(elapsed)
 
 log=${GUEST_LOG:-$cache/console.log}
 status=0
-timeout 170 qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nodefaults -nographic -no-reboot \
+# Only a guard against a guest that hangs: a run takes about a minute and a half on an idle
+# machine.
+timeout 600 qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nodefaults -nographic -no-reboot \
   -kernel "$kernel/vmlinux" -initrd "$cache/initrd.gz" \
   -append "console=ttyS0 quiet panic=-1" -serial stdio </dev/null >"$log" 2>&1 || status=$?
 booted=$(elapsed)

@@ -11,7 +11,6 @@ port=0
 EMU_PID=
 
 result() { echo "RESULT|$1|$2|$3"; }
-now_ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
 
 # The hidraw nodes of the adaptor's ids.
 adaptor_nodes() {
@@ -67,6 +66,10 @@ plug() {
 }
 
 sent() { cat "$@" 2>/dev/null | grep -c ' > '; }
+# From a trace: the milliseconds from the last report that went through to the last that failed.
+silent_ms() { awk '!/^#/ { if (/ !/) failed = $1; else ok = $1 } END { print failed - ok }' "$1"; }
+# From a trace: the milliseconds from the connection's version reply (report 2) to the end.
+operation_ms() { awk '!/^#/ { n++; if (n == 2) start = $1; last = $1 } END { print last - start }' "$1"; }
 fetched() { cat "$@" 2>/dev/null | grep -c ' < '; }
 
 # The five operations on the plugged-in adaptor, every output report counted on both sides.
@@ -184,28 +187,26 @@ hang_case() {
   bound=$2
   shift 2
   plug --stop-after 60 "$@"
-  start=$(now_ms)
-  $CLI device write $DATA >/dev/null 2>/tmp/err
+  $CLI device write $DATA --trace /tmp/t.hang >/dev/null 2>/tmp/err
   status=$?
-  took=$(($(now_ms) - start))
-  seen="exit $status after $took ms, $(tr '\n' ' ' </tmp/err)"
+  took=$(silent_ms /tmp/t.hang)
+  seen="exit $status $took ms after the last answer, $(tr '\n' ' ' </tmp/err)"
   if [ $status -eq 4 ] && grep -q "Device Rom Update error!" /tmp/err && [ $took -le "$bound" ]; then
     result "$name" ok "$seen"
   else
     result "$name" FAIL "$seen"
   fi
 }
-hang_case "hang during a write (libusb; 1 s per transfer)" 5000
-hang_case "hang during a write (hidraw, no OUT endpoint; the kernel's 5 s)" 30000 --no-out-endpoint
+hang_case "hang during a write (libusb: 2 s after the last answer)" 2000
+hang_case "hang during a write (hidraw, no OUT endpoint: the kernel's 5 s)" 6000 --no-out-endpoint
 
 # A half-hung adaptor: every answer comes 250 ms late, so a read would take 32 s. It ends within
 # its 30 s bound with the read's message.
 plug --slow-ms 250
-start=$(now_ms)
-$CLI device read /tmp/slow.hsp >/dev/null 2>/tmp/err
+$CLI device read /tmp/slow.hsp --trace /tmp/t.slow >/dev/null 2>/tmp/err
 status=$?
-took=$(($(now_ms) - start))
-seen="exit $status after $took ms, $(tr '\n' ' ' </tmp/err)"
+took=$(operation_ms /tmp/t.slow)
+seen="exit $status, the read ended $took ms after it started, $(tr '\n' ' ' </tmp/err)"
 if [ $status -eq 4 ] && grep -q "Read Profile error!" /tmp/err && [ $took -le 30000 ] && [ ! -e /tmp/slow.hsp ]; then
   result "half-hung adaptor, each answer 250 ms late: a read (libusb)" ok "$seen"
 else
