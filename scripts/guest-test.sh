@@ -57,6 +57,7 @@ fetched=$(elapsed)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{bin,usr/bin,lib/modules,proc,sys,dev,tmp,data}
+chmod 755 "$root"  # mktemp made it 0700: the guest's unprivileged user must get past /
 cp /bin/busybox "$root/bin/busybox"
 cp tests/guest/init.sh "$root/init"
 cp tests/guest/scenarios.sh "$root/scenarios.sh"
@@ -97,7 +98,7 @@ if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -q '^GUEST done'; then
   echo "guest-test: the guest did not finish (qemu exit $status); its console is in $log" >&2
   exit 1
 fi
-expected=11
+expected=12
 if [ "$failed" -ne 0 ] || [ "$passed" -ne "$expected" ]; then
   echo "guest-test: expected $expected scenarios to pass; the console is in $log" >&2
   exit 1

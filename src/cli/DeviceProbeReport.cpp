@@ -13,6 +13,9 @@ constexpr char kNothingFound[] =
     "No HID interface with USB vendor id 0079 was found: no adaptor is plugged in, or the "
     "system does not show it (try another USB port or cable; `lsusb -d 0079:` lists it).";
 
+// Where the values of the text report start.
+constexpr char kContinuation[] = "                      ";
+
 std::string Hex4(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
@@ -72,8 +75,15 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
     if (p.opened) {
       out << "  opens:              yes\n";
     } else {
-      out << "  opens:              no: " << p.openError
-          << (p.openDenied ? " (install the udev rule 70-quenvar.rules)" : "") << '\n';
+      // A reason of several lines (what to do about a USB node) keeps the report's indent.
+      std::string reason = p.openError;
+      for (std::size_t at = reason.find('\n'); at != std::string::npos;
+           at = reason.find('\n', at + 1)) {
+        reason.insert(at + 1, kContinuation);
+      }
+      const bool advised = reason.find("70-quenvar.rules") != std::string::npos;
+      out << "  opens:              no: " << reason
+          << (p.openDenied && !advised ? " (install the udev rule 70-quenvar.rules)" : "") << '\n';
     }
     if (info.descriptor) {
       out << "  report descriptor:  " << info.descriptor->size()

@@ -7,6 +7,11 @@ mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
+# A user without privileges, for the scenario of a device node that is not ours.
+mkdir -p /etc
+echo 'root:x:0:0:root:/:/bin/sh' >/etc/passwd
+echo 'nobody:x:65534:65534:nobody:/:/bin/sh' >>/etc/passwd
+printf 'root:x:0:\nnogroup:x:65534:\n' >/etc/group
 # No modules.dep in the package: loaded in dependency order, usbhid last (it takes quirks=).
 for module in usb-common usbcore usbip-core vhci-hcd hid hid-generic usbhid; do
   insmod "/lib/modules/$module.ko" || echo "GUEST insmod $module failed"

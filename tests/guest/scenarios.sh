@@ -133,6 +133,29 @@ else
   result "OUT endpoint, no quirk, --transfer interrupt (the hidraw write)" FAIL "$detail"
 fi
 
+# The same adaptor for a user who may open its hidraw node but not its USB device node: nothing
+# goes out on the interrupt endpoint instead, and the message says how to grant the node or how
+# to set usbhid's quirk.
+chmod 0666 /dev/hidraw*
+chmod 0600 /dev/bus/usb/*/*
+counts
+set0=$set_report int0=$interrupt_out
+su -s /bin/sh nobody -c "$CLI device status" >/tmp/out 2>/tmp/err
+status=$?
+su -s /bin/sh nobody -c "$CLI device probe" >/tmp/probe.txt 2>&1
+sed 's/^/PROBE /' /tmp/probe.txt
+counts
+detail="exit $status, SET_REPORT $((set_report - set0)), interrupt OUT $((interrupt_out - int0)); $(head -1 /tmp/err | cut -c1-120)..."
+if [ $status -eq 4 ] && grep -q 'LIBUSB_ERROR_ACCESS' /tmp/err &&
+  grep -qF 'SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TAG+="uaccess"' /tmp/err &&
+  grep -qF 'options usbhid quirks=0x0079:0x1851:0x40000' /tmp/err &&
+  grep -q 'opens: *no: .*LIBUSB_ERROR_ACCESS' /tmp/probe.txt &&
+  [ $((set_report - set0)) -eq 0 ] && [ $((interrupt_out - int0)) -eq 0 ]; then
+  result "OUT endpoint, no quirk, USB node not ours: no fallback, the message says what to do" ok "$detail"
+else
+  result "OUT endpoint, no quirk, USB node not ours: no fallback, the message says what to do" FAIL "$detail $(cat /tmp/err)"
+fi
+
 # SIGTERM in the middle of a read through libusb: the interface goes back to usbhid.
 plug --slow-ms 20
 $CLI device read /tmp/term.hsp >/dev/null 2>/tmp/err &
