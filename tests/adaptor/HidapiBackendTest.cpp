@@ -376,26 +376,41 @@ TEST_F(HidapiBackend, TheControlPipeCarriesTheHidClassRequests) {
   EXPECT_EQ(m_pipe.closes, 1);
 }
 
-// Where libusb is needed but the USB device node may not be opened, nothing is sent any other
-// way, and the reason says what to do: the udev line for the node, or usbhid's quirk.
-TEST_F(HidapiBackend, AControlPipeThatCannotOpenSaysHowToGrantItAndSendsNothing) {
-  Lib().interfaces = {Adaptor()};
-  m_node.placements[kAdaptorPath] = Usb(0, true);
-  m_pipe.openError = "the USB device node could not be opened (LIBUSB_ERROR_ACCESS)";
-  m_pipe.openDenied = true;
-  HidapiTransport transport(m_node, m_pipe);
-  AdaptorLink link(transport, m_clock);
-  EXPECT_EQ(link.FindAdaptor(), SearchResult::NotFound);
-  EXPECT_TRUE(link.LastFindDeniedPermission());
-  const std::string error = link.LastOpenError();
-  for (const std::string& part :
-       {std::string("LIBUSB_ERROR_ACCESS"), std::string("/dev/bus/usb/003/002"),
-        std::string(kUsbNodeUdevLine), std::string(kUsbhidQuirkLine), std::string("next boot")}) {
-    EXPECT_NE(error.find(part), std::string::npos) << part;
+// Where libusb is needed but the USB device cannot be opened, nothing is sent any other way.
+// When the node is not ours, the reason says what to do: the udev line for the node, or
+// usbhid's quirk; a device another program holds is told as it is.
+TEST_F(HidapiBackend, AControlPipeThatCannotOpenSendsNothingAndSaysWhatToDo) {
+  struct Case {
+    std::string error;
+    bool denied;
+  };
+  const Case cases[] = {
+      {"the USB device node could not be opened (LIBUSB_ERROR_ACCESS)", true},
+      {"interface 0 could not be claimed (LIBUSB_ERROR_BUSY)", false},
+  };
+  for (const auto& [pipeError, denied] : cases) {
+    SCOPED_TRACE(pipeError);
+    fakehidapi::Reset();
+    FakePipe pipe(m_clock);
+    pipe.openError = pipeError;
+    pipe.openDenied = denied;
+    Lib().interfaces = {Adaptor()};
+    m_node.placements[kAdaptorPath] = Usb(0, true);
+    HidapiTransport transport(m_node, pipe);
+    AdaptorLink link(transport, m_clock);
+    EXPECT_EQ(link.FindAdaptor(), SearchResult::NotFound);
+    EXPECT_EQ(link.LastFindDeniedPermission(), denied);
+    const std::string error = link.LastOpenError();
+    EXPECT_EQ(error.rfind(pipeError, 0), 0u) << error;
+    for (const std::string& part :
+         {std::string("/dev/bus/usb/003/002"), std::string(kUsbNodeUdevLine),
+          std::string(kUsbhidQuirkLine), std::string("next boot")}) {
+      EXPECT_EQ(error.find(part) != std::string::npos, denied) << part;
+    }
+    EXPECT_EQ(Lib().openDevices, 0);
+    EXPECT_TRUE(CallsOf("hid_write").empty());
+    EXPECT_TRUE(pipe.transfers.empty());
   }
-  EXPECT_EQ(Lib().openDevices, 0);
-  EXPECT_TRUE(CallsOf("hid_write").empty());
-  EXPECT_TRUE(m_pipe.transfers.empty());
 }
 
 // A device that stops answering: each transfer waits at most 1 s, and once it has been silent

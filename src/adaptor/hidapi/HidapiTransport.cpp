@@ -153,9 +153,13 @@ bool HidapiTransport::Open(const std::string& path) {
     // report then goes through libusb. Nothing is sent any other way when this fails.
     if (!m_pipe.Open(m_placement->busNumber, m_placement->deviceNumber,
                      m_placement->interfaceNumber)) {
+      // Only a denial is ours to mend; a device taken by another program or gone is told as it is.
       m_lastOpenDenied = m_pipe.LastOpenDenied();
-      m_lastOpenError =
-          m_pipe.LastOpenError() + ": " + ControlPipeAccessAdvice(UsbDeviceNode(*m_placement));
+      m_lastOpenError = m_pipe.LastOpenError();
+      if (m_lastOpenDenied)
+        m_lastOpenError += ": " + ControlPipeAccessAdvice(UsbDeviceNode(*m_placement));
+      else
+        m_lastOpenError += " (this interface's output reports go as SET_REPORT through libusb)";
       return false;
     }
     m_pipeOpen = true;
