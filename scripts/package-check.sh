@@ -35,7 +35,12 @@ expected=(
 for f in "${expected[@]}"; do
   [ -f "$f" ] || fail "missing after install: $f"
 done
-grep -q 'TAG+="uaccess"' "$udevdir/rules.d/70-quenvar.rules" || fail "the udev rule lost its uaccess tag"
+rules="$udevdir/rules.d/70-quenvar.rules"
+# Both nodes of the adaptor: hidraw, and the USB device node that libusb opens.
+grep -Fqx 'KERNEL=="hidraw*", ATTRS{idVendor}=="0079", ATTRS{idProduct}=="1851", TAG+="uaccess"' "$rules" ||
+  fail "the udev rule lost its hidraw line"
+grep -Fqx 'SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TAG+="uaccess"' "$rules" ||
+  fail "the udev rule lost its USB device line"
 if grep -Eq 'MODE="?0?6' "$udevdir/rules.d/70-quenvar.rules"; then fail "the udev rule is world-writable"; fi
 
 tmp=$(mktemp -d)

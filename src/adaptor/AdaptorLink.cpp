@@ -114,18 +114,39 @@ SearchResult AdaptorLink::FindAdaptor() {
   return m_held;
 }
 
+bool AdaptorLink::ArmDeadline(std::chrono::milliseconds limit) {
+  if (m_deadline)
+    return false;
+  m_deadline = m_clock.Now() + limit;
+  return true;
+}
+
+bool AdaptorLink::WithinDeadline() {
+  if (!m_deadline || *m_deadline - m_clock.Now() >= kLongestReport)
+    return true;
+  m_lastFailure = "not sent: the operation would run past its " +
+                  std::to_string(kOperationTimeLimit.count() / 1000) + " s bound";
+  return false;
+}
+
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen)
+  if (!m_deviceOpen || !WithinDeadline())
     return false;
-  return m_transport.SendOutputReport(m_outReport);
+  if (m_transport.SendOutputReport(m_outReport))
+    return true;
+  m_lastFailure = m_transport.LastFailure();
+  return false;
 }
 
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen)
+  if (!m_deviceOpen || !WithinDeadline())
     return false;
-  return m_transport.GetInputReport(m_inReport);
+  if (m_transport.GetInputReport(m_inReport))
+    return true;
+  m_lastFailure = m_transport.LastFailure();
+  return false;
 }
 
 void AdaptorLink::CloseAdaptor() {
@@ -154,6 +175,7 @@ bool AdaptorLink::SendKeepAlive() {
 }
 
 DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
+  const OperationDeadline deadline(*this);
   // The version command only wakes the adaptor up; its reply is not fetched.
   if (!SendCommand(AdaptorCommand::Version))
     return DeviceOutcome::VersionNotSent;
@@ -178,6 +200,7 @@ DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
 }
 
 DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
+  const OperationDeadline deadline(*this);
   if (!SendCommand(AdaptorCommand::Version))
     return DeviceOutcome::VersionNotSent;
   if (!SendCommand(AdaptorCommand::Erase))

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ inline constexpr std::chrono::milliseconds kBusyPollTimeLimit{10'000};
 // A keep-alive that takes longer than this is taken as not sent: the adaptor is closed and
 // searched for again, so that a hung adaptor cannot hold every poll tick for seconds.
 inline constexpr std::chrono::milliseconds kKeepAliveTimeLimit{1'000};
+// However slowly an adaptor answers, a whole Read, Write or Reset ends within this time, with
+// the failure of the step it had reached. No report is started once less than kLongestReport
+// is left: one report can take that long (the kernel's USB control time-out) whatever we ask.
+inline constexpr std::chrono::milliseconds kOperationTimeLimit{30'000};
+inline constexpr std::chrono::milliseconds kLongestReport{5'000};
+static_assert(kLongestReport < kOperationTimeLimit);
 
 // Output report, command form: A5, code, 5A, complement of the code, four parameter bytes.
 inline constexpr std::size_t kReportIdByte = 0;     // 0 in every report, both directions
@@ -172,7 +179,19 @@ class AdaptorLink {
   const OutReportBytes& OutReport() const { return m_outReport; }
   const InReportBytes& InReport() const { return m_inReport; }
 
+  // Why the last report that failed failed: the transport's reason, or the operation's time
+  // bound. Kept until another report fails.
+  const std::string& LastFailure() const { return m_lastFailure; }
+
+  // The time bound of one operation (see OperationDeadline). Arm returns false, and changes
+  // nothing, when a bound is already running.
+  bool ArmDeadline(std::chrono::milliseconds limit);
+  void DisarmDeadline() { m_deadline.reset(); }
+
  private:
+  // False (with the reason noted) once the running bound leaves no time for another report.
+  bool WithinDeadline();
+
   HidTransport& m_transport;
   Clock& m_clock;
   bool m_deviceOpen = false;  // the transport holds the adaptor's device open for us
@@ -181,6 +200,28 @@ class AdaptorLink {
   InReportBytes m_inReport{};
   std::string m_lastOpenError;
   bool m_lastFindDenied = false;
+  std::string m_lastFailure;
+  std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
+};
+
+// Bounds every report of one operation for as long as it lives, from its making to
+// kOperationTimeLimit later; a bound already running (an outer operation's) is left as it is.
+// ReadModeBlock and WriteModeBlock make one of their own, so every caller is bounded.
+class OperationDeadline {
+ public:
+  explicit OperationDeadline(AdaptorLink& link,
+                             std::chrono::milliseconds limit = kOperationTimeLimit)
+      : m_link(link), m_armed(link.ArmDeadline(limit)) {}
+  ~OperationDeadline() {
+    if (m_armed)
+      m_link.DisarmDeadline();
+  }
+  OperationDeadline(const OperationDeadline&) = delete;
+  OperationDeadline& operator=(const OperationDeadline&) = delete;
+
+ private:
+  AdaptorLink& m_link;
+  bool m_armed;
 };
 
 }  // namespace quenvar

@@ -22,6 +22,15 @@ struct HidInterfaceInfo {
   std::uint16_t usagePage = 0;
   std::uint16_t usage = 0;
   std::optional<std::vector<std::uint8_t>> descriptor;  // nullopt: could not be read
+  // The USB interface's endpoints (endpoint 0 not among them); empty where it is not on USB.
+  struct Endpoint {
+    std::uint8_t address = 0;
+    std::string type;       // "Interrupt", "Bulk", ...
+    std::string direction;  // "in" or "out"
+  };
+  std::vector<Endpoint> endpoints;
+  bool onUsb = false;
+  std::string transfer;  // how output reports would go, and why; empty where it is not known
 };
 
 struct ProbedInterface {

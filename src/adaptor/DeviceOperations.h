@@ -43,7 +43,8 @@ inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
     "A Quenvar adaptor was found but cannot be opened (no permission).\n"
     "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
     "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw");
+    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw "
+    "--subsystem-match=usb");
 
 // The connection as the user sees it.
 enum class ConnectionState {

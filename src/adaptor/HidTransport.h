@@ -1,6 +1,7 @@
 // What the adaptor link needs of the platform's HID layer: list the adaptors, open one, move
-// single reports, close. The real backend is hidapi (hidapi/HidapiTransport.h); tests and the
-// demo use the simulated adaptor (sim/SimulatedAdaptor.h).
+// single reports, close. The real backend is hidapi with libusb beside it
+// (hidapi/HidapiTransport.h); tests and the demo use the simulated adaptor
+// (sim/SimulatedAdaptor.h).
 #pragma once
 
 #include <cstddef>
@@ -49,10 +50,13 @@ class HidTransport {
   // True when the last Open failed for want of permission on the device node.
   virtual bool LastOpenDeniedPermission() const = 0;
 
-  // How output reports reach the open device, in a few words for a trace or a bug report
-  // ("SET_REPORT through the HIDIOCSOUTPUT ioctl"); empty while nothing is open. It can change
-  // once while a device is open, when the system refuses the first way.
+  // How output reports reach the open device and why, in a few words for a trace or a bug
+  // report ("SET_REPORT on the control pipe (libusb; ...)"); empty while nothing is open.
   virtual std::string OutputPath() const = 0;
+
+  // Why the last failed report failed, in the system's terms ("ENODEV", "LIBUSB_ERROR_TIMEOUT",
+  // hidapi's text); empty when the transport does not say.
+  virtual std::string LastFailure() const { return {}; }
 
   // The host's clock, given by the link that drives the transport. A device model that keeps
   // time of its own (the simulated adaptor) lives on it unless it was given another; a real

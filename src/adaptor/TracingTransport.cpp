@@ -1,5 +1,7 @@
 #include "adaptor/TracingTransport.h"
 
+#include <cstdio>
+
 namespace quenvar {
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
@@ -16,7 +18,13 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
 }
 
 TracingTransport::TracingTransport(HidTransport& inner, std::ostream& trace)
-    : m_inner(inner), m_trace(trace) {}
+    : m_inner(inner), m_trace(trace), m_start(m_clock->Now()) {}
+
+void TracingTransport::UseHostClock(Clock& clock) {
+  m_inner.UseHostClock(clock);
+  m_clock = &clock;
+  m_start = clock.Now();
+}
 
 bool TracingTransport::Open(const std::string& path) {
   if (!m_inner.Open(path))
@@ -28,8 +36,6 @@ bool TracingTransport::Open(const std::string& path) {
 
 bool TracingTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
   const bool ok = m_inner.SendOutputReport(report);
-  // The way may change at the first report, when the system refuses the first choice.
-  NoteOutputPath("now ");
   WriteLine('>', report, ok);
   return ok;
 }
@@ -49,7 +55,15 @@ bool TracingTransport::GetInputReport(std::span<std::uint8_t, kInReportSize> rep
 }
 
 void TracingTransport::WriteLine(char direction, std::span<const std::uint8_t> bytes, bool ok) {
-  m_trace << direction << ' ' << HexBytes(bytes) << (ok ? "" : " !") << '\n';
+  char time[24];
+  std::snprintf(time, sizeof time, "%6lld ",
+                static_cast<long long>((m_clock->Now() - m_start).count()));
+  m_trace << time << direction << ' ' << HexBytes(bytes);
+  if (!ok) {
+    const std::string reason = m_inner.LastFailure();
+    m_trace << " !" << (reason.empty() ? "" : " ") << reason;
+  }
+  m_trace << '\n';
 }
 
 }  // namespace quenvar

@@ -1,13 +1,16 @@
-// A transport that writes every report it passes on, in order, one line each:
+// A transport that writes every report it passes on, in order, one line each: the milliseconds
+// since the tracer was made (on the host's clock, right-aligned in six places) when the report
+// was done or failed, then
 //   "> " and the 9 bytes sent, or "< " and the 28 bytes fetched,
-// as upper-case hex pairs separated by single spaces, e.g. "> 00 A5 E1 5A 1E 00 00 00 00".
-// A report that failed is written all the same, followed by " !" (a failed fetch shows the
-// buffer as it was left). An interface that opens gets a comment line first, saying how output
-// reports reach it: "# /dev/hidraw3: output reports by SET_REPORT through the HIDIOCSOUTPUT
-// ioctl"; another comment line follows when the way changes. Listing, failed opens and closing
-// are passed on without a line.
+// as upper-case hex pairs separated by single spaces, e.g. "    12 > 00 A5 E1 5A 1E 00 00 00 00".
+// A report that failed is written all the same, followed by " !" and the reason when the
+// transport gives one (" ! LIBUSB_ERROR_TIMEOUT"; a failed fetch shows the buffer as it was
+// left). An interface that opens gets a comment line first, saying how output reports reach it
+// and why: "# /dev/hidraw3: output reports by SET_REPORT on the control pipe (libusb; ...)".
+// Listing, failed opens and closing are passed on without a line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <span>
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adaptor/Clock.h"
 #include "adaptor/HidTransport.h"
 
 namespace quenvar {
@@ -35,7 +39,9 @@ class TracingTransport final : public HidTransport {
   std::string LastOpenError() const override { return m_inner.LastOpenError(); }
   bool LastOpenDeniedPermission() const override { return m_inner.LastOpenDeniedPermission(); }
   std::string OutputPath() const override { return m_inner.OutputPath(); }
-  void UseHostClock(Clock& clock) override { m_inner.UseHostClock(clock); }
+  std::string LastFailure() const override { return m_inner.LastFailure(); }
+  // The lines' times are taken from this clock from here on, counted from the first report.
+  void UseHostClock(Clock& clock) override;
 
  private:
   void WriteLine(char direction, std::span<const std::uint8_t> bytes, bool ok);
@@ -45,6 +51,9 @@ class TracingTransport final : public HidTransport {
   HidTransport& m_inner;
   std::ostream& m_trace;
   std::string m_outputPath;  // as the last comment line gave it
+  SystemClock m_systemClock;
+  Clock* m_clock = &m_systemClock;
+  std::chrono::milliseconds m_start;
 };
 
 }  // namespace quenvar

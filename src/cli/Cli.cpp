@@ -66,6 +66,13 @@ The adaptor:
                                    runs (made from the factory profiles if missing)
   --trace FILE                     write every report sent and fetched to FILE
                                    (never a file the command reads or writes)
+  --transfer auto|control|interrupt
+                                   how output reports go: auto (default) sends
+                                   SET_REPORT on the control pipe, through hidraw
+                                   where the kernel does so, else through libusb;
+                                   control always through libusb; interrupt always
+                                   hidraw's write (the interrupt OUT endpoint where
+                                   there is one: only for a firmware that takes it)
 
 Outputs (OUT, FILE of --trace): - or /dev/stdout is standard output; a FIFO or
 a character device is written into; a file is replaced whole. An output never
@@ -84,7 +91,7 @@ enum OptionFlag : unsigned {
   kOptMode = 1u << 0,
   kOptProfile = 1u << 1,
   kOptTab = 1u << 2,
-  kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE and --json
+  kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE, --transfer WAY and --json
   kOptCopy = 1u << 4,    // --from and --to
 };
 
@@ -142,11 +149,12 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
       unsigned flag;
       std::optional<std::string_view> CommandLine::*member;
     };
-    constexpr std::array<ValueOption, 6> kValueOptions = {{
+    constexpr std::array<ValueOption, 7> kValueOptions = {{
         {"--mode", kOptMode, &CommandLine::mode},
         {"--profile", kOptProfile, &CommandLine::profile},
         {"--tab", kOptTab, &CommandLine::tab},
         {"--trace", kOptDevice, &CommandLine::trace},
+        {"--transfer", kOptDevice, &CommandLine::transfer},
         {"--from", kOptCopy, &CommandLine::from},
         {"--to", kOptCopy, &CommandLine::to},
     }};

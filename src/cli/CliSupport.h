@@ -20,17 +20,18 @@ inline constexpr std::string_view kProgramName = "quenvar-cli";
 // The command line after the command word(s): positional arguments and the options given.
 struct CommandLine {
   std::vector<std::string_view> positional;
-  std::optional<std::string_view> mode;     // --mode M
-  std::optional<std::string_view> profile;  // --profile Fn
-  std::optional<std::string_view> tab;      // --tab N
-  std::optional<std::string_view> trace;    // --trace FILE
-  std::optional<std::string_view> from;     // --from [MODE:]Fn (copy)
-  std::optional<std::string_view> to;       // --to [MODE:]Fm (copy)
-  bool simulated = false;                   // --simulated
-  bool json = false;                        // --json (device probe, device backups)
-  bool all = false;                         // --all (device restore)
-  std::optional<std::string_view> flash;    // --simulated=FLASH
-  bool help = false;                        // --help, -h
+  std::optional<std::string_view> mode;      // --mode M
+  std::optional<std::string_view> profile;   // --profile Fn
+  std::optional<std::string_view> tab;       // --tab N
+  std::optional<std::string_view> trace;     // --trace FILE
+  std::optional<std::string_view> transfer;  // --transfer auto|control|interrupt
+  std::optional<std::string_view> from;      // --from [MODE:]Fn (copy)
+  std::optional<std::string_view> to;        // --to [MODE:]Fm (copy)
+  bool simulated = false;                    // --simulated
+  bool json = false;                         // --json (device probe, device backups)
+  bool all = false;                          // --all (device restore)
+  std::optional<std::string_view> flash;     // --simulated=FLASH
+  bool help = false;                         // --help, -h
 };
 
 // Writes "quenvar-cli: <message>" and a newline to `err`.

@@ -16,6 +16,7 @@
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
+#include "adaptor/usb/TerminationSignal.h"
 #include "cli/DeviceProbeReport.h"
 #include "cli/ProfileText.h"
 #include "profile/BackupStore.h"
@@ -95,11 +96,19 @@ std::string RestoreHint(const GuardedWriteResult& result) {
          PathText(result.backup.path) + "\" --all";
 }
 
+// The reason of the last failed report, on the line under the message, when there is one.
+void ExplainFailure(const AdaptorLink& link, std::ostream& err) {
+  if (!link.LastFailure().empty())
+    err << "  (" << link.LastFailure() << ")\n";
+}
+
 // A guarded write's outcome on the two streams.
-int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, std::string& done,
-                   std::ostream& err) {
+int GuardedOutcome(const AdaptorLink& link, const GuardedWriteResult& result,
+                   std::string_view doneText, std::string& done, std::ostream& err) {
   if (!result.ok()) {
     Complain(err, GuardedWriteFailureMessage(result, RestoreHint(result)).text);
+    if (result.outcome != DeviceOutcome::Success)
+      ExplainFailure(link, err);
     return kExitDeviceError;
   }
   done += std::string(doneText) + '\n';
@@ -129,7 +138,7 @@ int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backu
     const GuardedWriteResult result =
         GuardedWrite(link, store, BackupReason::Writing, mode, tab, backup.Block(mode));
     std::string modeDone;
-    const int status = GuardedOutcome(result, kWriteDoneText, modeDone, err);
+    const int status = GuardedOutcome(link, result, kWriteDoneText, modeDone, err);
     if (status != kExitOk) {
       // The modes written before stay written: the failure says which they were.
       err << done << std::string(BackupModeName(mode)) << ": not restored\n";
@@ -202,6 +211,16 @@ struct Transports {
   }
 };
 
+struct TransferRow {
+  std::string_view name;
+  TransferPolicy policy;
+};
+constexpr TransferRow kTransfers[] = {
+    {"auto", TransferPolicy::Auto},
+    {"control", TransferPolicy::Control},
+    {"interrupt", TransferPolicy::Interrupt},
+};
+
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
@@ -220,6 +239,7 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
   }
   if (found == SearchResult::Unverified) {
     Complain(err, kProductUnknownText);
+    ExplainFailure(link, err);
     return false;
   }
   return true;
@@ -227,10 +247,11 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
 
 // The success line is held back until every file of the run is written: a run ends in one
 // outcome.
-int Outcome(DeviceOutcome outcome, std::string_view doneText, std::string& done,
-            std::ostream& err) {
+int Outcome(const AdaptorLink& link, DeviceOutcome outcome, std::string_view doneText,
+            std::string& done, std::ostream& err) {
   if (outcome != DeviceOutcome::Success) {
     Complain(err, DeviceOutcomeMessage(outcome));
+    ExplainFailure(link, err);
     return kExitDeviceError;
   }
   done = std::string(doneText) + '\n';
@@ -276,6 +297,19 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if ((line.json && row->verb != DeviceVerb::Probe && row->verb != DeviceVerb::Backups) ||
       (line.all && (row->verb != DeviceVerb::Restore || line.mode))) {
     return UsageError(err, "usage: " + std::string(kProgramName) + " " + std::string(row->usage));
+  }
+  TransferPolicy policy = TransferPolicy::Auto;
+  if (line.transfer) {
+    const TransferRow* chosen = nullptr;
+    for (const TransferRow& candidate : kTransfers) {
+      if (candidate.name == *line.transfer)
+        chosen = &candidate;
+    }
+    if (chosen == nullptr)
+      return UsageError(err, "--transfer must be auto, control or interrupt");
+    if (line.simulated)
+      return UsageError(err, "--transfer is for a real adaptor, not --simulated");
+    policy = chosen->policy;
   }
 
   // Every write keeps what the adaptor held first; the backups need no adaptor to be listed.
@@ -360,7 +394,10 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         return kExitFileError;
     }
   } else {
-    transports.hidapi = std::make_unique<HidapiTransport>();
+    transports.hidapi = std::make_unique<HidapiTransport>(policy);
+    // An interface may be taken from its kernel driver while held: SIGINT and SIGTERM end the
+    // transfer under way, and the interface is given back before the signal ends the run.
+    CatchTerminationSignals();
   }
   if (line.trace) {
     // The trace is written as the reports go, and kept when the command fails: that is when it
@@ -384,8 +421,13 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (row->verb == DeviceVerb::Probe) {
     std::vector<HidInterfaceInfo> interfaces;
     if (transports.simulated) {
-      for (const std::string& path : transports.simulated->ListAdaptors())
-        interfaces.push_back({path, kAdaptorProductId, 0, 0, 0, std::nullopt});
+      for (const std::string& path : transports.simulated->ListAdaptors()) {
+        HidInterfaceInfo info;
+        info.path = path;
+        info.productId = kAdaptorProductId;
+        info.interfaceNumber = 0;
+        interfaces.push_back(std::move(info));
+      }
     } else {
       interfaces = transports.hidapi->ListVendorInterfaces();
     }
@@ -417,16 +459,17 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
         if (outcome == DeviceOutcome::Success)
           set.SetBlock(mode, block);
-        status = Outcome(outcome, kReadDoneText, done, err);
+        status = Outcome(link, outcome, kReadDoneText, done, err);
         break;
       }
       case DeviceVerb::Write:
         status = GuardedOutcome(
-            GuardedWrite(link, backups, BackupReason::Writing, mode, tab, set.Block(mode)),
+            link, GuardedWrite(link, backups, BackupReason::Writing, mode, tab, set.Block(mode)),
             kWriteDoneText, done, err);
         break;
       case DeviceVerb::Reset:
         status = GuardedOutcome(
+            link,
             GuardedWrite(link, backups, BackupReason::Resetting, mode, tab, DefaultModeBlock(mode)),
             kResetDoneText, done, err);
         break;
@@ -457,6 +500,9 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   }
   if (status == kExitOk)
     out << done;
+  // The link was closed above, so the interface is back with its kernel driver: a SIGINT or
+  // SIGTERM that came may now end the run.
+  ResumeTermination();
   return status;
 }
 

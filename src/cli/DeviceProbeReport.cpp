@@ -13,9 +13,33 @@ constexpr char kNothingFound[] =
     "No HID interface with USB vendor id 0079 was found: no adaptor is plugged in, or the "
     "system does not show it (try another USB port or cable; `lsusb -d 0079:` lists it).";
 
+// Where the values of the text report start.
+constexpr char kContinuation[] = "                      ";
+
 std::string Hex4(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+  return text;
+}
+
+std::string Hex2(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
+  return text;
+}
+
+// "81 Interrupt in, 02 Interrupt out".
+std::string EndpointsText(const HidInterfaceInfo& info) {
+  if (!info.onUsb)
+    return "not a USB interface";
+  if (info.endpoints.empty())
+    return "none besides endpoint 0";
+  std::string text;
+  for (const HidInterfaceInfo::Endpoint& e : info.endpoints) {
+    if (!text.empty())
+      text += ", ";
+    text += Hex2(e.address) + " " + e.type + " " + e.direction;
+  }
   return text;
 }
 
@@ -45,11 +69,21 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
         << (info.productId == kAdaptorProductId ? " (the adaptor)" : "") << '\n';
     out << "  interface number:   " << info.interfaceNumber << '\n';
     out << "  usage page, usage:  " << Hex4(info.usagePage) << ", " << Hex4(info.usage) << '\n';
+    out << "  USB endpoints:      " << EndpointsText(info) << '\n';
+    if (!info.transfer.empty())
+      out << "  transfer:           " << info.transfer << '\n';
     if (p.opened) {
       out << "  opens:              yes\n";
     } else {
-      out << "  opens:              no: " << p.openError
-          << (p.openDenied ? " (install the udev rule 70-quenvar.rules)" : "") << '\n';
+      // A reason of several lines (what to do about a USB node) keeps the report's indent.
+      std::string reason = p.openError;
+      for (std::size_t at = reason.find('\n'); at != std::string::npos;
+           at = reason.find('\n', at + 1)) {
+        reason.insert(at + 1, kContinuation);
+      }
+      const bool advised = reason.find("70-quenvar.rules") != std::string::npos;
+      out << "  opens:              no: " << reason
+          << (p.openDenied && !advised ? " (install the udev rule 70-quenvar.rules)" : "") << '\n';
     }
     if (info.descriptor) {
       out << "  report descriptor:  " << info.descriptor->size()
@@ -81,6 +115,17 @@ void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterfac
     entry["interfaceNumber"] = info.interfaceNumber;
     entry["usagePage"] = Hex4(info.usagePage);
     entry["usage"] = Hex4(info.usage);
+    if (info.onUsb) {
+      nlohmann::ordered_json endpoints = nlohmann::ordered_json::array();
+      for (const HidInterfaceInfo::Endpoint& e : info.endpoints)
+        endpoints.push_back(
+            {{"address", Hex2(e.address)}, {"type", e.type}, {"direction", e.direction}});
+      entry["endpoints"] = endpoints;
+    } else {
+      entry["endpoints"] = nullptr;
+    }
+    entry["transfer"] =
+        info.transfer.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(info.transfer);
     entry["opens"] = p.opened;
     entry["openError"] = p.opened ? nlohmann::ordered_json() : nlohmann::ordered_json(p.openError);
     entry["permissionDenied"] = p.openDenied;

@@ -315,6 +315,59 @@ TEST(BusyPollTime, EndsAtTheTimeLimitWithTheTransfersTimeIncluded) {
   }
 }
 
+// A half-hung adaptor answers every report, slowly: a whole Read or Write still ends within its
+// bound, with the message of the step it had reached, and the reason names the bound.
+TEST(OperationBound, AHalfHungAdaptorEndsEachOperationWithinItsBound) {
+  using std::chrono::milliseconds;
+  enum class Op { Read, Write };
+  struct Case {
+    Op op;
+    milliseconds eachReport;
+    DeviceOutcome outcome;
+  };
+  const Case cases[] = {
+      {Op::Read, milliseconds{900}, DeviceOutcome::ReadReplyMissing},
+      {Op::Read, milliseconds{4'900}, DeviceOutcome::ReadReplyMissing},
+      {Op::Write, milliseconds{900}, DeviceOutcome::DataNotSent},
+      {Op::Write, kLongestReport, DeviceOutcome::DataNotSent},
+  };
+  for (const auto& [op, eachReport, outcome] : cases) {
+    SCOPED_TRACE(eachReport.count());
+    SimulatedAdaptor sim;
+    RecordingClock clock;
+    AdaptorLink link(sim, clock);
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    sim.SetFaults(FaultSchedule().SlowFrom(1, eachReport));
+    const milliseconds start = clock.Now();
+    ModeBlock block;
+    const DeviceOutcome got = op == Op::Read ? link.ReadModeBlock(0, block)
+                                             : link.WriteModeBlock(0, 0, DefaultModeBlock(0));
+    EXPECT_EQ(got, outcome);
+    EXPECT_LE(clock.Now() - start, kOperationTimeLimit);
+    EXPECT_NE(link.LastFailure().find("30 s bound"), std::string::npos);
+  }
+}
+
+// One bound over several transfers (a backup read before a write, say): the outer bound holds,
+// and the inner operations do not start a fresh one.
+TEST(OperationBound, AnOuterBoundCoversEveryTransferInside) {
+  using std::chrono::milliseconds;
+  SimulatedAdaptor sim;
+  RecordingClock clock;
+  AdaptorLink link(sim, clock);
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  sim.SetFaults(FaultSchedule().SlowFrom(1, milliseconds{150}));  // a read takes 19.35 s
+  ModeBlock block;
+  {
+    const OperationDeadline deadline(link);
+    EXPECT_EQ(link.ReadModeBlock(0, block), DeviceOutcome::Success);
+    EXPECT_EQ(link.ReadModeBlock(1, block), DeviceOutcome::ReadReplyMissing);
+  }
+  EXPECT_LE(clock.Now(), kOperationTimeLimit);
+  // Once it ended, an operation has its own bound again.
+  EXPECT_EQ(link.ReadModeBlock(1, block), DeviceOutcome::Success);
+}
+
 TEST_F(LinkTest, ReadThatBreaksOffStopsThereAndLeavesTheBlockAlone) {
   struct Case {
     const char* name;

@@ -357,6 +357,36 @@ TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsL
   }
 }
 
+// A half-hung adaptor (every report answered, 900 ms late): each button's operation ends within
+// its bound with that operation's own message, and the window's frame is kept.
+TEST(DeviceOperationFrame, AHalfHungAdaptorEndsEachOperationWithinItsBound) {
+  struct Case {
+    Op op;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Op::Read, Message("Read Profile error!", kDeviceErrorCaption)},
+      // A Write or Reset reads its backup first, which runs out of time before anything is
+      // written: the adaptor is left as it was, and the message says so.
+      {Op::Write,
+       Message("Read Profile error!\n" + std::string(kAdaptorLeftText), kDeviceErrorCaption)},
+      {Op::Reset,
+       Message("Read Profile error!\n" + std::string(kAdaptorLeftText), kDeviceErrorCaption)},
+  };
+  for (const auto& [op, message] : cases) {
+    SCOPED_TRACE(NameOf(op));
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    desk.sim.SetFaults(FaultSchedule().SlowFrom(1, std::chrono::milliseconds{900}));
+    const auto start = desk.clock.Now();
+    EXPECT_NE(RunOp(desk.ops, op), DeviceOutcome::Success);
+    EXPECT_LE(desk.clock.Now() - start, kOperationTimeLimit);
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{message});
+    EXPECT_EQ(desk.log.back(), "timer:1");
+  }
+}
+
 TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
   {
     SCOPED_TRACE("Read");

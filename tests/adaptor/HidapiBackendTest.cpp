@@ -22,37 +22,93 @@ using fakehidapi::FakeInterface;
 
 constexpr char kAdaptorPath[] = "/dev/hidraw4";
 constexpr char kKeyboardPath[] = "/dev/hidraw3";
-constexpr int kNodeHandle = 7;
 
-// The hidraw node's side: the SET_REPORT ioctl and the sysfs descriptor, scripted.
+// The kernel's side as sysfs shows it: the descriptors, the USB interface behind each node and
+// usbhid's quirks, scripted.
 class FakeNode final : public HidrawNode {
  public:
-  int Open(const std::string& path) override {
-    opened.push_back(path);
-    return openResult;
-  }
-  int SendOutputReport(int handle, std::span<const std::uint8_t> report) override {
-    EXPECT_EQ(handle, kNodeHandle);
-    ioctls.emplace_back(report.begin(), report.end());
-    if (fakehidapi::Current().unplugged)
-      return -ENODEV;
-    return ioctlErrno != 0 ? -ioctlErrno : static_cast<int>(report.size());
-  }
-  void Close(int handle) override { closed.push_back(handle); }
   std::optional<std::vector<std::uint8_t>> ReportDescriptor(const std::string& path) override {
     const auto it = descriptors.find(path);
     if (it == descriptors.end())
       return std::nullopt;
     return it->second;
   }
+  std::optional<UsbPlacement> Placement(const std::string& path) override {
+    const auto it = placements.find(path);
+    if (it == placements.end())
+      return std::nullopt;
+    return it->second;
+  }
+  std::string UsbhidQuirks() override { return quirks; }
 
-  int openResult = kNodeHandle;
-  int ioctlErrno = 0;
   std::map<std::string, std::vector<std::uint8_t>> descriptors;
-  std::vector<std::string> opened;
-  std::vector<Bytes> ioctls;
-  std::vector<int> closed;
+  std::map<std::string, UsbPlacement> placements;
+  std::string quirks;
 };
+
+// libusb's side: every control transfer noted; the device answers like the adaptor's version
+// reply, or stops answering after `answers` transfers (each silent one takes its time-out on
+// the clock).
+class FakePipe final : public UsbControlPipe {
+ public:
+  explicit FakePipe(RecordingClock& clock) : m_clock(clock) {}
+  bool Open(int bus, int device, int interfaceNumber) override {
+    opened.push_back({bus, device, interfaceNumber});
+    if (!openError.empty())
+      return false;
+    held = true;
+    return true;
+  }
+  UsbTransferResult Transfer(const UsbControlRequest& request, std::span<std::uint8_t> data,
+                             std::chrono::milliseconds timeout) override {
+    transfers.push_back({request, Bytes(data.begin(), data.end()), timeout});
+    if (answers == 0) {
+      m_clock.SleepFor(timeout);
+      return {0, "LIBUSB_ERROR_TIMEOUT", true};
+    }
+    --answers;
+    if ((request.requestType & 0x80) != 0) {
+      std::fill(data.begin(), data.end(), 0);
+      data[kVersionHighByte - 1] = kVersionHigh;  // the id byte is not in the data stage
+    }
+    return {static_cast<int>(data.size()), "", false};
+  }
+  void Close() override {
+    held = false;
+    ++closes;
+  }
+  std::string LastOpenError() const override { return openError; }
+  bool LastOpenDenied() const override { return openDenied; }
+
+  struct Sent {
+    UsbControlRequest request;
+    Bytes data;
+    std::chrono::milliseconds timeout;
+  };
+  std::vector<std::array<int, 3>> opened;
+  std::vector<Sent> transfers;
+  std::size_t answers = 1000;
+  std::string openError;
+  bool openDenied = false;
+  bool held = false;
+  int closes = 0;
+
+ private:
+  RecordingClock& m_clock;
+};
+
+UsbPlacement Usb(int interfaceNumber, bool outEndpoint) {
+  UsbPlacement p;
+  p.busNumber = 3;
+  p.deviceNumber = 2;
+  p.interfaceNumber = interfaceNumber;
+  p.vendorId = 0x0079;
+  p.productId = 0x1851;
+  p.endpoints.push_back({0x81, "Interrupt", "in"});
+  if (outEndpoint)
+    p.endpoints.push_back({0x02, "Interrupt", "out"});
+  return p;
+}
 
 Bytes VersionReply() {
   Bytes reply(kInReportSize, 0);
@@ -96,31 +152,35 @@ class HidapiBackend : public ::testing::Test {
     return calls;
   }
 
-  FakeNode m_node;
   RecordingClock m_clock;
+  FakeNode m_node;
+  FakePipe m_pipe{m_clock};
 };
 
+// An interface without an interrupt OUT endpoint: hidraw, whose write the kernel sends as
+// SET_REPORT.
 TEST_F(HidapiBackend, SendsNineByteReportsAndFetchesTwentyEightWithReportIdZero) {
   Lib().interfaces = {Adaptor()};
-  HidapiTransport transport(m_node);
+  m_node.placements[kAdaptorPath] = Usb(1, false);
+  HidapiTransport transport(m_node, m_pipe);
   EXPECT_EQ(transport.ListAdaptors(), std::vector<std::string>{kAdaptorPath});
   AdaptorLink link(transport, m_clock);
   ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
   ASSERT_TRUE(link.SendKeepAlive());
 
-  ASSERT_EQ(m_node.ioctls.size(), 2u);
-  EXPECT_EQ(m_node.ioctls[0], kVersionCommand);
-  EXPECT_EQ(m_node.ioctls[1], (Bytes{0x00, 0xA5, 0xE2, 0x5A, 0x1D, 0x00, 0x00, 0x00, 0x00}));
+  const auto writes = CallsOf("hid_write");
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].bytes, kVersionCommand);
+  EXPECT_EQ(writes[1].bytes, (Bytes{0x00, 0xA5, 0xE2, 0x5A, 0x1D, 0x00, 0x00, 0x00, 0x00}));
   const auto fetches = CallsOf("hid_get_input_report");
   ASSERT_EQ(fetches.size(), 1u);
   EXPECT_EQ(fetches[0].length, kInReportSize);
   EXPECT_EQ(fetches[0].bytes[0], 0x00);
   EXPECT_EQ(link.InReport()[kVersionHighByte], kVersionHigh);
-  EXPECT_TRUE(CallsOf("hid_write").empty());
+  EXPECT_TRUE(m_pipe.opened.empty());
   EXPECT_EQ(Lib().openDevices, 1);
   link.CloseAdaptor();
   EXPECT_EQ(Lib().openDevices, 0);
-  EXPECT_EQ(m_node.closed, std::vector<int>{kNodeHandle});
 }
 
 TEST_F(HidapiBackend, AFetchThatIsNotWholeFailsAndLeavesTheBufferAlone) {
@@ -136,7 +196,7 @@ TEST_F(HidapiBackend, AFetchThatIsNotWholeFailsAndLeavesTheBufferAlone) {
     FakeInterface adaptor = Adaptor();
     adaptor.inputReport = Bytes(delivered, 0xEE);
     Lib().interfaces = {adaptor};
-    HidapiTransport transport(m_node);
+    HidapiTransport transport(m_node, m_pipe);
     ASSERT_TRUE(transport.Open(kAdaptorPath));
     Lib().unplugged = unplugged;
     std::array<std::uint8_t, kInReportSize> report{};
@@ -148,21 +208,18 @@ TEST_F(HidapiBackend, AFetchThatIsNotWholeFailsAndLeavesTheBufferAlone) {
   }
 }
 
-TEST_F(HidapiBackend, AnUnpluggedAdaptorFailsEverySendAndTheLinkLetsItGo) {
-  for (const int ioctlErrno : {0, ENOTTY}) {
-    SCOPED_TRACE(ioctlErrno);
-    fakehidapi::Reset();
-    m_node.ioctlErrno = ioctlErrno;  // by the ioctl, or by hid_write after the kernel's refusal
-    Lib().interfaces = {Adaptor()};
-    HidapiTransport transport(m_node);
-    AdaptorLink link(transport, m_clock);
-    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
-    Lib().unplugged = true;
-    EXPECT_FALSE(link.SendKeepAlive());
-    EXPECT_FALSE(link.FetchReport());
-    link.CloseAdaptor();
-    EXPECT_EQ(Lib().openDevices, 0);
-  }
+TEST_F(HidapiBackend, AnUnpluggedAdaptorFailsEverySendWithItsReasonAndTheLinkLetsItGo) {
+  Lib().interfaces = {Adaptor()};
+  HidapiTransport transport(m_node, m_pipe);
+  AdaptorLink link(transport, m_clock);
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  Lib().unplugged = true;
+  EXPECT_FALSE(link.SendKeepAlive());
+  EXPECT_EQ(link.LastFailure().substr(0, 6), "ENODEV");
+  EXPECT_FALSE(link.FetchReport());
+  EXPECT_EQ(link.LastFailure().substr(0, 6), "ENODEV");
+  link.CloseAdaptor();
+  EXPECT_EQ(Lib().openDevices, 0);
 }
 
 // Whether the user can mend it (the udev rule) is the open's errno, not hidapi's text, which
@@ -186,12 +243,11 @@ TEST_F(HidapiBackend, PermissionDeniedComesFromErrno) {
     adaptor.openErrno = error;
     adaptor.openMessage = message;
     Lib().interfaces = {adaptor};
-    HidapiTransport transport(m_node);
+    HidapiTransport transport(m_node, m_pipe);
     AdaptorLink link(transport, m_clock);
     EXPECT_EQ(link.FindAdaptor(), SearchResult::NotFound);
     EXPECT_EQ(link.LastFindDeniedPermission(), denied);
     EXPECT_FALSE(link.LastOpenError().empty());
-    EXPECT_TRUE(m_node.opened.empty());
   }
 }
 
@@ -217,7 +273,7 @@ TEST_F(HidapiBackend, TheInterfaceThatAnswersTheVersionIsHeldNotTheFirst) {
       node.descriptors[kAdaptorPath] = adaptortest::kAdaptorDescriptor;
     }
     Lib().interfaces = {Keyboard(), Adaptor()};
-    HidapiTransport transport(node);
+    HidapiTransport transport(node, m_pipe);
     EXPECT_EQ(transport.ListAdaptors(), listed);
     AdaptorLink link(transport, m_clock);
     ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
@@ -225,7 +281,6 @@ TEST_F(HidapiBackend, TheInterfaceThatAnswersTheVersionIsHeldNotTheFirst) {
     for (const fakehidapi::Call& c : CallsOf("hid_get_input_report"))
       asked.push_back(c.path);
     EXPECT_EQ(asked, versionAsked);
-    EXPECT_EQ(node.opened, versionAsked);
     EXPECT_EQ(Lib().openDevices, 1);
     // What the link holds is the adaptor: its next report goes there.
     ASSERT_TRUE(link.FetchReport());
@@ -233,62 +288,167 @@ TEST_F(HidapiBackend, TheInterfaceThatAnswersTheVersionIsHeldNotTheFirst) {
   }
 }
 
-// Output reports go as SET_REPORT by the ioctl; hid_write only where the kernel refuses the
-// ioctl (asked once per device) or the node cannot be opened a second time. The trace says which.
-TEST_F(HidapiBackend, OutputReportsByTheIoctlAndByHidWriteOnlyWhereRefused) {
-  const std::string ioctlPath = "SET_REPORT through the HIDIOCSOUTPUT ioctl";
+// Each interface takes the transfer that makes its output reports SET_REPORT(Output): hidraw
+// where the kernel sends them so, libusb where a hidraw write would take the interrupt OUT
+// endpoint. The interrupt endpoint only when asked. The trace's first line says which and why.
+TEST_F(HidapiBackend, OutputReportsGoAsSetReportWhateverTheInterfaceDeclares) {
   struct Case {
     const char* name;
-    int nodeOpen;
-    int ioctlErrno;
-    std::size_t ioctls;  // of the three reports sent
-    std::size_t writes;
-    bool sent;
-    std::string trace;  // the comment lines
+    std::optional<UsbPlacement> placement;
+    std::string quirks;
+    TransferPolicy policy;
+    bool libusb;  // else hid_write
+    std::string says;
   };
   const Case cases[] = {
-      {"ioctl", kNodeHandle, 0, 3, 0, true,
-       "# /dev/hidraw4: output reports by " + ioctlPath + "\n"},
-      {"kernel without the ioctl (ENOTTY)", kNodeHandle, ENOTTY, 1, 3, true,
-       "# /dev/hidraw4: output reports by " + ioctlPath +
-           "\n# now output reports by hid_write (the interrupt OUT endpoint where there is one; "
-           "the kernel refused HIDIOCSOUTPUT)\n"},
-      {"EINVAL", kNodeHandle, EINVAL, 1, 3, true, ""},
-      {"a stall is a failed send, not a refusal", kNodeHandle, EPIPE, 3, 0, false, ""},
-      {"node not opened again", -EACCES, 0, 0, 3, true,
-       "# /dev/hidraw4: output reports by hid_write (the interrupt OUT endpoint where there is "
-       "one; the node could not be opened for HIDIOCSOUTPUT)\n"},
+      {"no interrupt OUT endpoint", Usb(1, false), "", TransferPolicy::Auto, false,
+       "SET_REPORT on the control pipe (hidraw; interface 1 has no interrupt OUT endpoint"},
+      {"OUT endpoint and usbhid's quirk", Usb(1, true), "0x0079:0x1851:0x40000",
+       TransferPolicy::Auto, false, "SET_REPORT on the control pipe (hidraw; usbhid's quirk"},
+      {"OUT endpoint, a quirk for another device", Usb(1, true), "0x0079:0x1852:0x40000",
+       TransferPolicy::Auto, true,
+       "SET_REPORT on the control pipe (libusb; the kernel driver is detached from interface 1 "
+       "while the adaptor is held)"},
+      {"OUT endpoint, no quirk", Usb(1, true), "", TransferPolicy::Auto, true,
+       "SET_REPORT on the control pipe (libusb; the kernel driver is detached from interface 1 "
+       "while the adaptor is held)"},
+      {"OUT endpoint, interrupt asked", Usb(1, true), "", TransferPolicy::Interrupt, false,
+       "the interrupt OUT endpoint (hidraw write, as asked with --transfer interrupt"},
+      {"no OUT endpoint, control asked", Usb(1, false), "", TransferPolicy::Control, true,
+       "SET_REPORT on the control pipe (libusb; the kernel driver is detached from interface 1 "
+       "while the adaptor is held, as asked)"},
+      {"not on USB", std::nullopt, "", TransferPolicy::Auto, false, "a hidraw write (not a USB"},
   };
-  for (const auto& [name, nodeOpen, ioctlErrno, ioctls, writes, sent, trace] : cases) {
+  for (const auto& [name, placement, quirks, policy, libusb, says] : cases) {
     SCOPED_TRACE(name);
     fakehidapi::Reset();
     FakeNode node;
-    node.openResult = nodeOpen;
-    node.ioctlErrno = ioctlErrno;
+    if (placement)
+      node.placements[kAdaptorPath] = *placement;
+    node.quirks = quirks;
+    FakePipe pipe(m_clock);
     Lib().interfaces = {Adaptor()};
-    HidapiTransport transport(node);
+    HidapiTransport transport(node, pipe, policy);
     std::ostringstream traceText;
     TracingTransport tracer(transport, traceText);
-    ASSERT_TRUE(tracer.Open(kAdaptorPath));
-    std::array<std::uint8_t, kOutReportSize> report{};
-    std::copy(kVersionCommand.begin(), kVersionCommand.end(), report.begin());
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(tracer.SendOutputReport(report), sent);
-    EXPECT_EQ(node.ioctls.size(), ioctls);
-    const auto written = CallsOf("hid_write");
-    EXPECT_EQ(written.size(), writes);
-    for (const fakehidapi::Call& c : written)
-      EXPECT_EQ(c.bytes, kVersionCommand);
-    if (!trace.empty()) {
-      std::string comments;
-      std::istringstream lines(traceText.str());
-      for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("#"))
-          comments += line + "\n";
-      }
-      EXPECT_EQ(comments, trace);
-    }
+    AdaptorLink link(tracer, m_clock);
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    ASSERT_TRUE(link.SendKeepAlive());
+    EXPECT_EQ(CallsOf("hid_write").size(), libusb ? 0u : 2u);
+    EXPECT_EQ(pipe.transfers.size(), libusb ? 3u : 0u);  // version, its reply, keep-alive
+    // Through libusb the hidraw node is never opened: claiming the interface takes it away.
+    EXPECT_EQ(Lib().openDevices, libusb ? 0 : 1);
+    EXPECT_EQ(pipe.held, libusb);
+    EXPECT_EQ(traceText.str().rfind("# /dev/hidraw4: output reports by " + says, 0), 0u)
+        << traceText.str();
+    link.CloseAdaptor();
+    EXPECT_FALSE(pipe.held);
+    EXPECT_EQ(Lib().openDevices, 0);
   }
+}
+
+// Through libusb: SET_REPORT(Output) and GET_REPORT(Input) to the adaptor's interface, report id
+// 0 in wValue and not in the data, each with the 1 s time-out; the reply lands after the id byte.
+TEST_F(HidapiBackend, TheControlPipeCarriesTheHidClassRequests) {
+  Lib().interfaces = {Adaptor()};
+  m_node.placements[kAdaptorPath] = Usb(2, true);
+  HidapiTransport transport(m_node, m_pipe);
+  AdaptorLink link(transport, m_clock);
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  EXPECT_EQ(m_pipe.opened, (std::vector<std::array<int, 3>>{{3, 2, 2}}));
+  ASSERT_EQ(m_pipe.transfers.size(), 2u);
+  const FakePipe::Sent& set = m_pipe.transfers[0];
+  EXPECT_EQ(set.request.requestType, 0x21);
+  EXPECT_EQ(set.request.request, 0x09);
+  EXPECT_EQ(set.request.value, 0x0200);
+  EXPECT_EQ(set.request.index, 2);
+  EXPECT_EQ(set.data, Bytes(kVersionCommand.begin() + 1, kVersionCommand.end()));
+  EXPECT_EQ(set.timeout, kUsbTransferTimeout);
+  const FakePipe::Sent& get = m_pipe.transfers[1];
+  EXPECT_EQ(get.request.requestType, 0xA1);
+  EXPECT_EQ(get.request.request, 0x01);
+  EXPECT_EQ(get.request.value, 0x0100);
+  EXPECT_EQ(get.request.index, 2);
+  EXPECT_EQ(get.data.size(), kInReportSize - 1);
+  EXPECT_EQ(link.InReport()[0], 0x00);
+  EXPECT_EQ(link.InReport()[kVersionHighByte], kVersionHigh);
+  link.CloseAdaptor();
+  EXPECT_EQ(m_pipe.closes, 1);
+}
+
+// Where libusb is needed but the USB device cannot be opened, nothing is sent any other way.
+// When the node is not ours, the reason says what to do: the udev line for the node, or
+// usbhid's quirk; a device another program holds is told as it is.
+TEST_F(HidapiBackend, AControlPipeThatCannotOpenSendsNothingAndSaysWhatToDo) {
+  struct Case {
+    std::string error;
+    bool denied;
+  };
+  const Case cases[] = {
+      {"the USB device node could not be opened (LIBUSB_ERROR_ACCESS)", true},
+      {"interface 0 could not be claimed (LIBUSB_ERROR_BUSY)", false},
+  };
+  for (const auto& [pipeError, denied] : cases) {
+    SCOPED_TRACE(pipeError);
+    fakehidapi::Reset();
+    FakePipe pipe(m_clock);
+    pipe.openError = pipeError;
+    pipe.openDenied = denied;
+    Lib().interfaces = {Adaptor()};
+    m_node.placements[kAdaptorPath] = Usb(0, true);
+    HidapiTransport transport(m_node, pipe);
+    AdaptorLink link(transport, m_clock);
+    EXPECT_EQ(link.FindAdaptor(), SearchResult::NotFound);
+    EXPECT_EQ(link.LastFindDeniedPermission(), denied);
+    const std::string error = link.LastOpenError();
+    EXPECT_EQ(error.rfind(pipeError, 0), 0u) << error;
+    for (const std::string& part :
+         {std::string("/dev/bus/usb/003/002"), std::string(kUsbNodeUdevLine),
+          std::string(kUsbhidQuirkLine), std::string("next boot")}) {
+      EXPECT_EQ(error.find(part) != std::string::npos, denied) << part;
+    }
+    EXPECT_EQ(Lib().openDevices, 0);
+    EXPECT_TRUE(CallsOf("hid_write").empty());
+    EXPECT_TRUE(pipe.transfers.empty());
+  }
+}
+
+// A device that stops answering: each transfer waits at most 1 s, and once it has been silent
+// for 2 s nothing more is asked, so an operation ends within 2 s of its last answer even where
+// it goes on past a failed fetch (the write's busy poll). The trace carries times and reasons.
+TEST_F(HidapiBackend, ASilentDeviceEndsAnOperationWithinTwoSecondsOfItsLastAnswer) {
+  Lib().interfaces = {Adaptor()};
+  m_node.placements[kAdaptorPath] = Usb(0, true);
+  HidapiTransport transport(m_node, m_pipe);
+  std::ostringstream trace;
+  TracingTransport tracer(transport, trace);
+  AdaptorLink link(tracer, m_clock);
+  ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+  // Time without transfers (a message box on the screen) is no silence.
+  m_clock.SleepFor(std::chrono::milliseconds{5'000});
+  ASSERT_TRUE(link.SendKeepAlive());
+  EXPECT_EQ(m_pipe.transfers.back().timeout, kUsbTransferTimeout);
+  m_pipe.transfers.clear();
+  // Version, erase, 128 data reports, the write command and the first checksum command (sent
+  // after the first 200 ms wait); its reply never comes.
+  m_pipe.answers = 1 + 1 + 128 + 1 + 1;
+  EXPECT_EQ(link.WriteModeBlock(0, 0, ModeBlock()), DeviceOutcome::ChecksumNotSent);
+  const auto lastAnswer = std::chrono::milliseconds{5'000} + kBusyPollInterval;
+  EXPECT_EQ(m_clock.Now() - lastAnswer, kUsbSilenceLimit);
+  // The fetch waited its whole second; the next checksum command only what was left of the 2 s.
+  ASSERT_EQ(m_pipe.transfers.size(), 132u + 2u);
+  EXPECT_EQ(m_pipe.transfers[132].timeout, kUsbTransferTimeout);
+  EXPECT_EQ(m_pipe.transfers[133].timeout,
+            kUsbSilenceLimit - kUsbTransferTimeout - kBusyPollInterval);
+  EXPECT_EQ(link.LastFailure(), "LIBUSB_ERROR_TIMEOUT");
+  EXPECT_NE(trace.str().find("\n  5200 > 00 A5 E5 5A 1A"), std::string::npos) << trace.str();
+  EXPECT_NE(trace.str().find("\n  6200 < 00 "), std::string::npos);
+  EXPECT_NE(trace.str().find(" ! LIBUSB_ERROR_TIMEOUT\n  7200 > 00 A5 E5"), std::string::npos);
+
+  // The poll's keep-alive after it is not asked at all: the device is let go at once.
+  EXPECT_FALSE(link.SendKeepAlive());
+  EXPECT_EQ(m_pipe.transfers.size(), 134u);
+  EXPECT_EQ(link.LastFailure().rfind("not asked: no answer for", 0), 0u);
 }
 
 // The probe lists every interface of the vendor, the adaptor's and others', without sending
@@ -303,7 +463,8 @@ TEST_F(HidapiBackend, ProbeListsEveryInterfaceOfTheVendor) {
   locked.openMessage = L"Failed to open a device with path '/dev/hidraw5': Permission denied";
   Lib().interfaces = {other, Adaptor(), locked};
   m_node.descriptors[kAdaptorPath] = adaptortest::kAdaptorDescriptor;
-  HidapiTransport transport(m_node);
+  m_node.placements[kAdaptorPath] = Usb(1, false);
+  HidapiTransport transport(m_node, m_pipe);
   const std::vector<ProbedInterface> probed =
       ProbeInterfaces(transport.ListVendorInterfaces(), transport);
 
@@ -317,7 +478,14 @@ TEST_F(HidapiBackend, ProbeListsEveryInterfaceOfTheVendor) {
   EXPECT_EQ(probed[1].info.path, kAdaptorPath);
   EXPECT_EQ(probed[1].info.interfaceNumber, 1);
   EXPECT_EQ(DescribeReports(probed[1].reports), "in 27, out 8");
-  EXPECT_EQ(probed[1].outputPath, "SET_REPORT through the HIDIOCSOUTPUT ioctl");
+  EXPECT_TRUE(probed[1].info.onUsb);
+  ASSERT_EQ(probed[1].info.endpoints.size(), 1u);
+  EXPECT_EQ(probed[1].info.endpoints[0].address, 0x81);
+  EXPECT_EQ(probed[1].info.endpoints[0].type, "Interrupt");
+  EXPECT_EQ(probed[1].info.endpoints[0].direction, "in");
+  EXPECT_EQ(probed[1].info.transfer, probed[1].outputPath);
+  EXPECT_EQ(probed[1].outputPath.rfind("SET_REPORT on the control pipe (hidraw;", 0), 0u);
+  EXPECT_FALSE(probed[0].info.onUsb);
   ASSERT_TRUE(probed[1].versionReply.has_value());
   EXPECT_TRUE(probed[1].versionRight);
 
@@ -325,7 +493,8 @@ TEST_F(HidapiBackend, ProbeListsEveryInterfaceOfTheVendor) {
   EXPECT_TRUE(probed[2].openDenied);
   EXPECT_NE(probed[2].openError.find("Permission denied"), std::string::npos);
 
-  EXPECT_EQ(m_node.ioctls, std::vector<Bytes>{kVersionCommand});
+  EXPECT_EQ(CallsOf("hid_write").size(), 1u);
+  EXPECT_EQ(CallsOf("hid_write")[0].bytes, kVersionCommand);
   EXPECT_EQ(Lib().openDevices, 0);
   EXPECT_EQ(HidapiTransport::Version(), "hidapi 0.13.1-fake");
 }

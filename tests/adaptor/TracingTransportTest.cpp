@@ -1,8 +1,10 @@
-// The --trace format: one line per report, in order, failures marked.
+// The --trace format: one line per report, in order, with its time; failures marked.
 #include "adaptor/TracingTransport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <sstream>
 
 #include "adaptor/AdaptorLink.h"
@@ -21,6 +23,7 @@ TEST(TracingTransport, WritesEveryReportAsUpperCaseHexAndMarksFailures) {
   ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
   sim.ResetTranscript();
   sim.SetFaults(FaultSchedule().SendFails(1).FetchFails(1));
+  clock.SleepFor(std::chrono::milliseconds{1234});
   EXPECT_FALSE(link.SendKeepAlive());
   EXPECT_FALSE(link.FetchReport());
 
@@ -28,13 +31,36 @@ TEST(TracingTransport, WritesEveryReportAsUpperCaseHexAndMarksFailures) {
       "00 00 00 00 00 00 00 00 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
   EXPECT_EQ(trace.str(),
             "# sim:quenvar: output reports by simulated\n"
-            "> 00 A5 E1 5A 1E 00 00 00 00\n"
-            "< " +
+            "     0 > 00 A5 E1 5A 1E 00 00 00 00\n"
+            "     0 < " +
                 versionReply +
                 "\n"
-                "> 00 A5 E2 5A 1D 00 00 00 00 !\n"
-                "< " +
+                "  1234 > 00 A5 E2 5A 1D 00 00 00 00 !\n"
+                "  1234 < " +
                 versionReply + " !\n");
+}
+
+// A transport that says why a report failed: the reason follows the mark.
+TEST(TracingTransport, WritesTheReasonAfterTheMark) {
+  class Refusing final : public HidTransport {
+   public:
+    std::vector<std::string> ListAdaptors() override { return {"x"}; }
+    bool Open(const std::string&) override { return true; }
+    bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize>) override { return false; }
+    bool GetInputReport(std::span<std::uint8_t, kInReportSize>) override { return false; }
+    void Close() override {}
+    std::string LastOpenError() const override { return {}; }
+    bool LastOpenDeniedPermission() const override { return false; }
+    std::string OutputPath() const override { return "nowhere"; }
+    std::string LastFailure() const override { return "LIBUSB_ERROR_PIPE"; }
+  } refusing;
+  std::ostringstream trace;
+  TracingTransport tracer(refusing, trace);
+  RecordingClock clock;
+  tracer.UseHostClock(clock);
+  std::array<std::uint8_t, kOutReportSize> report{};
+  EXPECT_FALSE(tracer.SendOutputReport(report));
+  EXPECT_EQ(trace.str(), "     0 > 00 00 00 00 00 00 00 00 00 ! LIBUSB_ERROR_PIPE\n");
 }
 
 TEST(TracingTransport, HexBytes) {

@@ -152,6 +152,16 @@ TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
        {},
        kExitUsage,
        "--tab must be 0..11"},
+      {"an unknown transfer",
+       {"read", out, "--transfer", "bulk"},
+       {},
+       kExitUsage,
+       "--transfer must be auto, control or interrupt"},
+      {"a transfer for the simulated adaptor",
+       {"read", out, "--transfer", "interrupt", sim},
+       {},
+       kExitUsage,
+       "--transfer is for a real adaptor"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -364,7 +374,15 @@ TEST_F(CliDeviceTest, TraceOfAWrite) {
   expected += In({{5, Byte(sum)}, {6, Byte(sum >> 8)}, {7, Byte(sum >> 16)}, {8, Byte(sum >> 24)}});
   left = {0x02, 0x80, 0x00, 0x08};
   expected += ReadTrace(1, block, left);
-  EXPECT_EQ(ReadAll(Path("trace.txt")), expected);
+  // Each report line starts with its time in milliseconds: compared apart.
+  const std::string trace = ReadAll(Path("trace.txt"));
+  std::string reports;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);)
+    reports += (line.starts_with("#") ? line : line.substr(7)) + "\n";
+  EXPECT_EQ(reports, expected);
+  // The first checksum command goes out 200 ms after the write command.
+  EXPECT_NE(trace.find("\n   200 > 00 A5 E5 5A 1A"), std::string::npos);
   EXPECT_EQ(m_clock.Elapsed(), (kBusyAnswers + 1) * kBusyPollInterval);
 }
 

@@ -324,8 +324,9 @@ TEST_F(CliOutputTest, OutputsAreReplacedWrittenIntoOrRefusedByKind) {
        "Quenvar\n",
        {},
        "# sim:quenvar: output reports by simulated\n"
-       "> 00 A5 E1 5A 1E 00 00 00 00\n"
-       "< 00 00 00 00 00 00 00 00 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+       "     0 > 00 A5 E1 5A 1E 00 00 00 00\n"
+       "     0 < 00 00 00 00 00 00 00 00 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+       "00\n"},
       {"new to standard output", {"new", "-"}, kExitOk, "", kFactory},
       {"export to /dev/stdout", {"export", "@f.hsp", "/dev/stdout"}, kExitOk, "", kJson},
       // The profile file is all that standard output carries: no success line after it.

@@ -1,5 +1,6 @@
 #include "adaptor/hidapi/HidapiTransport.h"
 
+#include "adaptor/usb/TerminationSignal.h"
 #include "profile/Utf8.h"
 
 #include <hidapi.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
 
@@ -20,15 +22,6 @@ int g_nLiveTransports = 0;
 // Any product: the probe lists every interface of the adaptor's vendor.
 constexpr unsigned short kAnyProduct = 0;
 
-constexpr char kPathSendOutputReport[] = "SET_REPORT through hid_send_output_report";
-constexpr char kPathIoctl[] = "SET_REPORT through the HIDIOCSOUTPUT ioctl";
-constexpr char kPathWrite[] =
-    "hid_write (the interrupt OUT endpoint where there is one; the kernel refused "
-    "HIDIOCSOUTPUT)";
-constexpr char kPathWriteOnly[] =
-    "hid_write (the interrupt OUT endpoint where there is one; the node could not be opened "
-    "for HIDIOCSOUTPUT)";
-
 // hidapi's messages are wide strings; the window layer wants UTF-8.
 std::string ToUtf8(const wchar_t* text) {
   std::string out;
@@ -39,16 +32,41 @@ std::string ToUtf8(const wchar_t* text) {
   return out;
 }
 
-// The ioctl is not there at all: the older kernel's answers.
-bool IoctlUnsupported(int result) {
-  return result == -ENOTTY || result == -EINVAL;
+// "ENODEV": the symbolic name, which a bug report can be searched for.
+std::string ErrnoName(int error) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  if (const char* name = strerrorname_np(error))
+    return name;
+#endif
+  return "errno " + std::to_string(error);
+}
+
+// Why a hidapi call failed: the errno it left, then hidapi's own words for it.
+std::string HidapiFailure(int error, hid_device* device, int result, std::size_t wanted) {
+  if (result >= 0)
+    return "short transfer: " + std::to_string(result) + " of " + std::to_string(wanted) + " bytes";
+  std::string reason = error != 0 ? ErrnoName(error) : "failed";
+  const std::string text = ToUtf8(hid_error(device));
+  if (!text.empty())
+    reason += " (" + text + ")";
+  return reason;
 }
 
 }  // namespace
 
-HidapiTransport::HidapiTransport() : HidapiTransport(SystemHidrawNode()) {}
+HidapiTransport::HidapiTransport(TransferPolicy policy)
+    : m_node(SystemHidrawNode()),
+      m_ownPipe(MakeLibusbControlPipe()),
+      m_pipe(*m_ownPipe),
+      m_policy(policy) {
+  if (g_nLiveTransports > 0 || hid_init() == 0) {
+    m_initialised = true;
+    ++g_nLiveTransports;
+  }
+}
 
-HidapiTransport::HidapiTransport(HidrawNode& node) : m_node(node) {
+HidapiTransport::HidapiTransport(HidrawNode& node, UsbControlPipe& pipe, TransferPolicy policy)
+    : m_node(node), m_pipe(pipe), m_policy(policy) {
   if (g_nLiveTransports > 0 || hid_init() == 0) {
     m_initialised = true;
     ++g_nLiveTransports;
@@ -88,6 +106,7 @@ std::vector<HidInterfaceInfo> HidapiTransport::ListVendorInterfaces() {
   std::vector<HidInterfaceInfo> interfaces;
   if (!m_initialised)
     return interfaces;
+  const std::string quirks = m_node.UsbhidQuirks();
   hid_device_info* const list = hid_enumerate(kAdaptorVendorId, kAnyProduct);
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {
     if (info->path == nullptr)
@@ -104,6 +123,13 @@ std::vector<HidInterfaceInfo> HidapiTransport::ListVendorInterfaces() {
     entry.usagePage = info->usage_page;
     entry.usage = info->usage;
     entry.descriptor = m_node.ReportDescriptor(path);
+    const std::optional<UsbPlacement> placement = m_node.Placement(path);
+    if (placement) {
+      entry.onUsb = true;
+      for (const UsbEndpoint& e : placement->endpoints)
+        entry.endpoints.push_back({e.address, e.type, e.direction});
+    }
+    entry.transfer = DescribeTransfer(ChooseTransfer(m_policy, placement, quirks), placement);
     interfaces.push_back(std::move(entry));
   }
   hid_free_enumeration(list);
@@ -114,10 +140,33 @@ bool HidapiTransport::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
   m_lastOpenDenied = false;
+  m_lastFailure.clear();
   if (!m_initialised) {
     m_lastOpenError = "HID access could not be initialised";
     return false;
   }
+  m_placement = m_node.Placement(path);
+  m_choice = ChooseTransfer(m_policy, m_placement, m_node.UsbhidQuirks());
+
+  if (m_choice.transfer == Transfer::ControlPipe) {
+    // Claiming the interface takes it from usbhid, and its hidraw node goes with it: every
+    // report then goes through libusb. Nothing is sent any other way when this fails.
+    if (!m_pipe.Open(m_placement->busNumber, m_placement->deviceNumber,
+                     m_placement->interfaceNumber)) {
+      // Only a denial is ours to mend; a device taken by another program or gone is told as it is.
+      m_lastOpenDenied = m_pipe.LastOpenDenied();
+      m_lastOpenError = m_pipe.LastOpenError();
+      if (m_lastOpenDenied)
+        m_lastOpenError += ": " + ControlPipeAccessAdvice(UsbDeviceNode(*m_placement));
+      else
+        m_lastOpenError += " (this interface's output reports go as SET_REPORT through libusb)";
+      return false;
+    }
+    m_pipeOpen = true;
+    m_silentSince.reset();
+    return true;
+  }
+
   errno = 0;
   m_device = hid_open_path(path.c_str());
   if (m_device == nullptr) {
@@ -133,67 +182,114 @@ bool HidapiTransport::Open(const std::string& path) {
     m_lastOpenDenied = error == EACCES || error == EPERM;
     return false;
   }
-#if HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
-  m_way = OutputWay::SendOutputReport;
-#else
-  m_nodeHandle = m_node.Open(path);
-  m_way = m_nodeHandle >= 0 ? OutputWay::Ioctl : OutputWay::WriteNoNode;
-  if (m_nodeHandle < 0)
-    m_nodeHandle = -1;
-#endif
+  return true;
+}
+
+bool HidapiTransport::Fail(std::string reason) {
+  m_lastFailure = std::move(reason);
+  return false;
+}
+
+bool HidapiTransport::StillWanted() {
+  const int signal = PendingTerminationSignal();
+  if (signal == 0)
+    return true;
+  return Fail(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+}
+
+std::optional<std::chrono::milliseconds> HidapiTransport::NextTimeout() {
+  if (!m_silentSince)
+    return kUsbTransferTimeout;
+  const auto silent = m_clock->Now() - *m_silentSince;
+  if (silent >= kUsbSilenceLimit) {
+    Fail("not asked: no answer for " + std::to_string(silent.count()) + " ms");
+    return std::nullopt;
+  }
+  return std::min(kUsbTransferTimeout, kUsbSilenceLimit - silent);
+}
+
+bool HidapiTransport::ControlTransfer(const UsbControlRequest& request,
+                                      std::span<std::uint8_t> data) {
+  const auto timeout = NextTimeout();
+  if (!timeout)
+    return false;
+  const auto start = m_clock->Now();
+  const UsbTransferResult result = m_pipe.Transfer(request, data, *timeout);
+  // A stall or a short answer is an answer; only a time-out is silence.
+  if (!result.timedOut)
+    m_silentSince.reset();
+  else if (!m_silentSince)
+    m_silentSince = start;
+  if (!result.error.empty())
+    return Fail(result.error);
+  if (result.bytes != static_cast<int>(data.size())) {
+    return Fail("short transfer: " + std::to_string(result.bytes) + " of " +
+                std::to_string(data.size()) + " bytes");
+  }
   return true;
 }
 
 bool HidapiTransport::SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) {
-  if (m_device == nullptr)
+  if (!IsOpen())
+    return Fail("not open");
+  if (!StillWanted())
     return false;
-  int sent = -1;
-  switch (m_way) {
-    case OutputWay::SendOutputReport:
-#if HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
-      sent = hid_send_output_report(m_device, report.data(), report.size());
-#endif
-      break;
-    case OutputWay::Ioctl:
-      sent = m_node.SendOutputReport(m_nodeHandle, report);
-      if (!IoctlUnsupported(sent))
-        break;
-      // Once per device: from here on this device's reports go by hid_write.
-      m_node.Close(m_nodeHandle);
-      m_nodeHandle = -1;
-      m_way = OutputWay::WriteRefused;
-      [[fallthrough]];
-    case OutputWay::WriteRefused:
-    case OutputWay::WriteNoNode:
-      sent = hid_write(m_device, report.data(), report.size());
-      break;
-    case OutputWay::None:
-      break;
+  if (m_pipeOpen) {
+    // With report id 0 the id travels in wValue alone; the data stage is the payload.
+    std::array<std::uint8_t, kOutReportSize> buffer{};
+    std::copy(report.begin(), report.end(), buffer.begin());
+    const std::uint8_t id = report[0];
+    const std::span<std::uint8_t> data =
+        id == 0 ? std::span<std::uint8_t>(buffer).subspan(1) : std::span<std::uint8_t>(buffer);
+    return ControlTransfer({kSetReportRequestType, kSetReportRequest,
+                            static_cast<std::uint16_t>(kOutputReportType | id),
+                            static_cast<std::uint16_t>(m_placement->interfaceNumber)},
+                           data);
   }
-  return sent == static_cast<int>(kOutReportSize);
+  errno = 0;
+  const int sent = hid_write(m_device, report.data(), report.size());
+  const int error = errno;
+  if (sent != static_cast<int>(kOutReportSize))
+    return Fail(HidapiFailure(error, m_device, sent, kOutReportSize));
+  return true;
 }
 
 bool HidapiTransport::GetInputReport(std::span<std::uint8_t, kInReportSize> report) {
-  if (m_device == nullptr)
+  if (!IsOpen())
+    return Fail("not open");
+  if (!StillWanted())
     return false;
   // Fetch into a buffer of our own: a short or failed transfer must leave `report` as it was.
   std::array<unsigned char, kInReportSize> buffer{};
   buffer[0] = report[0];
-  const int got = hid_get_input_report(m_device, buffer.data(), buffer.size());
-  if (got != static_cast<int>(kInReportSize))
-    return false;
+  if (m_pipeOpen) {
+    const std::uint8_t id = report[0];
+    // With report id 0 the device sends the 27 bytes alone; the id byte stays ours.
+    const std::span<std::uint8_t> data =
+        id == 0 ? std::span<std::uint8_t>(buffer).subspan(1) : std::span<std::uint8_t>(buffer);
+    if (!ControlTransfer({kGetReportRequestType, kGetReportRequest,
+                          static_cast<std::uint16_t>(kInputReportType | id),
+                          static_cast<std::uint16_t>(m_placement->interfaceNumber)},
+                         data)) {
+      return false;
+    }
+  } else {
+    errno = 0;
+    const int got = hid_get_input_report(m_device, buffer.data(), buffer.size());
+    const int error = errno;
+    if (got != static_cast<int>(kInReportSize))
+      return Fail(HidapiFailure(error, m_device, got, kInReportSize));
+  }
   std::copy(buffer.begin(), buffer.end(), report.begin());
   return true;
 }
 
 void HidapiTransport::Close() {
-  if (m_nodeHandle >= 0)
-    m_node.Close(m_nodeHandle);
-  m_nodeHandle = -1;
-  m_way = OutputWay::None;
-  if (m_device == nullptr)
-    return;
-  hid_close(m_device);
+  if (m_pipeOpen)
+    m_pipe.Close();  // the interface goes back to usbhid
+  m_pipeOpen = false;
+  if (m_device != nullptr)
+    hid_close(m_device);
   m_device = nullptr;
 }
 
@@ -203,19 +299,9 @@ std::string HidapiTransport::Version() {
 }
 
 std::string HidapiTransport::OutputPath() const {
-  switch (m_way) {
-    case OutputWay::SendOutputReport:
-      return kPathSendOutputReport;
-    case OutputWay::Ioctl:
-      return kPathIoctl;
-    case OutputWay::WriteRefused:
-      return kPathWrite;
-    case OutputWay::WriteNoNode:
-      return kPathWriteOnly;
-    case OutputWay::None:
-      break;
-  }
-  return {};
+  if (!IsOpen())
+    return {};
+  return DescribeTransfer(m_choice, m_placement);
 }
 
 }  // namespace quenvar

@@ -125,8 +125,10 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
                                           size_t length) {
   g_script.calls.push_back(
       {"hid_write", dev->path, fakehidapi::Bytes(data, data + length), length});
-  if (g_script.unplugged)
+  if (g_script.unplugged) {
+    errno = ENODEV;
     return -1;
+  }
   return static_cast<int>(length);
 }
 
@@ -135,8 +137,10 @@ int HID_API_EXPORT HID_API_CALL hid_get_input_report(hid_device* dev, unsigned c
   g_script.calls.push_back(
       {"hid_get_input_report", dev->path, fakehidapi::Bytes(data, data + length), length});
   const fakehidapi::FakeInterface* i = fakehidapi::Find(dev->path);
-  if (g_script.unplugged || i == nullptr)
+  if (g_script.unplugged || i == nullptr) {
+    errno = ENODEV;
     return -1;
+  }
   const std::size_t n = std::min(length, i->inputReport.size());
   std::copy(i->inputReport.begin(), i->inputReport.begin() + static_cast<std::ptrdiff_t>(n), data);
   return static_cast<int>(n);

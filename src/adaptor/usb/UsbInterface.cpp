@@ -1,0 +1,188 @@
+#include "adaptor/usb/UsbInterface.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace quenvar {
+namespace {
+
+// One line of a sysfs attribute, without its newline; nullopt when it cannot be read.
+std::optional<std::string> ReadAttribute(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!in || !std::getline(in, line))
+    return std::nullopt;
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r'))
+    line.pop_back();
+  return line;
+}
+
+std::optional<unsigned long> ParseNumber(std::string_view text, int base) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  if (base == 0) {
+    base = 10;
+    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+      base = 16;
+      text.remove_prefix(2);
+    } else if (text.size() > 1 && text[0] == '0') {
+      base = 8;
+      text.remove_prefix(1);
+    }
+  }
+  unsigned long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    return std::nullopt;
+  return value;
+}
+
+std::optional<unsigned long> ReadNumber(const std::filesystem::path& file, int base) {
+  const auto text = ReadAttribute(file);
+  if (!text)
+    return std::nullopt;
+  return ParseNumber(*text, base);
+}
+
+}  // namespace
+
+std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoot,
+                                             const std::string& hidrawPath) {
+  const std::string node = std::filesystem::path(hidrawPath).filename().string();
+  if (!node.starts_with("hidraw"))
+    return std::nullopt;
+  std::error_code ec;
+  // The node's HID device; its parent is the USB interface, and that one's the USB device.
+  const std::filesystem::path hid =
+      std::filesystem::canonical(sysRoot / "class" / "hidraw" / node / "device", ec);
+  if (ec)
+    return std::nullopt;
+  const std::filesystem::path interface = hid.parent_path();
+  const std::filesystem::path device = interface.parent_path();
+  const auto interfaceNumber = ReadNumber(interface / "bInterfaceNumber", 16);
+  const auto bus = ReadNumber(device / "busnum", 10);
+  const auto address = ReadNumber(device / "devnum", 10);
+  const auto vendor = ReadNumber(device / "idVendor", 16);
+  const auto product = ReadNumber(device / "idProduct", 16);
+  if (!interfaceNumber || !bus || !address || !vendor || !product)
+    return std::nullopt;
+
+  UsbPlacement placement;
+  placement.interfaceNumber = static_cast<int>(*interfaceNumber);
+  placement.busNumber = static_cast<int>(*bus);
+  placement.deviceNumber = static_cast<int>(*address);
+  placement.vendorId = static_cast<std::uint16_t>(*vendor);
+  placement.productId = static_cast<std::uint16_t>(*product);
+  for (const auto& entry : std::filesystem::directory_iterator(interface, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("ep_"))
+      continue;
+    UsbEndpoint endpoint;
+    const auto endpointAddress = ReadNumber(entry.path() / "bEndpointAddress", 16);
+    const auto type = ReadAttribute(entry.path() / "type");
+    const auto direction = ReadAttribute(entry.path() / "direction");
+    if (!endpointAddress || !type || !direction)
+      continue;
+    endpoint.address = static_cast<std::uint8_t>(*endpointAddress);
+    endpoint.type = *type;
+    endpoint.direction = *direction;
+    placement.endpoints.push_back(std::move(endpoint));
+  }
+  std::sort(placement.endpoints.begin(), placement.endpoints.end(),
+            [](const UsbEndpoint& a, const UsbEndpoint& b) { return a.address < b.address; });
+  return placement;
+}
+
+std::string UsbDeviceNode(const UsbPlacement& placement) {
+  char text[32];
+  std::snprintf(text, sizeof text, "/dev/bus/usb/%03d/%03d", placement.busNumber % 1000,
+                placement.deviceNumber % 1000);
+  return text;
+}
+
+bool HasInterruptOut(const UsbPlacement& placement) {
+  return std::any_of(
+      placement.endpoints.begin(), placement.endpoints.end(),
+      [](const UsbEndpoint& e) { return e.type == "Interrupt" && e.direction == "out"; });
+}
+
+bool QuirkSendsOutputBySetReport(std::string_view quirks, std::uint16_t vendorId,
+                                 std::uint16_t productId) {
+  while (!quirks.empty()) {
+    const std::size_t comma = quirks.find(',');
+    std::string_view entry = quirks.substr(0, comma);
+    quirks = comma == std::string_view::npos ? std::string_view() : quirks.substr(comma + 1);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == ' '))
+      entry.remove_suffix(1);
+    const std::size_t first = entry.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : entry.find(':', first + 1);
+    if (second == std::string_view::npos)
+      continue;
+    const auto vendor = ParseNumber(entry.substr(0, first), 0);
+    const auto product = ParseNumber(entry.substr(first + 1, second - first - 1), 0);
+    const auto bits = ParseNumber(entry.substr(second + 1), 0);
+    if (vendor == vendorId && product == productId && bits &&
+        (*bits & kQuirkNoOutputReportsOnInterruptEndpoint) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TransferChoice ChooseTransfer(TransferPolicy policy, const std::optional<UsbPlacement>& placement,
+                              std::string_view usbhidQuirks) {
+  if (!placement)
+    return {Transfer::HidrawUnknown, TransferReason::NotUsb};
+  if (policy == TransferPolicy::Control)
+    return {Transfer::ControlPipe, TransferReason::Asked};
+  if (!HasInterruptOut(*placement))
+    return {Transfer::HidrawSetReport, TransferReason::NoOutEndpoint};
+  if (policy == TransferPolicy::Interrupt)
+    return {Transfer::HidrawInterrupt, TransferReason::Asked};
+  if (QuirkSendsOutputBySetReport(usbhidQuirks, placement->vendorId, placement->productId))
+    return {Transfer::HidrawSetReport, TransferReason::UsbhidQuirk};
+  return {Transfer::ControlPipe, TransferReason::OutEndpoint};
+}
+
+std::string DescribeTransfer(const TransferChoice& choice,
+                             const std::optional<UsbPlacement>& placement) {
+  const std::string interface =
+      placement ? "interface " + std::to_string(placement->interfaceNumber) : "the interface";
+  switch (choice.transfer) {
+    case Transfer::HidrawSetReport:
+      if (choice.reason == TransferReason::UsbhidQuirk) {
+        return "SET_REPORT on the control pipe (hidraw; usbhid's quirk 0x40000 for 0079:1851 "
+               "keeps output reports off the interrupt OUT endpoint of " +
+               interface + ")";
+      }
+      return "SET_REPORT on the control pipe (hidraw; " + interface +
+             " has no interrupt OUT endpoint, so the kernel sends output reports so)";
+    case Transfer::ControlPipe:
+      return "SET_REPORT on the control pipe (libusb; the kernel driver is detached from " +
+             interface + " while the adaptor is held" +
+             (choice.reason == TransferReason::Asked ? ", as asked)" : ")");
+    case Transfer::HidrawInterrupt:
+      return "the interrupt OUT endpoint (hidraw write, as asked with --transfer interrupt; a "
+             "firmware that takes commands only by SET_REPORT ignores them)";
+    case Transfer::HidrawUnknown:
+      break;
+  }
+  return "a hidraw write (not a USB interface: the kernel's driver decides how it goes)";
+}
+
+std::string ControlPipeAccessAdvice(const std::string& deviceNode) {
+  return "this interface has an interrupt OUT endpoint, so output reports must go as SET_REPORT "
+         "through the USB device node " +
+         deviceNode +
+         ". Let udev grant it (the line is in 70-quenvar.rules; reload udev and plug the "
+         "adaptor in again):\n  " +
+         std::string(kUsbNodeUdevLine) +
+         "\nor have usbhid send them so, with this line in /etc/modprobe.d/quenvar.conf "
+         "(effective at the next boot):\n  " +
+         std::string(kUsbhidQuirkLine);
+}
+
+}  // namespace quenvar

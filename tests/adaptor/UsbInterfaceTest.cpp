@@ -1,0 +1,111 @@
+// The USB interface behind a hidraw node, read from a sysfs tree laid out as the kernel lays
+// it out, and usbhid's quirks parameter as the module shows it.
+#include "adaptor/usb/UsbInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quenvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text << '\n';
+}
+
+void Endpoint(const fs::path& interface, const std::string& address, const std::string& type,
+              const std::string& direction) {
+  Put(interface / ("ep_" + address) / "bEndpointAddress", address);
+  Put(interface / ("ep_" + address) / "type", type);
+  Put(interface / ("ep_" + address) / "direction", direction);
+}
+
+class UsbSysfs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() /
+             ("quenvar-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_root);
+    // A composite device on vhci: interface 0 a boot keyboard, interface 1 the adaptor's.
+    const fs::path device = m_root / "devices/platform/vhci_hcd.0/usb3/3-1";
+    Put(device / "busnum", "3");
+    Put(device / "devnum", "2");
+    Put(device / "idVendor", "0079");
+    Put(device / "idProduct", "1851");
+    Endpoint(device, "00", "Control", "both");
+    const fs::path keyboard = device / "3-1:1.0";
+    Put(keyboard / "bInterfaceNumber", "00");
+    Endpoint(keyboard, "81", "Interrupt", "in");
+    const fs::path adaptor = device / "3-1:1.1";
+    Put(adaptor / "bInterfaceNumber", "01");
+    Endpoint(adaptor, "82", "Interrupt", "in");
+    Endpoint(adaptor, "02", "Interrupt", "out");
+    fs::create_directories(keyboard / "0003:0079:1851.0001");
+    fs::create_directories(adaptor / "0003:0079:1851.0002");
+    fs::create_directories(m_root / "class/hidraw/hidraw0");
+    fs::create_directories(m_root / "class/hidraw/hidraw1");
+    fs::create_symlink(keyboard / "0003:0079:1851.0001", m_root / "class/hidraw/hidraw0/device");
+    fs::create_symlink(adaptor / "0003:0079:1851.0002", m_root / "class/hidraw/hidraw1/device");
+    // Under uhid there is no USB interface above the HID device.
+    fs::create_directories(m_root / "devices/virtual/misc/uhid/0003:0079:1851.0003");
+    fs::create_directories(m_root / "class/hidraw/hidraw2");
+    fs::create_symlink(m_root / "devices/virtual/misc/uhid/0003:0079:1851.0003",
+                       m_root / "class/hidraw/hidraw2/device");
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  fs::path m_root;
+};
+
+TEST_F(UsbSysfs, FindsTheInterfaceItsEndpointsAndTheDeviceNode) {
+  const auto adaptor = ReadUsbPlacement(m_root, "/dev/hidraw1");
+  ASSERT_TRUE(adaptor.has_value());
+  EXPECT_EQ(adaptor->interfaceNumber, 1);
+  EXPECT_EQ(adaptor->vendorId, 0x0079);
+  EXPECT_EQ(adaptor->productId, 0x1851);
+  EXPECT_EQ(UsbDeviceNode(*adaptor), "/dev/bus/usb/003/002");
+  ASSERT_EQ(adaptor->endpoints.size(), 2u);
+  EXPECT_EQ(adaptor->endpoints[0].address, 0x02);
+  EXPECT_EQ(adaptor->endpoints[0].direction, "out");
+  EXPECT_EQ(adaptor->endpoints[1].address, 0x82);
+  EXPECT_EQ(adaptor->endpoints[1].type, "Interrupt");
+  EXPECT_TRUE(HasInterruptOut(*adaptor));
+
+  const auto keyboard = ReadUsbPlacement(m_root, "/dev/hidraw0");
+  ASSERT_TRUE(keyboard.has_value());
+  EXPECT_EQ(keyboard->interfaceNumber, 0);
+  EXPECT_FALSE(HasInterruptOut(*keyboard));
+
+  EXPECT_FALSE(ReadUsbPlacement(m_root, "/dev/hidraw2").has_value());  // uhid
+  EXPECT_FALSE(ReadUsbPlacement(m_root, "/dev/hidraw7").has_value());  // gone
+  EXPECT_FALSE(ReadUsbPlacement(m_root, "sim:quenvar").has_value());
+}
+
+TEST(UsbhidQuirks, OnlyTheAdaptorsIdsWithTheBitCount) {
+  struct Case {
+    const char* quirks;
+    bool found;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"(null)", false},
+      {"0x0079:0x1851:0x40000", true},
+      {"0x0079:0x1851:0x40000\n", true},
+      {"0x046d:0xc077:0x4,0x0079:0x1851:0x00040004", true},
+      {"0x0079:0x1851:0x4", false},      // another quirk
+      {"0x0079:0x1852:0x40000", false},  // another product
+      {"0079:1851:40000", false},        // without 0x these are decimal (and octal) numbers
+      {"0x0079:0x1851", false},
+  };
+  for (const auto& [quirks, found] : cases) {
+    SCOPED_TRACE(quirks);
+    EXPECT_EQ(QuirkSendsOutputBySetReport(quirks, 0x0079, 0x1851), found);
+  }
+}
+
+}  // namespace
+}  // namespace quenvar

@@ -1,0 +1,259 @@
+#!/bin/sh
+# The scenarios run inside the test guest (busybox sh), one line each on the console:
+#   RESULT|scenario|ok or FAIL|what was seen
+# The emulated adaptor (quenvar-usbip-adaptor) counts how each report of the adaptor's
+# interface arrived; quenvar-cli's traces say how many reports it sent.
+CLI=/usr/bin/quenvar-cli
+EMU=/usr/bin/quenvar-usbip-adaptor
+DATA=/data/unusual.hsp
+COUNTS=/tmp/counts
+port=0
+EMU_PID=
+
+result() { echo "RESULT|$1|$2|$3"; }
+
+# The hidraw nodes of the adaptor's ids.
+adaptor_nodes() {
+  grep -l 'HID_ID=0003:00000079:00001851' /sys/class/hidraw/*/device/uevent 2>/dev/null | wc -l
+}
+
+# The adaptor's USB device folder in sysfs ("3-1"), empty when it is not there.
+usb_device() {
+  for d in /sys/bus/usb/devices/*; do
+    [ "$(cat "$d/idVendor" 2>/dev/null)" = 0079 ] && { basename "$d"; return; }
+  done
+}
+
+# The driver bound to interface $1 of the adaptor, or "none".
+driver_of() {
+  link=$(readlink "/sys/bus/usb/devices/$(usb_device):1.$1/driver" 2>/dev/null)
+  [ -n "$link" ] && basename "$link" || echo none
+}
+
+counts() { eval "$(cat $COUNTS 2>/dev/null)"; }
+
+# Waits (up to 10 s) until $1 hidraw nodes of the adaptor are there.
+wait_nodes() {
+  for _ in $(seq 100); do
+    [ "$(adaptor_nodes)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+unplug() {
+  if [ -n "$EMU_PID" ]; then
+    kill "$EMU_PID" 2>/dev/null
+    wait "$EMU_PID" 2>/dev/null
+  fi
+  EMU_PID=
+  for _ in $(seq 100); do
+    [ -z "$(usb_device)" ] && return 0
+    sleep 0.1
+  done
+}
+
+# Plugs in an adaptor with the emulator's switches "$@" on a fresh port; waits for its nodes.
+plug() {
+  unplug
+  rm -f $COUNTS
+  nodes=1
+  case " $* " in *" --keyboard-first "*) nodes=2 ;; esac
+  $EMU --port $port --counts $COUNTS "$@" 2>>/tmp/emulator.log &
+  EMU_PID=$!
+  port=$(((port + 1) % 8))
+  wait_nodes $nodes || echo "GUEST the adaptor did not appear ($*)"
+}
+
+sent() { cat "$@" 2>/dev/null | grep -c ' > '; }
+# From a trace: the milliseconds from the last report that went through to the last that failed.
+silent_ms() { awk '!/^#/ { if (/ !/) failed = $1; else ok = $1 } END { print failed - ok }' "$1"; }
+# From a trace: the milliseconds from the connection's version reply (report 2) to the end.
+operation_ms() { awk '!/^#/ { n++; if (n == 2) start = $1; last = $1 } END { print last - start }' "$1"; }
+fetched() { cat "$@" 2>/dev/null | grep -c ' < '; }
+
+# The five operations on the plugged-in adaptor, every output report counted on both sides.
+# $1: the configuration's name; $2: the words the probe must use for its transfer; $3: the
+# adaptor's interface number.
+five_operations() {
+  name=$1
+  words=$2
+  iface=$3
+  counts
+  set0=$set_report get0=$get_report int0=$interrupt_out
+  rm -f /tmp/t.*
+  failed=
+  $CLI device probe --trace /tmp/t.probe >/tmp/probe.txt 2>&1 || failed="$failed probe"
+  grep -q "transfer: .*$words" /tmp/probe.txt || failed="$failed probe-words"
+  grep -q "version reply: .*(right" /tmp/probe.txt || failed="$failed probe-version"
+  [ "$(driver_of "$iface")" = usbhid ] || failed="$failed probe-rebind"
+  $CLI device read /tmp/read.hsp --trace /tmp/t.read >/dev/null 2>/tmp/err || failed="$failed read"
+  [ "$(driver_of "$iface")" = usbhid ] || failed="$failed read-rebind"
+  $CLI device write $DATA --mode 1 --tab 2 --trace /tmp/t.write >/dev/null 2>/tmp/err ||
+    failed="$failed write"
+  cp $DATA /tmp/back.hsp
+  # The other modes of back.hsp come from the file; mode 1 must come back as written.
+  $CLI device read /tmp/back.hsp --mode 1 --trace /tmp/t.back >/dev/null 2>/tmp/err ||
+    failed="$failed read-back"
+  cmp -s /tmp/back.hsp $DATA || failed="$failed read-back-differs"
+  $CLI device reset --mode 1 --trace /tmp/t.reset >/dev/null 2>/tmp/err || failed="$failed reset"
+  [ "$(driver_of "$iface")" = usbhid ] || failed="$failed reset-rebind"
+  counts
+  out=$(sent /tmp/t.*)
+  in=$(fetched /tmp/t.*)
+  setr=$((set_report - set0))
+  getr=$((get_report - get0))
+  intr=$((interrupt_out - int0))
+  [ "$setr" -eq "$out" ] && [ "$intr" -eq 0 ] || failed="$failed counts"
+  [ "$getr" -ge "$in" ] || failed="$failed fetches"
+  detail="SET_REPORT $setr of $out output reports, interrupt OUT $intr, GET_REPORT $getr for $in fetches; $(grep 'output reports by' /tmp/t.write | head -1 | sed 's/^# [^:]*: //')"
+  if [ -z "$failed" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$failed; $detail; $(cat /tmp/err)"; fi
+}
+
+# 1. No interrupt OUT endpoint: the kernel sends hidraw writes as SET_REPORT.
+plug --no-out-endpoint
+five_operations "no OUT endpoint: probe, read, write, read-back, reset" "hidraw; interface 0 has no interrupt OUT" 0
+
+# 3. An interrupt OUT endpoint, no quirk: libusb.
+plug
+five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset" "libusb; the kernel driver is detached from interface 0" 0
+
+# What the hidraw write does there (the way before libusb): interrupt OUT, which a strict
+# firmware ignores.
+counts
+set0=$set_report int0=$interrupt_out
+$CLI device status --transfer interrupt >/tmp/out 2>/tmp/err
+status=$?
+counts
+detail="exit $status, $(head -1 /tmp/err); SET_REPORT $((set_report - set0)), interrupt OUT $((interrupt_out - int0))"
+if [ $status -eq 4 ] && grep -q "Unknow Device !" /tmp/err && [ $((set_report - set0)) -eq 0 ] &&
+  [ $((interrupt_out - int0)) -ge 1 ]; then
+  result "OUT endpoint, no quirk, --transfer interrupt (the hidraw write)" ok "$detail"
+else
+  result "OUT endpoint, no quirk, --transfer interrupt (the hidraw write)" FAIL "$detail"
+fi
+
+# The same adaptor for a user who may open its hidraw node but not its USB device node: nothing
+# goes out on the interrupt endpoint instead, and the message says how to grant the node or how
+# to set usbhid's quirk.
+chmod 0666 /dev/hidraw*
+chmod 0600 /dev/bus/usb/*/*
+counts
+set0=$set_report int0=$interrupt_out
+su -s /bin/sh nobody -c "$CLI device status" >/tmp/out 2>/tmp/err
+status=$?
+su -s /bin/sh nobody -c "$CLI device probe" >/tmp/probe.txt 2>&1
+sed 's/^/PROBE /' /tmp/probe.txt
+counts
+detail="exit $status, SET_REPORT $((set_report - set0)), interrupt OUT $((interrupt_out - int0)); $(head -1 /tmp/err | cut -c1-120)..."
+if [ $status -eq 4 ] && grep -q 'LIBUSB_ERROR_ACCESS' /tmp/err &&
+  grep -qF 'SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TAG+="uaccess"' /tmp/err &&
+  grep -qF 'options usbhid quirks=0x0079:0x1851:0x40000' /tmp/err &&
+  grep -q 'opens: *no: .*LIBUSB_ERROR_ACCESS' /tmp/probe.txt &&
+  [ $((set_report - set0)) -eq 0 ] && [ $((interrupt_out - int0)) -eq 0 ]; then
+  result "OUT endpoint, no quirk, USB node not ours: no fallback, the message says what to do" ok "$detail"
+else
+  result "OUT endpoint, no quirk, USB node not ours: no fallback, the message says what to do" FAIL "$detail $(cat /tmp/err)"
+fi
+
+# SIGTERM in the middle of a read through libusb: the interface goes back to usbhid.
+plug --slow-ms 20
+$CLI device read /tmp/term.hsp >/dev/null 2>/tmp/err &
+cli=$!
+sleep 1
+kill -TERM $cli
+wait $cli
+status=$?
+driver=$(driver_of 0)
+detail="exit $status (143: ended by SIGTERM), interface 0 bound to $driver; $(tr '\n' ' ' </tmp/err)"
+if [ $status -eq 143 ] && [ "$driver" = usbhid ] && [ ! -e /tmp/term.hsp ]; then
+  result "SIGTERM during a read (libusb)" ok "$detail"
+else
+  result "SIGTERM during a read (libusb)" FAIL "$detail"
+fi
+
+# Unplugged during a read and during a write, plugged in again: the message, then the next
+# operation works.
+unplug_case() {
+  name=$1
+  after=$2
+  message=$3
+  shift 3
+  plug --unplug-after "$after" --replug-ms 1000
+  "$@" >/dev/null 2>/tmp/err
+  status=$?
+  seen="exit $status, $(tr '\n' ' ' </tmp/err)"
+  ok=yes
+  [ $status -eq 4 ] && grep -q "$message" /tmp/err || ok=
+  for _ in $(seq 100); do
+    counts
+    [ "${plugs:-0}" -ge 2 ] && [ "$(adaptor_nodes)" -ge 1 ] && break
+    sleep 0.1
+  done
+  wait_nodes 1
+  cp $DATA /tmp/again.hsp
+  if $CLI device write $DATA --mode 1 >/dev/null 2>>/tmp/err &&
+    $CLI device read /tmp/again.hsp --mode 1 >/dev/null 2>>/tmp/err && cmp -s /tmp/again.hsp $DATA; then
+    seen="$seen; after re-plugging: write and read-back ok"
+  else
+    ok=
+    seen="$seen; after re-plugging: failed: $(tail -2 /tmp/err | tr '\n' ' ')"
+  fi
+  if [ -n "$ok" ]; then result "$name" ok "$seen"; else result "$name" FAIL "$seen"; fi
+}
+unplug_case "unplugged during a read (libusb)" 20 "Read Profile error!" $CLI device read /tmp/unplugged.hsp
+unplug_case "unplugged during a write (libusb)" 60 "Device Rom Update error!" $CLI device write $DATA
+
+# A device that stops answering in the middle of a write.
+hang_case() {
+  name=$1
+  bound=$2
+  shift 2
+  plug --stop-after 60 "$@"
+  $CLI device write $DATA --trace /tmp/t.hang >/dev/null 2>/tmp/err
+  status=$?
+  took=$(silent_ms /tmp/t.hang)
+  seen="exit $status $took ms after the last answer, $(tr '\n' ' ' </tmp/err)"
+  if [ $status -eq 4 ] && grep -q "Device Rom Update error!" /tmp/err && [ $took -le "$bound" ]; then
+    result "$name" ok "$seen"
+  else
+    result "$name" FAIL "$seen"
+  fi
+}
+hang_case "hang during a write (libusb: 2 s after the last answer)" 2000
+hang_case "hang during a write (hidraw, no OUT endpoint: the kernel's 5 s)" 6000 --no-out-endpoint
+
+# A half-hung adaptor: every answer comes 250 ms late, so a read would take 32 s. It ends within
+# its 30 s bound with the read's message.
+plug --slow-ms 250
+$CLI device read /tmp/slow.hsp --trace /tmp/t.slow >/dev/null 2>/tmp/err
+status=$?
+took=$(operation_ms /tmp/t.slow)
+seen="exit $status, the read ended $took ms after it started, $(tr '\n' ' ' </tmp/err)"
+if [ $status -eq 4 ] && grep -q "Read Profile error!" /tmp/err && [ $took -le 30000 ] && [ ! -e /tmp/slow.hsp ]; then
+  result "half-hung adaptor, each answer 250 ms late: a read (libusb)" ok "$seen"
+else
+  result "half-hung adaptor, each answer 250 ms late: a read (libusb)" FAIL "$seen"
+fi
+
+# A composite device whose first interface is a boot keyboard.
+plug --keyboard-first
+$CLI device status >/tmp/out 2>/tmp/err
+status=$?
+$CLI device probe >/tmp/probe.txt 2>&1
+interfaces=$(grep -c '^Interface ' /tmp/probe.txt)
+seen="status: exit $status, $(cat /tmp/out /tmp/err | tr '\n' ' ')probe lists $interfaces interfaces; interface 0 bound to $(driver_of 0), 1 to $(driver_of 1)"
+if [ $status -eq 0 ] && grep -q '^Quenvar$' /tmp/out && [ "$interfaces" -eq 2 ] &&
+  [ "$(driver_of 0)" = usbhid ] && [ "$(driver_of 1)" = usbhid ]; then
+  result "a keyboard interface first (libusb on interface 1)" ok "$seen"
+else
+  result "a keyboard interface first (libusb on interface 1)" FAIL "$seen"
+fi
+
+# 2. An interrupt OUT endpoint with usbhid's quirk: hidraw again, as SET_REPORT.
+unplug
+rmmod usbhid
+insmod /lib/modules/usbhid.ko quirks=0x0079:0x1851:0x40000
+plug
+five_operations "OUT endpoint + usbhid quirk: probe, read, write, read-back, reset" "hidraw; usbhid's quirk 0x40000" 0
+unplug
