@@ -9,12 +9,12 @@
 #include <QPushButton>
 
 #include "editing/KeyTranslation.h"
-#include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
 #include "ui/DialogFont.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
+#include "ui/SlotControlTable.h"
 #include "ui/WheelGuard.h"
 
 namespace quenvar {
