@@ -24,7 +24,20 @@ constexpr OutcomeText kOutcomeTexts[] = {
     {DeviceOutcome::VerifyFailed, "Verify error!"},
     {DeviceOutcome::StillBusy, "Verify error!"},
 };
-static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(DeviceOutcome::StillBusy) + 1);
+
+// Every outcome from Success to StillBusy (the last) has exactly one row.
+constexpr bool EachOutcomeHasOneText() {
+  constexpr int kOutcomeCount = static_cast<int>(DeviceOutcome::StillBusy) + 1;
+  for (int value = 0; value < kOutcomeCount; ++value) {
+    int rows = 0;
+    for (const OutcomeText& row : kOutcomeTexts)
+      rows += static_cast<int>(row.outcome) == value ? 1 : 0;
+    if (rows != 1)
+      return false;
+  }
+  return std::size(kOutcomeTexts) == static_cast<std::size_t>(kOutcomeCount);
+}
+static_assert(EachOutcomeHasOneText());
 
 struct ModeAddress {
   int mode;
