@@ -317,10 +317,13 @@ void MainWindow::OpenProfileFile() {
   if (result.ok()) {
     // One step that gives the earlier set and file name back together.
     EditSession& session = m_page->Session();
-    session.BeginDocumentChange({before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}});
-    editor.ReplaceSet(loaded);
-    m_fileBox->setText(m_fileName);
-    session.EndDocumentChange({editor.Tab(), editor.Mode()});
+    {
+      const EditSession::DocumentChangeScope change(
+          session, {before, {ToUtf8(m_fileName), ToUtf8(m_fileName)}},
+          {editor.Tab(), editor.Mode()});
+      editor.ReplaceSet(loaded);
+      m_fileBox->setText(m_fileName);
+    }
     session.MarkSynced();
     return;
   }
