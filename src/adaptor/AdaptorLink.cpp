@@ -114,7 +114,7 @@ SearchResult AdaptorLink::FindAdaptor() {
     return SearchResult::NotFound;
   // None answered right: the first that opened is held, as an unknown device, until it is
   // lost. It is opened again only when others were opened after it, so a lone interface sees
-  // one open and one version request, as it always did.
+  // exactly one open and one version request per search.
   if (!m_deviceOpen || lastOpened != *firstOpened)
     m_deviceOpen = m_transport.Open(*firstOpened);
   if (!m_deviceOpen)

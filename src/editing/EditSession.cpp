@@ -79,7 +79,7 @@ bool EditSession::Move(std::optional<HistoryMove> move, const ApplyMove& apply) 
     apply(*move);
   }
   // The editor reported the restored set unless it equalled the last one; either way it is the
-  // set from now on.
+  // last known set.
   m_last = move->set;
   Notify();
   return true;
