@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the standard-library core (profile, editing, adaptor) and its tests for 64-bit Windows
 # with mingw-w64, so that the Windows branches are compiled, then runs those test programs under
-# wine64 without a display. When wine cannot start here, the build still counts: the script says
-# why and leaves the tests unrun, unless QUENVAR_CROSS_REQUIRE_RUN=1 makes that a failure.
+# wine64 without a display. Installs mingw-w64 and wine64 when they are missing. Succeeds only
+# when every Windows test ran and passed: a wine that cannot start is a failure, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,11 +28,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 unset DISPLAY WAYLAND_DISPLAY
 
 cannot_run() {
-  echo "cross-build: cannot run the Windows tests here: $1" >&2
-  if [ "${QUENVAR_CROSS_REQUIRE_RUN:-0}" = 1 ]; then
-    exit 1
-  fi
-  exit 0
+  echo "cross-build: FAILED: the Windows tests cannot run here: $1" >&2
+  exit 1
 }
 
 if [ ! -x "$wine64" ]; then

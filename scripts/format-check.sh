@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install-deps.sh dev
+
 mapfile -t files < <(git ls-files -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp')
 if [ ${#files[@]} -eq 0 ]; then
   echo "format-check: no files found under src/ or tests/" >&2

@@ -3,6 +3,7 @@
 # root, or through sudo for an ordinary user.
 #   scripts/install-deps.sh              the base set: build, run and test the editor
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
+#     dev       clang-format for the format check, and ccache for quick rebuilds
 #     cross     the Windows build of the core and wine64 to run its tests
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
 #     package   the tools that build and check the .deb
@@ -10,7 +11,7 @@
 set -euo pipefail
 
 base=(
-  build-essential cmake ninja-build pkg-config clang-format ccache
+  build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
@@ -20,6 +21,7 @@ base=(
 )
 
 declare -A extras=(
+  [dev]="clang-format ccache"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file appstream desktop-file-utils"

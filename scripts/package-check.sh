@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds the .deb package, installs it, checks that the programs run and that every file is where
-# a desktop expects it, removes it again and checks that nothing is left behind.
+# a desktop expects it, removes it again and checks that nothing is left behind. The package is
+# removed on every way out, a failed check included; a quenvar-editor that was installed before
+# the check is refused rather than replaced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+readonly package=quenvar-editor
+
+# dpkg's state of the package: empty or not-installed when it is absent.
+package_state() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
 
 scripts/install-deps.sh package
 cmake --preset release >/dev/null
@@ -18,9 +25,28 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null 2>&1 || { echo "package-check: need root or sudo to install" >&2; exit 1; }
   as_root=(sudo)
 fi
-"${as_root[@]}" dpkg -i "$deb" >/dev/null
 
-fail() { echo "package-check: $*" >&2; exit 1; }
+fail() { echo "package-check: FAILED: $*" >&2; exit 1; }
+case "$(package_state)" in
+  "" | not-installed | config-files) ;;
+  *) fail "$package is installed on this machine; remove it first (this check installs and removes its own)" ;;
+esac
+
+tmp=$(mktemp -d)
+# Purged, so that dpkg forgets the package as well.
+clean_up() {
+  local status=$?
+  case "$(package_state)" in
+    "" | not-installed) ;;
+    *)
+      if [ "$status" -ne 0 ]; then echo "package-check: removing $package after the failure" >&2; fi
+      "${as_root[@]}" dpkg --purge "$package" >/dev/null || echo "package-check: could not remove $package" >&2
+      ;;
+  esac
+  rm -rf "$tmp"
+}
+trap clean_up EXIT
+"${as_root[@]}" dpkg -i "$deb" >/dev/null
 udevdir=$(pkg-config --variable=udevdir udev 2>/dev/null || echo /lib/udev)
 expected=(
   /usr/bin/quenvar-editor
@@ -43,8 +69,6 @@ grep -Fqx 'SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TA
   fail "the udev rule lost its USB device line"
 if grep -Eq 'MODE="?0?6' "$udevdir/rules.d/70-quenvar.rules"; then fail "the udev rule is world-writable"; fi
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 quenvar-cli --help >/dev/null || fail "quenvar-cli --help failed"
 quenvar-cli new "$tmp/factory.hsp" || fail "quenvar-cli new failed"
 [ "$(stat -c %s "$tmp/factory.hsp")" -eq 4096 ] || fail "the factory file is not 4096 bytes"
@@ -61,11 +85,13 @@ rc=0
 QT_QPA_PLATFORM=offscreen timeout 5 quenvar-editor-demo >/dev/null 2>&1 || rc=$?
 [ "$rc" -eq 124 ] || fail "quenvar-editor-demo did not stay up (exit $rc)"
 
-mapfile -t owned < <(dpkg -L quenvar-editor | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-"${as_root[@]}" dpkg -r quenvar-editor >/dev/null
+mapfile -t owned < <(dpkg -L "$package" | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+"${as_root[@]}" dpkg -r "$package" >/dev/null
 for f in "${owned[@]}"; do
   [ ! -e "$f" ] || fail "left behind after removal: $f"
 done
-dpkg-query -W -f='${Status}' quenvar-editor 2>/dev/null | grep -q "install ok installed" &&
-  fail "still installed after dpkg -r"
+case "$(package_state)" in
+  "" | not-installed | config-files) ;;
+  *) fail "still installed after dpkg -r ($(package_state))" ;;
+esac
 echo "package-check: installed, ran, removed cleanly (${#owned[@]} files)"

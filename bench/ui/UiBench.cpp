@@ -10,7 +10,7 @@
 //   in percent of one core. With nothing armed and nothing to redraw only the 900 ms poll runs.
 //
 // Children run on the offscreen platform, so the figures need no display and do not depend on
-// a window manager. Run: build/<preset>/bench/ui/bench_ui
+// a window manager. Run: build/<preset>/bench/ui/bench_ui (--smoke: every benchmark once, briefly)
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,11 @@ using namespace quenvar;
 constexpr int kIdleMilliseconds = 5000;
 constexpr int kSettleMilliseconds = 500;  // after the window is shown, before idle is measured
 constexpr int kStartupRuns = 20;
+// A smoke run (--smoke, as the tests run it) starts each child once and idles briefly: it shows
+// that every benchmark still runs, and its figures mean nothing.
+constexpr int kSmokeIdleMilliseconds = 200;
+constexpr int kSmokeStartupRuns = 1;
+int g_idleMilliseconds = kIdleMilliseconds;
 
 // ------------------------------------------------------------------------------------------
 // Child side.
@@ -239,15 +245,11 @@ void StartupSideBySide(benchmark::State& state) {
   state.counters["bare_rss_KiB"] = bareKib / runs;
   state.counters["rss_ratio"] = editorKib / bareKib;
 }
-BENCHMARK(StartupSideBySide)
-    ->UseManualTime()
-    ->Iterations(kStartupRuns)
-    ->Unit(benchmark::kMillisecond);
 
 void IdleCpu(benchmark::State& state) {
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    const ChildResult idle = RunChild({"idle", std::to_string(kIdleMilliseconds)});
+    const ChildResult idle = RunChild({"idle", std::to_string(g_idleMilliseconds)});
     double c = 0, w = 1;
     std::sscanf(idle.report.c_str(), "%lf %lf", &c, &w);
     cpu += c;
@@ -256,7 +258,6 @@ void IdleCpu(benchmark::State& state) {
   }
   state.counters["cpu_percent_of_one_core"] = 100 * cpu / wall;
 }
-BENCHMARK(IdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // In-process: the page of a real main window over the simulated adaptor.
 struct PageFixture {
@@ -321,6 +322,27 @@ int main(int argc, char** argv) {
 
   if (std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bool smoke = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      smoke = true;
+      std::copy(argv + i + 1, argv + argc + 1, argv + i);  // argv[argc] is the null pointer
+      --argc;
+      break;
+    }
+  }
+  if (smoke)
+    g_idleMilliseconds = kSmokeIdleMilliseconds;
+  // The child-process benchmarks fix their own number of runs.
+  benchmark::RegisterBenchmark("StartupSideBySide", StartupSideBySide)
+      ->UseManualTime()
+      ->Iterations(smoke ? kSmokeStartupRuns : kStartupRuns)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("IdleCpu", IdleCpu)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   ApplyApplicationLook();

@@ -26,7 +26,20 @@ constexpr OutcomeText kOutcomeTexts[] = {
     {DeviceOutcome::VerifyFailed, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
     {DeviceOutcome::StillBusy, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
 };
-static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(DeviceOutcome::StillBusy) + 1);
+
+// Every outcome from Success to StillBusy (the last) has exactly one row.
+constexpr bool EachOutcomeHasOneText() {
+  constexpr int kOutcomeCount = static_cast<int>(DeviceOutcome::StillBusy) + 1;
+  for (int value = 0; value < kOutcomeCount; ++value) {
+    int rows = 0;
+    for (const OutcomeText& row : kOutcomeTexts)
+      rows += static_cast<int>(row.outcome) == value ? 1 : 0;
+    if (rows != 1)
+      return false;
+  }
+  return std::size(kOutcomeTexts) == static_cast<std::size_t>(kOutcomeCount);
+}
+static_assert(EachOutcomeHasOneText());
 
 struct ModeAddress {
   int mode;
@@ -103,7 +116,7 @@ SearchResult AdaptorLink::FindAdaptor() {
     return SearchResult::NotFound;
   // None answered right: the first that opened is held, as an unknown device, until it is
   // lost. It is opened again only when others were opened after it, so a lone interface sees
-  // one open and one version request, as it always did.
+  // exactly one open and one version request per search.
   if (!m_deviceOpen || lastOpened != *firstOpened)
     m_deviceOpen = m_transport.Open(*firstOpened);
   if (!m_deviceOpen)

@@ -95,6 +95,7 @@ enum class DeviceOutcome {
   ChecksumNotSent,   // a checksum command was not sent
   VerifyFailed,      // the adaptor's sum differs from the block's
   StillBusy,         // the adaptor stayed busy for kMaxBusyPolls passes or kBusyPollTimeLimit
+  // StillBusy stays last: the message table checks every value up to it at compile time.
 };
 
 // What a search found.

@@ -8,8 +8,8 @@
 #include "cli/CliSupport.h"
 #include "cli/DeviceCommands.h"
 #include "cli/ProfileCommands.h"
-#include "cli/ProfileJson.h"
 #include "cli/ProfileText.h"
+#include "exchange/ProfileJson.h"
 #include "profile/DefaultProfileSet.h"
 
 namespace quenvar {

@@ -1,8 +1,24 @@
 #include "editing/EditSession.h"
 
+#include <exception>
 #include <utility>
 
 namespace quenvar {
+namespace {
+
+// Holds a flag up while it lives and puts it down however its scope is left.
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~RaisedFlag() { m_flag = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
 
 void EditSession::Start(const ProfileSet& set) {
   m_last = set;
@@ -24,8 +40,18 @@ void EditSession::OnSetChanged(const ProfileSet& set, EditPlace where) {
   Notify();
 }
 
-void EditSession::BeginDocumentChange(const DocumentChange& change) {
-  m_pendingDocument = change;
+EditSession::DocumentChangeScope::DocumentChangeScope(EditSession& session,
+                                                      const DocumentChange& change, EditPlace where)
+    : m_session(session), m_where(where), m_exceptionsAtStart(std::uncaught_exceptions()) {
+  m_session.m_pendingDocument = change;
+}
+
+EditSession::DocumentChangeScope::~DocumentChangeScope() {
+  if (std::uncaught_exceptions() > m_exceptionsAtStart) {
+    m_session.m_pendingDocument.reset();
+    return;
+  }
+  m_session.EndDocumentChange(m_where);
 }
 
 void EditSession::EndDocumentChange(EditPlace where) {
@@ -48,11 +74,12 @@ bool EditSession::Redo(const ApplyMove& apply) {
 bool EditSession::Move(std::optional<HistoryMove> move, const ApplyMove& apply) {
   if (!move)
     return false;
-  m_applying = true;
-  apply(*move);
-  m_applying = false;
+  {
+    const RaisedFlag applying(m_applying);
+    apply(*move);
+  }
   // The editor reported the restored set unless it equalled the last one; either way it is the
-  // set from now on.
+  // last known set.
   m_last = move->set;
   Notify();
   return true;

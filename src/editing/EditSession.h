@@ -28,16 +28,29 @@ class EditSession {
   // EditorView::SetChanged: one step from the last known set to `set`, made at `where`.
   void OnSetChanged(const ProfileSet& set, EditPlace where);
 
-  // A file load: Begin before the editor's set is replaced, End after it. The document change
-  // goes with the step that the replacement records. When the loaded set equals the one shown,
-  // the document change alone becomes a step at `where`, so that an undo still gives the earlier
-  // file name back; when neither changed, nothing is recorded.
-  void BeginDocumentChange(const DocumentChange& change);
-  void EndDocumentChange(EditPlace where);
+  // A file load: made before the editor's set is replaced, and ended where it goes out of scope
+  // after it. The document change goes with the step that the replacement records. When the
+  // loaded set equals the one shown, the document change alone becomes a step at `where` (the
+  // place the loaded set is shown at), so that an undo still gives the earlier file name back;
+  // when neither changed, nothing is recorded. A scope left by an exception records nothing more
+  // and drops the document change, so that no later step carries it.
+  class DocumentChangeScope {
+   public:
+    DocumentChangeScope(EditSession& session, const DocumentChange& change, EditPlace where);
+    ~DocumentChangeScope();
+    DocumentChangeScope(const DocumentChangeScope&) = delete;
+    DocumentChangeScope& operator=(const DocumentChangeScope&) = delete;
+
+   private:
+    EditSession& m_session;
+    EditPlace m_where;
+    int m_exceptionsAtStart;  // std::uncaught_exceptions() when the scope was made
+  };
 
   // Takes one step back (or forward) and hands the move to `apply`, which puts its set into the
-  // editor and shows its place; what the editor reports meanwhile records nothing. False, and
-  // `apply` is not called, when there is nothing to undo (redo).
+  // editor and shows its place; what the editor reports meanwhile records nothing, and what it
+  // reports after `apply` returns or throws is recorded again. False, and `apply` is not called,
+  // when there is nothing to undo (redo).
   using ApplyMove = std::function<void(const HistoryMove&)>;
   bool Undo(const ApplyMove& apply);
   bool Redo(const ApplyMove& apply);
@@ -61,6 +74,7 @@ class EditSession {
   void SetListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
  private:
+  void EndDocumentChange(EditPlace where);
   bool Move(std::optional<HistoryMove> move, const ApplyMove& apply);
   void Notify() const;
 

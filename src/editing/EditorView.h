@@ -24,7 +24,7 @@ struct ScreenRect {
 class EditorView {
  public:
   virtual ~EditorView() = default;
-  // Enables or disables, before returning, the 37 assignment buttons in SlotControlTable order
+  // Enables or disables, before returning, the 37 assignment buttons in kSlotOrder
   // and then the Clear button. The Default button and the selectors are never touched.
   virtual void SetAssignmentControlsEnabled(bool enabled) = 0;
   // The editor has a redraw pending or a slot armed: the page tick must run until neither holds

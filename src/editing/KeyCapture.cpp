@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "editing/SlotControlTable.h"
+#include "editing/SlotOrder.h"
 #include "profile/KeyCodeTable.h"
 
 namespace quenvar {
@@ -71,12 +71,12 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
   bool& consumed = outcome.consumed;
 
   if (message.kind == CaptureKind::MouseMove) {
-    // Buttons may overlap; the later row of the table wins, so slot 11 beats every other.
+    // Buttons may overlap; the later slot of kSlotOrder wins, so slot 11 beats every other.
     int hovered = kNoSlot;
     const EditorView& view = m_editor.View();
-    for (const SlotControlRow& row : kSlotControlTable) {
-      if (view.ButtonScreenRect(row.slot).Contains(message.cursor))
-        hovered = row.slot;
+    for (const int slot : kSlotOrder) {
+      if (view.ButtonScreenRect(slot).Contains(message.cursor))
+        hovered = slot;
     }
     m_editor.HoverSlot(hovered);
     consumed = true;

@@ -413,10 +413,12 @@ void MainWindow::OpenProfileFile() {
   if (result.ok()) {
     // One step that gives the earlier set and file name back together.
     EditSession& session = m_page->Session();
-    session.BeginDocumentChange({before, {ToUtf8(*chosen), ToUtf8(*chosen)}});
-    editor.ReplaceSet(loaded);
-    SetFileName(*chosen);
-    session.EndDocumentChange({editor.Tab(), editor.Mode()});
+    {
+      const EditSession::DocumentChangeScope change(
+          session, {before, {ToUtf8(*chosen), ToUtf8(*chosen)}}, {editor.Tab(), editor.Mode()});
+      editor.ReplaceSet(loaded);
+      SetFileName(*chosen);
+    }
     session.MarkSynced();
     return;
   }

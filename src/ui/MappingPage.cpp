@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "editing/KeyTranslation.h"
-#include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
 #include "ui/CaptureInput.h"
@@ -17,6 +16,7 @@
 #include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
+#include "ui/SlotControlTable.h"
 #include "ui/WheelGuard.h"
 
 namespace quenvar {

@@ -72,8 +72,8 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // page, so that it shows what the box reports.
   void RedrawIfPending();
   // The page tick: its own message passes the capture first, then the sampler (while a slot is
-  // armed), the capture's tick and the redraw if one was asked for; then the tick stops when
-  // the editor no longer needs it.
+  // armed), the capture's tick and the redraw if one was asked for; then the tick stops while
+  // the editor needs no ticks (ProfileEditor::NeedsTicks).
   void OnPageTick();
 
   // How many input events the capture has been handed before dispatch: each one bound for the

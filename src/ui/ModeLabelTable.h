@@ -27,4 +27,12 @@ inline constexpr std::array<ModeLabelRow, 12> kModeLabelTable = {{
     {1091, 11},
 }};
 
+// The mode label that names `slot`, 0 where none does.
+constexpr int ModeLabelId(int slot) {
+  for (const auto& row : kModeLabelTable)
+    if (row.slot == slot)
+      return row.labelId;
+  return 0;
+}
+
 }  // namespace quenvar

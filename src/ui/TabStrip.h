@@ -23,7 +23,7 @@ class TabStrip final : public QWidget {
   // Called with a tab's index and where its menu opens (global coordinates) when the user asks
   // for the menu of a tab: the right button on its header, or the menu key while the headers
   // have the focus (for the current tab). Elsewhere, or with no handler, the request goes on to
-  // the window as before.
+  // the window, whose own menu opens.
   using TabMenuHandler = std::function<void(int tab, QPoint globalPos)>;
   void SetTabMenuHandler(TabMenuHandler handler);
 

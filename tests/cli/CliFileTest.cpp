@@ -9,8 +9,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CliTestSupport.h"
-#include "cli/ProfileJson.h"
 #include "cli/ProfileText.h"
+#include "exchange/ProfileJson.h"
 #include "profile/DefaultProfileSet.h"
 
 namespace quenvar::clitest {

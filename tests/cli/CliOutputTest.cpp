@@ -23,7 +23,7 @@
 #include "adaptor/Clock.h"
 #include "adaptor/DeviceOperations.h"
 #include "cli/CliTestSupport.h"
-#include "cli/ProfileJson.h"
+#include "exchange/ProfileJson.h"
 #include "profile/DefaultProfileSet.h"
 #include "profile/ProfileFileTesting.h"
 

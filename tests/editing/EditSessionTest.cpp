@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,9 +84,10 @@ class EditSessionTest : public testing::Test {
   }
   // A file load as the window runs it.
   void Load(const ProfileSet& set, const std::string& name) {
-    m_session.BeginDocumentChange({m_document, {name, name}});
-    m_editor.ReplaceSet(set);
-    m_session.EndDocumentChange({m_editor.Tab(), m_editor.Mode()});
+    {
+      const EditSession::DocumentChangeScope change(m_session, {m_document, {name, name}}, Place());
+      m_editor.ReplaceSet(set);
+    }
     m_document = {name, name};
   }
   // Undo and redo as the window applies them: the whole set, then the place, then the file.
@@ -268,6 +270,37 @@ TEST_F(EditSessionTest, ALoadOfTheSameBytesIsAStepOfTheFileNameAlone) {
   ASSERT_TRUE(Undo());
   ASSERT_TRUE(Redo());
   EXPECT_EQ(m_document, DocumentState{});
+}
+
+// A load that fails inside its scope (here before the set is replaced) leaves no document
+// change behind: the next edit is a step of its own bytes alone.
+TEST_F(EditSessionTest, ALoadLeftByAnExceptionLeavesNoDocumentChange) {
+  EXPECT_THROW(
+      {
+        const EditSession::DocumentChangeScope change(
+            m_session, {m_document, {"/tmp/b.hsp", "/tmp/b.hsp"}}, Place());
+        throw std::runtime_error("the file could not be read");
+      },
+      std::runtime_error);
+  EXPECT_FALSE(m_session.CanUndo());
+  m_editor.SelectTab(3);
+  ToggleStick();
+  ASSERT_TRUE(Undo());
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(m_document, DocumentState{});
+}
+
+// An undo whose apply throws still leaves the session recording: the next edit is a step.
+TEST_F(EditSessionTest, AnUndoThatThrowsLeavesTheSessionRecording) {
+  m_editor.SelectTab(2);
+  ToggleStick();
+  EXPECT_THROW(m_session.Undo([](const HistoryMove&) { throw std::runtime_error("no memory"); }),
+               std::runtime_error);
+  const Byte deadZone = m_editor.CurrentRecord().deadZone();
+  m_editor.SetDeadZone(0);
+  ASSERT_NE(m_editor.CurrentRecord().deadZone(), deadZone);
+  ASSERT_TRUE(Undo()) << "the edit after the failed undo was recorded";
+  EXPECT_EQ(m_editor.CurrentRecord().deadZone(), deadZone);
 }
 
 // The newest steps are kept up to the bound: undo stops at the oldest one kept.

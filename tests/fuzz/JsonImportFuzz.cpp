@@ -1,12 +1,12 @@
-// The JSON import of the command-line tool. Contract: any text is either refused, with the field
-// and the problem named and the set left as it was, or accepted; an accepted set starts with a
-// loadable byte and comes back byte for byte through an export and a second import. Nothing may
-// throw or crash.
+// The profile JSON import (quenvar-cli import, a pasted profile). Contract: any text is either
+// refused, with the field and the problem named and the set left as it was, or accepted; an
+// accepted set starts with a loadable byte and comes back byte for byte through an export and a
+// second import. Nothing may throw or crash.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "cli/ProfileJson.h"
+#include "exchange/ProfileJson.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/DefaultProfileSet.h"
 #include "profile/ProfileFile.h"

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "editing/SlotControlTable.h"
 #include "profile/SlotLabels.h"
 
 namespace quenvar {
@@ -91,11 +90,10 @@ TEST(SlotLabelsTest, GroupsAndCaptions) {
   EXPECT_EQ(GroupCaption(SlotGroup::Special), "特殊動作");
 }
 
-TEST(SlotLabelsTest, TurboSlotsAreThoseWithATurboSelectorAndInTheTurboGroup) {
-  for (const SlotControlRow& row : kSlotControlTable) {
-    SCOPED_TRACE(row.slot);
-    EXPECT_EQ(HasTurbo(row.slot), row.turboId != 0);
-    EXPECT_EQ(HasTurbo(row.slot), GroupOf(row.slot) == SlotGroup::TurboButtons);
+TEST(SlotLabelsTest, TurboSlotsAreThoseInTheTurboGroup) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(HasTurbo(slot), GroupOf(slot) == SlotGroup::TurboButtons);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <QStyleOption>
 
 #include "UiTestSupport.h"
-#include "editing/SlotControlTable.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/SlotLabels.h"
 #include "ui/AboutDialog.h"
@@ -21,10 +20,14 @@
 #include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
+#include "ui/SlotControlTable.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar::test {
 namespace {
+
+constexpr int kStartSlot = 4;    // labelled "START" in the template
+constexpr int kCircleSlot = 13;  // "○-1"
 
 TEST(DialogUnitsTest, ConvertsEachValueRoundingHalvesAway) {
   struct Case {
@@ -130,8 +133,16 @@ TEST(DialogLayoutTest, PageTemplateBuildsEveryControl) {
   const BuiltDialog built = BuildControls(&parent, kPageControls, base);
   ExpectBuiltAsTemplate(built, kPageControls, base, true);
   // The mode labels' placeholders, replaced at set-up.
-  EXPECT_EQ(built.Get<QLabel>(1091)->text(), QStringLiteral("タッチパッド"));
-  EXPECT_EQ(built.Get<QLabel>(1089)->text(), QStringLiteral("START"));
+  EXPECT_EQ(built.Get<QLabel>(ModeLabelId(kTouchPadSlot))->text(), QStringLiteral("タッチパッド"));
+  EXPECT_EQ(built.Get<QLabel>(ModeLabelId(kStartSlot))->text(), QStringLiteral("START"));
+}
+
+// A slot has a turbo selector on the page exactly when it has a turbo setting.
+TEST(DialogLayoutTest, TurboSelectorsBelongToTheTurboSlots) {
+  for (const SlotControlRow& row : kSlotControlTable) {
+    SCOPED_TRACE(row.slot);
+    EXPECT_EQ(HasTurbo(row.slot), row.turboId != 0);
+  }
 }
 
 class WindowLayoutTest : public MainWindowTest {};
@@ -165,15 +176,15 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
   EXPECT_EQ(m_dlg->Controls().Control(kIdWrite)->geometry(), before);
 
   // Labels 1078 and 1083 are one pixel smaller than the other labels.
-  const int labelPixels = QFontInfo(m_page->Controls().Control(1081)->font()).pixelSize();
-  for (int id : {1078, 1083})
+  const int labelPixels =
+      QFontInfo(m_page->Controls().Control(ModeLabelId(kCircleSlot))->font()).pixelSize();
+  for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     EXPECT_EQ(QFontInfo(m_page->Controls().Control(id)->font()).pixelSize(), labelPixels - 1) << id;
 }
 
-// What the twelve mode labels read in each mode, 1078 and 1081 to 1091; any other mode reads as
-// mode 0.
+// What the twelve mode labels read in each mode, in the order of kModeLabelTable; any other mode
+// reads as mode 0.
 TEST_F(WindowLayoutTest, ModeLabelsReadAsEachModeNamesThem) {
-  constexpr int kIds[] = {1078, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091};
   const struct {
     int mode;
     std::array<const char*, 12> texts;
@@ -186,9 +197,10 @@ TEST_F(WindowLayoutTest, ModeLabelsReadAsEachModeNamesThem) {
   };
   for (const auto& [mode, texts] : kCases) {
     m_page->ApplyModeLabels(mode);
-    for (std::size_t i = 0; i < std::size(kIds); ++i) {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << " label " << kIds[i]);
-      const auto* label = qobject_cast<const QLabel*>(m_page->Controls().Control(kIds[i]));
+    for (std::size_t i = 0; i < kModeLabelTable.size(); ++i) {
+      const int id = kModeLabelTable[i].labelId;
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " label " << id);
+      const auto* label = qobject_cast<const QLabel*>(m_page->Controls().Control(id));
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->text(), QString::fromUtf8(texts[i]));
     }

@@ -19,12 +19,14 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
-#include "editing/SlotControlTable.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/AboutDialog.h"
+#include "ui/SlotControlTable.h"
 
 namespace quenvar::test {
 namespace {
+
+constexpr int kCrossTurboId = TurboSelectorId(12);  // the turbo selector of slot 12, "×"
 
 class MainWindowFlowTest : public MainWindowTest {
  protected:
@@ -58,16 +60,18 @@ TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
 TEST_F(MainWindowFlowTest, TabAndModeReachTheEditor) {
   ClickTab(4);
   EXPECT_EQ(Editor().Tab(), 4);
-  QTest::keyClick(m_page->Controls().Get<QComboBox>(1049), Qt::Key_Down);  // an edit on F5, PS3
-  QTest::keyClick(Modes(), Qt::Key_Down);                                  // "PS4"
+  QTest::keyClick(m_page->Controls().Get<QComboBox>(kCrossTurboId),
+                  Qt::Key_Down);           // an edit on F5, PS3
+  QTest::keyClick(Modes(), Qt::Key_Down);  // "PS4"
   Ticks(1);
   EXPECT_EQ(Editor().Mode(), 1);
   EXPECT_EQ(Editor().Tab(), 4);
   EXPECT_EQ(Editor().Working(), DefaultProfileSet().Block(1));
-  EXPECT_EQ(m_page->Controls().Get<QComboBox>(1049)->currentText(), QStringLiteral(" "));
+  EXPECT_EQ(m_page->Controls().Get<QComboBox>(kCrossTurboId)->currentText(), QStringLiteral(" "));
   QTest::keyClick(Modes(), Qt::Key_Up);  // back to "PS3": the edit is there
   Ticks(1);
-  EXPECT_EQ(m_page->Controls().Get<QComboBox>(1049)->currentText(), QStringLiteral("連射ホールド"));
+  EXPECT_EQ(m_page->Controls().Get<QComboBox>(kCrossTurboId)->currentText(),
+            QStringLiteral("連射ホールド"));
 }
 
 TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {

@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "UiTestSupport.h"
-#include "editing/SlotControlTable.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/SlotLabels.h"
+#include "ui/ModeLabelTable.h"
+#include "ui/SlotControlTable.h"
 
 namespace quenvar::test {
 namespace {
@@ -28,16 +30,25 @@ class MappingPageTest : public MainWindowTest {
   // The factory record of slot 12 holds Space; slot 31 holds Q.
   static constexpr int kCrossSlot = 12;
   static constexpr int kQSlot = 31;
+  static constexpr int kCircleSlot = 13;  // labelled "○-1"
+  static constexpr int kCrossTurboId = TurboSelectorId(kCrossSlot);
 };
 
 TEST_F(MappingPageTest, StartsOnTheFactoryProfileOfF1) {
-  const char* const kLabels[][2] = {
-      {"1078", "×"},  {"1081", "○-1"},   {"1082", "○-2"},    {"1083", "□"},
-      {"1084", "△"},  {"1085", "L2"},    {"1086", "R2"},     {"1087", "L1"},
-      {"1088", "R1"}, {"1089", "Start"}, {"1090", "Select"}, {"1091", ""},
+  // The mode labels by the slot each names.
+  const struct {
+    int slot;
+    const char* text;
+  } kLabels[] = {
+      {kCrossSlot, "×"}, {kCircleSlot, "○-1"},
+      {26, "○-2"},       {14, "□"},
+      {15, "△"},         {8, "L2"},
+      {9, "R2"},         {16, "L1"},
+      {17, "R1"},        {4, "Start"},
+      {5, "Select"},     {kTouchPadSlot, ""},
   };
-  for (const auto& [id, text] : kLabels)
-    EXPECT_EQ(LabelText(QByteArray(id).toInt()), QString::fromUtf8(text)) << id;
+  for (const auto& [slot, text] : kLabels)
+    EXPECT_EQ(LabelText(ModeLabelId(slot)), QString::fromUtf8(text)) << slot;
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("スペース"));
   EXPECT_EQ(ButtonText(11), QString());
   for (const auto& row : kSlotControlTable) {
@@ -74,11 +85,14 @@ TEST_F(MappingPageTest, ModeSelectorRelabelsAndShowsTheTouchPad) {
   QTest::keyClick(modes, Qt::Key_Down);  // the user picks "PS4"
   ASSERT_EQ(Editor().Mode(), 1);
   Ticks(1);
-  EXPECT_EQ(LabelText(1091), QStringLiteral("タッチパッド"));
+  EXPECT_EQ(LabelText(ModeLabelId(kTouchPadSlot)), QStringLiteral("タッチパッド"));
   EXPECT_EQ(ButtonText(11), QStringLiteral("T"));
-  const char* const kRows[][2] = {{"1085", "L1"}, {"1086", "R1"}, {"1087", "L2"}, {"1088", "R2"}};
-  for (const auto& [id, text] : kRows)
-    EXPECT_EQ(LabelText(QByteArray(id).toInt()), QString::fromUtf8(text));
+  const struct {
+    int slot;
+    const char* text;
+  } kRows[] = {{8, "L1"}, {9, "R1"}, {16, "L2"}, {17, "R2"}};
+  for (const auto& [slot, text] : kRows)
+    EXPECT_EQ(LabelText(ModeLabelId(slot)), QString::fromUtf8(text)) << slot;
   // The rows still show their slots' keys: 8, 9, 16 and 17.
   EXPECT_EQ(ButtonText(8), QStringLiteral("V"));
   EXPECT_EQ(ButtonText(9), QStringLiteral("G"));
@@ -87,7 +101,7 @@ TEST_F(MappingPageTest, ModeSelectorRelabelsAndShowsTheTouchPad) {
 
   QTest::keyClick(modes, Qt::Key_Up);
   Ticks(1);
-  EXPECT_EQ(LabelText(1091), QString());
+  EXPECT_EQ(LabelText(ModeLabelId(kTouchPadSlot)), QString());
   EXPECT_EQ(ButtonText(11), QString());
 }
 
@@ -132,7 +146,7 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
     if (c.slot >= 0) {
       EXPECT_EQ(ButtonText(c.slot), QString::fromUtf8(c.button));
     }
-    EXPECT_EQ(ListText(1049), QString::fromUtf8(c.turboText));
+    EXPECT_EQ(ListText(kCrossTurboId), QString::fromUtf8(c.turboText));
     EXPECT_EQ(ListText(kIdDeadZoneSelector), QString::fromUtf8(c.deadZoneText));
     EXPECT_EQ(ListText(kIdSensitivitySelector), QString::fromUtf8(c.sensitivityText));
     // Showing a value never stores one.
@@ -141,7 +155,7 @@ TEST_F(MappingPageTest, RedrawShowsWhatTheBytesMean) {
 }
 
 TEST_F(MappingPageTest, SelectorsEditOnTheUsersChoice) {
-  QTest::keyClick(m_page->Controls().Get<QComboBox>(1049), Qt::Key_Down);  // slot 12: " " -> hold
+  QTest::keyClick(m_page->Controls().Get<QComboBox>(kCrossTurboId), Qt::Key_Down);  // " " -> hold
   EXPECT_EQ(Editor().CurrentRecord().turbo(kCrossSlot), 1);
   QTest::keyClick(m_page->Controls().Get<QComboBox>(kIdDeadZoneSelector), Qt::Key_Down);  // 5 -> 6
   EXPECT_EQ(Editor().CurrentRecord().deadZone(), 30);
@@ -262,7 +276,8 @@ TEST_F(MappingPageTest, OtherMouseButtonsAssignWhileArmed) {
 // events of the main window's own controls never do.
 TEST_F(MappingPageTest, EveryPageEventPassesTheCaptureOnce) {
   ClickTab(1);
-  QWidget* label = m_page->Controls().Control(1081);  // a label passes presses to the page
+  // A label passes presses to the page.
+  QWidget* label = m_page->Controls().Control(ModeLabelId(kCircleSlot));
   const struct {
     const char* what;
     std::function<void()> act;

@@ -1,13 +1,16 @@
 // The page tick sleeps while nothing is armed and no redraw is pending, and the mice are not read
-// then; arming wakes both, and the buttons held at that moment are not new presses.
+// then; arming wakes both, and the buttons held at that moment are not new presses. The tests
+// drive the tick by hand, one OnPageTick per tick, and one short test lets the real timer run.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "editing/KeyCapture.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/MappingPage.h"
@@ -34,26 +37,40 @@ class PageTickTest : public ::testing::Test {
   ProfileEditor& Editor() { return m_page->Editor(); }
 };
 
-TEST_F(PageTickTest, TheTickRunsForARedrawOrAnArmedSlotAndSleepsOtherwise) {
+// The real timer: started for the first redraw, it runs it and stops (a few 15 ms ticks).
+TEST_F(PageTickTest, TheRealTimerRunsTheFirstRedrawAndSleeps) {
   EXPECT_TRUE(m_page->IsTickRunning()) << "the first redraw";
   WaitForSleep();
   EXPECT_FALSE(Editor().RedrawPending()) << "it slept after the redraw, not before";
+}
+
+TEST_F(PageTickTest, TheTickRunsForARedrawOrAnArmedSlotAndSleepsOtherwise) {
+  m_page->OnPageTick();  // the first redraw
+  EXPECT_FALSE(m_page->IsTickRunning());
 
   Editor().SelectTab(2);  // a commit asks for a redraw
   EXPECT_TRUE(m_page->IsTickRunning());
-  WaitForSleep();
+  m_page->OnPageTick();
+  EXPECT_FALSE(m_page->IsTickRunning());
 
-  // Armed: the tick runs until the time-out disarms it, counting every tick as before.
+  // Armed: the tick runs until the time-out disarms the slot after kArmTimeoutTicks ticks.
   Editor().HoverSlot(12);
   ASSERT_TRUE(Editor().ArmHoveredSlot());
   EXPECT_TRUE(m_page->IsTickRunning());
-  WaitForSleep();
-  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot) << "disarmed by the time-out";
+  for (int tick = 0; tick < kArmTimeoutTicks; ++tick)
+    m_page->OnPageTick();
+  EXPECT_EQ(Editor().ArmedSlot(), 12) << "still armed at the time-out";
+  EXPECT_TRUE(m_page->IsTickRunning());
+  m_page->OnPageTick();
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot) << "disarmed one tick after it";
   EXPECT_EQ(Editor().Set(), DefaultProfileSet()) << "and nothing assigned";
+  EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("スペース"))
+      << "the disarmed button redrawn in the same tick";
+  EXPECT_FALSE(m_page->IsTickRunning());
 }
 
 TEST_F(PageTickTest, MiceAreReadOnlyWhileArmedAndAButtonHeldBeforeIsNotNew) {
-  WaitForSleep();
+  m_page->OnPageTick();  // the first redraw
   Editor().SelectTab(2);
   m_page->OnPageTick();
   ASSERT_FALSE(Editor().NeedsTicks());

@@ -18,6 +18,7 @@
 #include "UiTestSupport.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/SaveQuestion.h"
+#include "ui/SlotControlTable.h"
 
 namespace quenvar::test {
 namespace {
@@ -26,8 +27,8 @@ inline constexpr std::uint32_t kScanLeftControl = 29 + 8;
 inline constexpr std::uint32_t kScanZ = 44 + 8;
 inline constexpr std::uint32_t kScanY = 21 + 8;
 constexpr Byte kLeftControlCode = 0xE0;
-constexpr int kCrossTurboId = 1049;  // turbo selector of slot 12
 constexpr int kCrossSlot = 12;
+constexpr int kCrossTurboId = TurboSelectorId(kCrossSlot);
 // One notch of a mouse wheel, turned towards the user.
 constexpr int kWheelNotch = -120;
 

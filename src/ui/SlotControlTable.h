@@ -1,10 +1,12 @@
-// Which control shows which slot: one row per slot, in the order the page binds, locks, hit-tests
-// and redraws them. The rows run in slot order except that slot 11 (the touch pad) comes last.
+// Which controls of the page show which slot: one row per slot, in the capture's slot order
+// (editing/SlotOrder.h), with the slot's assignment button and its turbo selector.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "editing/SlotOrder.h"
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
@@ -26,16 +28,18 @@ inline constexpr std::array<SlotControlRow, kSlotCount> kSlotControlTable = {{
     {36, 1067, 0},    {11, 1050, 0},
 }};
 
+// The turbo selector of `slot`, 0 where it has none.
+constexpr int TurboSelectorId(int slot) {
+  for (const auto& row : kSlotControlTable)
+    if (row.slot == slot)
+      return row.turboId;
+  return 0;
+}
+
 namespace detail {
-constexpr bool EverySlotOnce() {
-  std::array<int, kSlotCount> seen{};
-  for (const auto& row : kSlotControlTable) {
-    if (row.slot < 0 || row.slot >= kSlotCount)
-      return false;
-    ++seen[static_cast<std::size_t>(row.slot)];
-  }
-  for (int n : seen)
-    if (n != 1)
+constexpr bool FollowsSlotOrder() {
+  for (std::size_t i = 0; i < kSlotControlTable.size(); ++i)
+    if (kSlotControlTable[i].slot != kSlotOrder[i])
       return false;
   return true;
 }
@@ -46,8 +50,7 @@ constexpr int TurboRowCount() {
   return n;
 }
 }  // namespace detail
-static_assert(detail::EverySlotOnce());
+static_assert(detail::FollowsSlotOrder());
 static_assert(detail::TurboRowCount() == 11);
-static_assert(kSlotControlTable.back().slot == 11);
 
 }  // namespace quenvar
