@@ -15,28 +15,29 @@
 #include "adaptor/AdaptorLink.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
+#include "profile/Translatable.h"
 
 namespace quenvar {
 
 // Texts of the guarded write's messages, beside the adaptor's own failure messages.
 // After a failed backup: nothing was written.
 inline constexpr std::string_view kAdaptorLeftText =
-    "Quenvarの内容は書き換えずにそのままにしました。";
+    QUENVAR_TR_NOOP("Quenvar", "Quenvarの内容は書き換えずにそのままにしました。");
 inline constexpr std::string_view kBackupNotKeptText =
-    "書き込む前のバックアップを保存できませんでした。";
+    QUENVAR_TR_NOOP("Quenvar", "書き込む前のバックアップを保存できませんでした。");
 // The read-back after the checksum step.
 inline constexpr std::string_view kReadBackFailedText =
-    "書き込んだ内容を読み出して照合できませんでした。";
-inline constexpr std::string_view kReadBackFailedCaption = "エラー";
-inline constexpr std::string_view kNewBlockInPlaceText =
-    "読み出して照合したところ、新しい設定はQuenvarに書き込まれています。";
-inline constexpr std::string_view kNewBlockNotInPlaceText =
-    "読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。";
+    QUENVAR_TR_NOOP("Quenvar", "書き込んだ内容を読み出して照合できませんでした。");
+inline constexpr std::string_view kReadBackFailedCaption = QUENVAR_TR_NOOP("Caption", "エラー");
+inline constexpr std::string_view kNewBlockInPlaceText = QUENVAR_TR_NOOP(
+    "Quenvar", "読み出して照合したところ、新しい設定はQuenvarに書き込まれています。");
+inline constexpr std::string_view kNewBlockNotInPlaceText = QUENVAR_TR_NOOP(
+    "Quenvar", "読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。");
 // Names the backup after a failure that may have changed the adaptor.
 inline constexpr std::string_view kBackupNamedText =
-    "書き込む前のQuenvarの内容は次のバックアップに保存してあります:";
-inline constexpr std::string_view kRestoreHintText =
-    "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。";
+    QUENVAR_TR_NOOP("Quenvar", "書き込む前のQuenvarの内容は次のバックアップに保存してあります:");
+inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
+    "Quenvar", "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。");
 
 // Where a guarded write stopped.
 enum class GuardedStep {

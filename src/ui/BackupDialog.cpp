@@ -25,7 +25,7 @@ constexpr int kDialogHeight = 320;
 std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now) {
   const std::vector<ModeDifference> differences = SetDifferences(backup, now);
   if (differences.empty())
-    return std::string(kRestoreSameText);
+    return Tr(kRestoreSameText).toStdString();
   std::string text;
   for (const ModeDifference& difference : differences) {
     if (!text.empty())
@@ -34,7 +34,7 @@ std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now) {
     for (const int tab : difference.profiles)
       text += " F" + std::to_string(tab + 1);
     if (difference.afterRecords)
-      text += " " + std::string(kRestoreOtherBytesText);
+      text += " " + Tr(kRestoreOtherBytesText).toStdString();
   }
   return text;
 }
@@ -42,23 +42,23 @@ std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now) {
 std::string BackupPurposeText(const BackupEntry& entry) {
   const std::string_view what =
       entry.reason == BackupReason::Resetting ? kRestoreResettingText : kRestoreWritingText;
-  return std::string(what) + " " + BackupModeName(entry.mode);
+  return Tr(what).toStdString() + " " + BackupModeName(entry.mode);
 }
 
 BackupDialog::BackupDialog(const std::vector<BackupEntry>& backups,
                            const std::vector<std::optional<ProfileSet>>& contents,
                            const ProfileSet& now, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(Utf8(kRestoreDialogTitle));
+  setWindowTitle(Tr(kRestoreDialogTitle));
   resize(kDialogWidth, kDialogHeight);
   auto* layout = new QVBoxLayout(this);
   m_list = new QTreeWidget(this);
   m_list->setColumnCount(kColumnCount);
   m_list->setHeaderLabels(
-      {Utf8(kRestoreTimeHeader), Utf8(kRestoreModeHeader), Utf8(kRestoreDifferenceHeader)});
+      {Tr(kRestoreTimeHeader), Tr(kRestoreModeHeader), Tr(kRestoreDifferenceHeader)});
   m_list->setRootIsDecorated(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->setAccessibleName(Utf8(kRestoreDialogTitle));
+  m_list->setAccessibleName(Tr(kRestoreDialogTitle));
   for (std::size_t i = 0; i < backups.size(); ++i) {
     auto* item = new QTreeWidgetItem(m_list);
     item->setText(kTimeColumn, QString::fromStdString(backups[i].ShownTime()));
@@ -73,8 +73,8 @@ BackupDialog::BackupDialog(const std::vector<BackupEntry>& backups,
   layout->addWidget(m_list);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* load = buttons->addButton(Utf8(kRestoreLoadText), QDialogButtonBox::AcceptRole);
-  buttons->addButton(Utf8(kRestoreCancelText), QDialogButtonBox::RejectRole);
+  QPushButton* load = buttons->addButton(Tr(kRestoreLoadText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(Tr(kRestoreCancelText), QDialogButtonBox::RejectRole);
   load->setDefault(true);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

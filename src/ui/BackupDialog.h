@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QtGlobal>
 
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
@@ -17,23 +18,28 @@ class QTreeWidget;
 
 namespace quenvar {
 
-inline constexpr std::string_view kRestoreDialogTitle = "バックアップから復元";
-inline constexpr std::string_view kRestoreTimeHeader = "日時";
-inline constexpr std::string_view kRestoreModeHeader = "書き込んだモード";
-inline constexpr std::string_view kRestoreDifferenceHeader = "今の設定との違い";
-inline constexpr std::string_view kRestoreWritingText = "書き込み";
-inline constexpr std::string_view kRestoreResettingText = "リセット";
-inline constexpr std::string_view kRestoreSameText = "違いなし";
-inline constexpr std::string_view kRestoreOtherBytesText = "その他";
-inline constexpr std::string_view kRestoreLoadText = "読み込む";
-inline constexpr std::string_view kRestoreCancelText = "キャンセル";
+inline constexpr std::string_view kRestoreDialogTitle =
+    QT_TRANSLATE_NOOP("Quenvar", "バックアップから復元");
+inline constexpr std::string_view kRestoreTimeHeader = QT_TRANSLATE_NOOP("Quenvar", "日時");
+inline constexpr std::string_view kRestoreModeHeader =
+    QT_TRANSLATE_NOOP("Quenvar", "書き込んだモード");
+inline constexpr std::string_view kRestoreDifferenceHeader =
+    QT_TRANSLATE_NOOP("Quenvar", "今の設定との違い");
+inline constexpr std::string_view kRestoreWritingText = QT_TRANSLATE_NOOP("Quenvar", "書き込み");
+inline constexpr std::string_view kRestoreResettingText = QT_TRANSLATE_NOOP("Quenvar", "リセット");
+inline constexpr std::string_view kRestoreSameText = QT_TRANSLATE_NOOP("Quenvar", "違いなし");
+inline constexpr std::string_view kRestoreOtherBytesText = QT_TRANSLATE_NOOP("Quenvar", "その他");
+inline constexpr std::string_view kRestoreLoadText = QT_TRANSLATE_NOOP("Quenvar", "読み込む");
+inline constexpr std::string_view kRestoreCancelText = QT_TRANSLATE_NOOP("Quenvar", "キャンセル");
 // When the folder holds none.
-inline constexpr std::string_view kNoBackupsText =
-    "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存されます:";
+inline constexpr std::string_view kNoBackupsText = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存されます:");
 // After a backup was loaded into the editor.
-inline constexpr std::string_view kRestoreLoadedText =
+inline constexpr std::string_view kRestoreLoadedText = QT_TRANSLATE_NOOP(
+    "Quenvar",
     "バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押して"
-    "ください。";
+    "ください。");
 
 // "PS4 F1 F3 その他, PS3 F12": where `backup` differs from `now`, mode by mode; kRestoreSameText
 // when it does not. UTF-8.

@@ -84,7 +84,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
   void ShowMessage(std::string_view text, std::string_view caption) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
+    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.

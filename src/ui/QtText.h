@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 namespace quenvar {
 
@@ -25,6 +26,25 @@ inline QString Tr(std::string_view text, const char* context = kTextContext) {
     return QString();
   const std::string key(text);  // the lookup wants a terminated string
   return QCoreApplication::translate(context, key.c_str());
+}
+
+// A message in the window's language. A message made of several texts, one a line, with a path
+// or a reason between them, has no translation as a whole: its lines are looked up one by one,
+// and a line that is no text of ours (a path, the system's reason) stays as it is.
+inline QString TrMessage(std::string_view text) {
+  const QString whole = Tr(text);
+  if (whole != Utf8(text) || text.find('\n') == std::string_view::npos)
+    return whole;
+  QStringList lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    lines << Tr(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 // A message box's caption in the window's language.

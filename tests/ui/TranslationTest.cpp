@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "UiTestSupport.h"
+#include "adaptor/GuardedWrite.h"
 #include "exchange/ProfilePaste.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
@@ -135,6 +136,26 @@ TEST_F(EnglishWindowTest, RefusalsSpeakEnglishAndKeepTheReadersWords) {
       text.startsWith(QStringLiteral("The clipboard does not hold a profile.\n"
                                      "The field format is not valid.\n\nDetails: format ")))
       << text.toStdString();
+}
+
+// A failed write's message is several texts with the backup's path between them: each text is
+// in English, and the path is kept as it is.
+TEST_F(EnglishWindowTest, AFailedWriteSpeaksEnglishAndNamesItsBackup) {
+  GuardedWriteResult result;
+  result.failedAt = GuardedStep::Write;
+  result.outcome = DeviceOutcome::VerifyFailed;
+  result.readBackDone = true;
+  result.readBackMatches = false;
+  result.backup.path = "/home/someone/backups/2026-12-16T12-00-05 before writing PS3.hsp";
+  const GuardedMessage message = GuardedWriteFailureMessage(result);
+  const QString shown = TrMessage(message.text);
+  EXPECT_FALSE(HasJapanese(shown)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(
+      QStringLiteral("\n/home/someone/backups/2026-12-16T12-00-05 before writing PS3.hsp\n")))
+      << shown.toStdString();
+  EXPECT_FALSE(HasJapanese(TrCaption(kReadBackFailedCaption)));
+  // A text that is one of ours as a whole is looked up as a whole.
+  EXPECT_EQ(TrMessage(kAdaptorLeftText), Tr(kAdaptorLeftText));
 }
 
 // Japanese is the texts' own language: its translation changes nothing, and Qt's standard

@@ -1,438 +1,512 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
-    <context>
-        <name>Caption</name>
-        <message>
-            <source>読み込み</source>
-            <translation>Read</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>Write</translation>
-        </message>
-        <message>
-            <source>リセット</source>
-            <translation>Reset</translation>
-        </message>
-        <message>
-            <source>Error</source>
-            <translation>Error</translation>
-        </message>
-        <message>
-            <source>エラー</source>
-            <translation>Error</translation>
-        </message>
-        <message>
-            <source>ERROR</source>
-            <translation>Error</translation>
-        </message>
-        <message>
-            <source>OK</source>
-            <translation>Save</translation>
-        </message>
-    </context>
-    <context>
-        <name>Quenvar</name>
-        <message>
-            <source>Device version Read Error!</source>
-            <translation>Could not read the adaptor's version.</translation>
-        </message>
-        <message>
-            <source>Read Profile error!</source>
-            <translation>Could not read the profiles from the adaptor.</translation>
-        </message>
-        <message>
-            <source>Device Rom Erase error!</source>
-            <translation>Could not erase the adaptor's memory.</translation>
-        </message>
-        <message>
-            <source>Device Rom Update error!</source>
-            <translation>Could not send the profiles to the adaptor.</translation>
-        </message>
-        <message>
-            <source>Device Rom Write error!</source>
-            <translation>Could not write the profiles into the adaptor's memory.</translation>
-        </message>
-        <message>
-            <source>Device Checksum Read error!</source>
-            <translation>Could not read the adaptor's checksum.</translation>
-        </message>
-        <message>
-            <source>Verify error!</source>
-            <translation>Verify error: the adaptor did not confirm what was written.</translation>
-        </message>
-        <message>
-            <source>Quenvar内の設定を読み込みました。</source>
-            <translation>The settings were read from the Quenvar.</translation>
-        </message>
-        <message>
-            <source>Quenvarに設定を保存しました。</source>
-            <translation>The settings were written to the Quenvar.</translation>
-        </message>
-        <message>
-            <source>Quenvar内の設定をリセットしました。</source>
-            <translation>The settings in the Quenvar were reset to the factory defaults.</translation>
-        </message>
-        <message>
-            <source>Quenvarが見つかりましたが、開く権限がありません。
+<context>
+    <name>Caption</name>
+    <message>
+        <source>読み込み</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>エラー</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>復元</source>
+        <translation>Restore</translation>
+    </message>
+</context>
+<context>
+    <name>Quenvar</name>
+    <message>
+        <source>Device version Read Error!</source>
+        <translation>Could not read the adaptor&apos;s version.</translation>
+    </message>
+    <message>
+        <source>Read Profile error!</source>
+        <translation>Could not read the profiles from the adaptor.</translation>
+    </message>
+    <message>
+        <source>Device Rom Erase error!</source>
+        <translation>Could not erase the adaptor&apos;s memory.</translation>
+    </message>
+    <message>
+        <source>Device Rom Update error!</source>
+        <translation>Could not send the profiles to the adaptor.</translation>
+    </message>
+    <message>
+        <source>Device Rom Write error!</source>
+        <translation>Could not write the profiles into the adaptor&apos;s memory.</translation>
+    </message>
+    <message>
+        <source>Device Checksum Read error!</source>
+        <translation>Could not read the adaptor&apos;s checksum.</translation>
+    </message>
+    <message>
+        <source>Verify error!</source>
+        <translation>Verify error: the adaptor did not confirm what was written.</translation>
+    </message>
+    <message>
+        <source>Quenvar内の設定を読み込みました。</source>
+        <translation>The settings were read from the Quenvar.</translation>
+    </message>
+    <message>
+        <source>Quenvarに設定を保存しました。</source>
+        <translation>The settings were written to the Quenvar.</translation>
+    </message>
+    <message>
+        <source>Quenvar内の設定をリセットしました。</source>
+        <translation>The settings in the Quenvar were reset to the factory defaults.</translation>
+    </message>
+    <message>
+        <source>F1の設定内容は変更できません。</source>
+        <translation>Profile F1 cannot be changed.</translation>
+    </message>
+    <message>
+        <source>F1 Mode can&apos;t be cleared to black</source>
+        <translation>Profile F1 cannot be cleared.</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。</source>
+        <translation>The clipboard does not hold a profile.</translation>
+    </message>
+    <message>
+        <source>クリップボードにプロファイルがありません。</source>
+        <translation>There is no profile on the clipboard.</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>cannot open the file</translation>
+    </message>
+    <message>
+        <source>cannot create the file</source>
+        <translation>cannot create the file</translation>
+    </message>
+    <message>
+        <source>cannot read the file</source>
+        <translation>cannot read the file</translation>
+    </message>
+    <message>
+        <source>cannot write the file</source>
+        <translation>cannot write the file</translation>
+    </message>
+    <message>
+        <source>not a profile file</source>
+        <translation>not a profile file</translation>
+    </message>
+    <message>
+        <source>This file doesn&apos;t have a correct format...</source>
+        <translation>This file is not a profile file: it is shorter than 4096 bytes or does not start with a key code.</translation>
+    </message>
+    <message>
+        <source>上↑</source>
+        <translation>Up ↑</translation>
+    </message>
+    <message>
+        <source>下↓</source>
+        <translation>Down ↓</translation>
+    </message>
+    <message>
+        <source>左←</source>
+        <translation>Left ←</translation>
+    </message>
+    <message>
+        <source>右→</source>
+        <translation>Right →</translation>
+    </message>
+    <message>
+        <source>タッチパッド</source>
+        <translation>Touchpad</translation>
+    </message>
+    <message>
+        <source>左上↖</source>
+        <translation>Up-left ↖</translation>
+    </message>
+    <message>
+        <source>右上➚</source>
+        <translation>Up-right ➚</translation>
+    </message>
+    <message>
+        <source>左下↙</source>
+        <translation>Down-left ↙</translation>
+    </message>
+    <message>
+        <source>右下↘</source>
+        <translation>Down-right ↘</translation>
+    </message>
+    <message>
+        <source>特殊動作②</source>
+        <translation>Special 2</translation>
+    </message>
+    <message>
+        <source>特殊動作①</source>
+        <translation>Special 1</translation>
+    </message>
+    <message>
+        <source>特殊動作④</source>
+        <translation>Special 4</translation>
+    </message>
+    <message>
+        <source>特殊動作③</source>
+        <translation>Special 3</translation>
+    </message>
+    <message>
+        <source>十字キー</source>
+        <translation>D-pad</translation>
+    </message>
+    <message>
+        <source>ボタン                   連射/連射ホールド</source>
+        <translation>Buttons                   Rapid fire/hold</translation>
+    </message>
+    <message>
+        <source>ボタン</source>
+        <translation>Buttons</translation>
+    </message>
+    <message>
+        <source>左スティック</source>
+        <translation>Left stick</translation>
+    </message>
+    <message>
+        <source>十字キー/左スティック</source>
+        <translation>D-pad / left stick</translation>
+    </message>
+    <message>
+        <source>特殊動作</source>
+        <translation>Special actions</translation>
+    </message>
+    <message>
+        <source>マウス移動</source>
+        <translation>Mouse movement</translation>
+    </message>
+    <message>
+        <source>割り当て</source>
+        <translation>Stick</translation>
+    </message>
+    <message>
+        <source>マウスY軸</source>
+        <translation>Y axis</translation>
+    </message>
+    <message>
+        <source>デッドゾーン</source>
+        <translation>Dead zone</translation>
+    </message>
+    <message>
+        <source>マウス感度</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>連射ホールド</source>
+        <translation>Rapid hold</translation>
+    </message>
+    <message>
+        <source>連射</source>
+        <translation>Rapid fire</translation>
+    </message>
+    <message>
+        <source>右スティック</source>
+        <translation>Right stick</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>反転</source>
+        <translation>Inverted</translation>
+    </message>
+    <message>
+        <source>コピーライト</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Quenvar 設定 V1.03
+キーボードとマウスの
+割り当てを編集します</source>
+        <translation>Quenvar Settings V1.03
+Edits the keyboard and
+mouse assignments</translation>
+    </message>
+    <message>
+        <source>Quenvar&#x3000;設定エディタ&#x3000;V1.03</source>
+        <translation>Quenvar Settings Editor V1.03</translation>
+    </message>
+    <message>
+        <source>接続製品情報</source>
+        <translation>Connected product</translation>
+    </message>
+    <message>
+        <source>製品名: </source>
+        <translation>Product: </translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>書き込み</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>読み込み</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>設定ファイル</source>
+        <translation>Profile file</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>初期値</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</source>
+        <translation>No installed font covers Japanese: Japanese names will show as boxes. Install fonts-noto-cjk or fonts-ipafont-gothic.</translation>
+    </message>
+    <message>
+        <source> (デモ / demo)</source>
+        <translation> (demo)</translation>
+    </message>
+    <message>
+        <source>スペース</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>左Ctrl</source>
+        <translation>Left Ctrl</translation>
+    </message>
+    <message>
+        <source>左Shift</source>
+        <translation>Left Shift</translation>
+    </message>
+    <message>
+        <source>左Alt</source>
+        <translation>Left Alt</translation>
+    </message>
+    <message>
+        <source>左Win</source>
+        <translation>Left Win</translation>
+    </message>
+    <message>
+        <source>右Ctrl</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>右Shift</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>右Alt</source>
+        <translation>Right Alt</translation>
+    </message>
+    <message>
+        <source>右Win</source>
+        <translation>Right Win</translation>
+    </message>
+    <message>
+        <source>マウス左</source>
+        <translation>Left click</translation>
+    </message>
+    <message>
+        <source>マウス右</source>
+        <translation>Right click</translation>
+    </message>
+    <message>
+        <source>マウス中</source>
+        <translation>Middle click</translation>
+    </message>
+    <message>
+        <source>マウスB4</source>
+        <translation>Mouse 4</translation>
+    </message>
+    <message>
+        <source>マウスB5</source>
+        <translation>Mouse 5</translation>
+    </message>
+    <message>
+        <source>&amp;コピーライト</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Profile save OK</source>
+        <translation>The profiles were saved.</translation>
+    </message>
+    <message>
+        <source>キー入力</source>
+        <translation>Press a key</translation>
+    </message>
+    <message>
+        <source>項目 %1 の内容が正しくありません。</source>
+        <translation>The field %1 is not valid.</translation>
+    </message>
+    <message>
+        <source>テキスト全体がプロファイルのJSONになっていません。</source>
+        <translation>The text is not a profile&apos;s JSON.</translation>
+    </message>
+    <message>
+        <source>詳細: %1</source>
+        <translation>Details: %1</translation>
+    </message>
+    <message>
+        <source>プロファイルをコピー</source>
+        <translation>Copy profile</translation>
+    </message>
+    <message>
+        <source>プロファイルを貼り付け</source>
+        <translation>Paste profile</translation>
+    </message>
+    <message>
+        <source>初期値に戻す</source>
+        <translation>Restore default</translation>
+    </message>
+    <message>
+        <source>変更が保存されていません。保存しますか？</source>
+        <translation>Your changes have not been saved. Save them?</translation>
+    </message>
+    <message>
+        <source>保存しない</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>HSP Files (*.hsp);;All File (*.*)</source>
+        <translation>Profile files (*.hsp);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>未接続</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
 udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
 A Quenvar adaptor was found but cannot be opened (no permission).
 Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
   sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw</source>
-            <translation>A Quenvar adaptor was found but cannot be opened (no permission).
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
+        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
 Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
   sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw</translation>
-        </message>
-        <message>
-            <source>F1の設定内容は変更できません。</source>
-            <translation>Profile F1 cannot be changed.</translation>
-        </message>
-        <message>
-            <source>F1 Mode can't be cleared to black</source>
-            <translation>Profile F1 cannot be cleared.</translation>
-        </message>
-        <message>
-            <source>クリップボードの内容はプロファイルとして読めません。</source>
-            <translation>The clipboard does not hold a profile.</translation>
-        </message>
-        <message>
-            <source>クリップボードにプロファイルがありません。</source>
-            <translation>There is no profile on the clipboard.</translation>
-        </message>
-        <message>
-            <source>cannot open the file</source>
-            <translation>cannot open the file</translation>
-        </message>
-        <message>
-            <source>cannot create the file</source>
-            <translation>cannot create the file</translation>
-        </message>
-        <message>
-            <source>cannot read the file</source>
-            <translation>cannot read the file</translation>
-        </message>
-        <message>
-            <source>cannot write the file</source>
-            <translation>cannot write the file</translation>
-        </message>
-        <message>
-            <source>not a profile file</source>
-            <translation>not a profile file</translation>
-        </message>
-        <message>
-            <source>This file doesn't have a correct format...</source>
-            <translation>This file is not a profile file: it is shorter than 4096 bytes or does not start with a key code.</translation>
-        </message>
-        <message>
-            <source>上↑</source>
-            <translation>Up ↑</translation>
-        </message>
-        <message>
-            <source>下↓</source>
-            <translation>Down ↓</translation>
-        </message>
-        <message>
-            <source>左←</source>
-            <translation>Left ←</translation>
-        </message>
-        <message>
-            <source>右→</source>
-            <translation>Right →</translation>
-        </message>
-        <message>
-            <source>タッチパッド</source>
-            <translation>Touchpad</translation>
-        </message>
-        <message>
-            <source>左上↖</source>
-            <translation>Up-left ↖</translation>
-        </message>
-        <message>
-            <source>右上➚</source>
-            <translation>Up-right ➚</translation>
-        </message>
-        <message>
-            <source>左下↙</source>
-            <translation>Down-left ↙</translation>
-        </message>
-        <message>
-            <source>右下↘</source>
-            <translation>Down-right ↘</translation>
-        </message>
-        <message>
-            <source>特殊動作②</source>
-            <translation>Special 2</translation>
-        </message>
-        <message>
-            <source>特殊動作①</source>
-            <translation>Special 1</translation>
-        </message>
-        <message>
-            <source>特殊動作④</source>
-            <translation>Special 4</translation>
-        </message>
-        <message>
-            <source>特殊動作③</source>
-            <translation>Special 3</translation>
-        </message>
-        <message>
-            <source>十字キー</source>
-            <translation>D-pad</translation>
-        </message>
-        <message>
-            <source>ボタン                   連射/連射ホールド</source>
-            <translation>Buttons                   Rapid fire/hold</translation>
-        </message>
-        <message>
-            <source>ボタン</source>
-            <translation>Buttons</translation>
-        </message>
-        <message>
-            <source>左スティック</source>
-            <translation>Left stick</translation>
-        </message>
-        <message>
-            <source>十字キー/左スティック</source>
-            <translation>D-pad / left stick</translation>
-        </message>
-        <message>
-            <source>特殊動作</source>
-            <translation>Special actions</translation>
-        </message>
-        <message>
-            <source>マウス移動</source>
-            <translation>Mouse movement</translation>
-        </message>
-        <message>
-            <source>割り当て</source>
-            <translation>Stick</translation>
-        </message>
-        <message>
-            <source>マウスY軸</source>
-            <translation>Y axis</translation>
-        </message>
-        <message>
-            <source>デッドゾーン</source>
-            <translation>Dead zone</translation>
-        </message>
-        <message>
-            <source>マウス感度</source>
-            <translation>Sensitivity</translation>
-        </message>
-        <message>
-            <source>連射ホールド</source>
-            <translation>Rapid hold</translation>
-        </message>
-        <message>
-            <source>連射</source>
-            <translation>Rapid fire</translation>
-        </message>
-        <message>
-            <source>右スティック</source>
-            <translation>Right stick</translation>
-        </message>
-        <message>
-            <source>通常</source>
-            <translation>Normal</translation>
-        </message>
-        <message>
-            <source>反転</source>
-            <translation>Inverted</translation>
-        </message>
-        <message>
-            <source>コピーライト</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>Quenvar 設定 V1.03
-キーボードとマウスの
-割り当てを編集します</source>
-            <translation>Quenvar Settings V1.03
-Edits the keyboard and
-mouse assignments</translation>
-        </message>
-        <message>
-            <source>Quenvar　設定エディタ　V1.03</source>
-            <translation>Quenvar Settings Editor V1.03</translation>
-        </message>
-        <message>
-            <source>接続製品情報</source>
-            <translation>Connected product</translation>
-        </message>
-        <message>
-            <source>製品名: </source>
-            <translation>Product: </translation>
-        </message>
-        <message>
-            <source>開く</source>
-            <translation>Open</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>Save</translation>
-        </message>
-        <message>
-            <source>書き込み</source>
-            <translation>Write</translation>
-        </message>
-        <message>
-            <source>リセット</source>
-            <translation>Reset</translation>
-        </message>
-        <message>
-            <source>読み込み</source>
-            <translation>Read</translation>
-        </message>
-        <message>
-            <source>設定ファイル</source>
-            <translation>Profile file</translation>
-        </message>
-        <message>
-            <source>モード</source>
-            <translation>Mode</translation>
-        </message>
-        <message>
-            <source>設定</source>
-            <translation>Profile</translation>
-        </message>
-        <message>
-            <source>初期値</source>
-            <translation>Default</translation>
-        </message>
-        <message>
-            <source>クリア</source>
-            <translation>Clear</translation>
-        </message>
-        <message>
-            <source>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</source>
-            <translation>No installed font covers Japanese: Japanese names will show as boxes. Install fonts-noto-cjk or fonts-ipafont-gothic.</translation>
-        </message>
-        <message>
-            <source> (デモ / demo)</source>
-            <translation> (demo)</translation>
-        </message>
-        <message>
-            <source>スペース</source>
-            <translation>Space</translation>
-        </message>
-        <message>
-            <source>左Ctrl</source>
-            <translation>Left Ctrl</translation>
-        </message>
-        <message>
-            <source>左Shift</source>
-            <translation>Left Shift</translation>
-        </message>
-        <message>
-            <source>左Alt</source>
-            <translation>Left Alt</translation>
-        </message>
-        <message>
-            <source>左Win</source>
-            <translation>Left Win</translation>
-        </message>
-        <message>
-            <source>右Ctrl</source>
-            <translation>Right Ctrl</translation>
-        </message>
-        <message>
-            <source>右Shift</source>
-            <translation>Right Shift</translation>
-        </message>
-        <message>
-            <source>右Alt</source>
-            <translation>Right Alt</translation>
-        </message>
-        <message>
-            <source>右Win</source>
-            <translation>Right Win</translation>
-        </message>
-        <message>
-            <source>マウス左</source>
-            <translation>Left click</translation>
-        </message>
-        <message>
-            <source>マウス右</source>
-            <translation>Right click</translation>
-        </message>
-        <message>
-            <source>マウス中</source>
-            <translation>Middle click</translation>
-        </message>
-        <message>
-            <source>マウスB4</source>
-            <translation>Mouse 4</translation>
-        </message>
-        <message>
-            <source>マウスB5</source>
-            <translation>Mouse 5</translation>
-        </message>
-        <message>
-            <source>&amp;コピーライト</source>
-            <translation>&amp;About</translation>
-        </message>
-        <message>
-            <source>元に戻す</source>
-            <translation>Undo</translation>
-        </message>
-        <message>
-            <source>やり直し</source>
-            <translation>Redo</translation>
-        </message>
-        <message>
-            <source>Profile save OK</source>
-            <translation>The profiles were saved.</translation>
-        </message>
-        <message>
-            <source>キー入力</source>
-            <translation>Press a key</translation>
-        </message>
-        <message>
-            <source>項目 %1 の内容が正しくありません。</source>
-            <translation>The field %1 is not valid.</translation>
-        </message>
-        <message>
-            <source>テキスト全体がプロファイルのJSONになっていません。</source>
-            <translation>The text is not a profile's JSON.</translation>
-        </message>
-        <message>
-            <source>詳細: %1</source>
-            <translation>Details: %1</translation>
-        </message>
-        <message>
-            <source>プロファイルをコピー</source>
-            <translation>Copy profile</translation>
-        </message>
-        <message>
-            <source>プロファイルを貼り付け</source>
-            <translation>Paste profile</translation>
-        </message>
-        <message>
-            <source>初期値に戻す</source>
-            <translation>Restore default</translation>
-        </message>
-        <message>
-            <source>変更が保存されていません。保存しますか？</source>
-            <translation>Your changes have not been saved. Save them?</translation>
-        </message>
-        <message>
-            <source>保存しない</source>
-            <translation>Don't Save</translation>
-        </message>
-        <message>
-            <source>キャンセル</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>HSP Files (*.hsp);;All File (*.*)</source>
-            <translation>Profile files (*.hsp);;All files (*.*)</translation>
-        </message>
-        <message>
-            <source>未接続</source>
-            <translation>not connected</translation>
-        </message>
-    </context>
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
+    </message>
+    <message>
+        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>The Quenvar was left as it was: nothing was written.</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。</source>
+        <translation>The backup taken before writing could not be saved.</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。</source>
+        <translation>What was written could not be read back and confirmed.</translation>
+    </message>
+    <message>
+        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
+        <translation>Read back and compared: the new settings are in the Quenvar.</translation>
+    </message>
+    <message>
+        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
+        <translation>Read back and compared: the new settings are not in the Quenvar.</translation>
+    </message>
+    <message>
+        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
+        <translation>What the Quenvar held before the write is kept in this backup:</translation>
+    </message>
+    <message>
+        <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
+        <translation>To put it back, load it with "Restore from backup…" and write each mode.</translation>
+    </message>
+    <message>
+        <source>バックアップから復元</source>
+        <translation>Restore from backup</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>書き込んだモード</source>
+        <translation>Taken before</translation>
+    </message>
+    <message>
+        <source>今の設定との違い</source>
+        <translation>Differs from the editor in</translation>
+    </message>
+    <message>
+        <source>違いなし</source>
+        <translation>no difference</translation>
+    </message>
+    <message>
+        <source>その他</source>
+        <translation>other bytes</translation>
+    </message>
+    <message>
+        <source>読み込む</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
+        <translation>There are no backups yet.
+Before each write and reset, what the Quenvar holds is kept here:</translation>
+    </message>
+    <message>
+        <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
+        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press "Write".</translation>
+    </message>
+    <message>
+        <source>バックアップから復元…</source>
+        <translation>Restore from backup…</translation>
+    </message>
+</context>
 </TS>

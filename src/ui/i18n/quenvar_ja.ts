@@ -1,440 +1,514 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="ja">
-    <context>
-        <name>Caption</name>
-        <message>
-            <source>読み込み</source>
-            <translation>読み込み</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>保存</translation>
-        </message>
-        <message>
-            <source>リセット</source>
-            <translation>リセット</translation>
-        </message>
-        <message>
-            <source>Error</source>
-            <translation>Error</translation>
-        </message>
-        <message>
-            <source>エラー</source>
-            <translation>エラー</translation>
-        </message>
-        <message>
-            <source>ERROR</source>
-            <translation>ERROR</translation>
-        </message>
-        <message>
-            <source>OK</source>
-            <translation>OK</translation>
-        </message>
-    </context>
-    <context>
-        <name>Quenvar</name>
-        <message>
-            <source>Device version Read Error!</source>
-            <translation>Device version Read Error!</translation>
-        </message>
-        <message>
-            <source>Read Profile error!</source>
-            <translation>Read Profile error!</translation>
-        </message>
-        <message>
-            <source>Device Rom Erase error!</source>
-            <translation>Device Rom Erase error!</translation>
-        </message>
-        <message>
-            <source>Device Rom Update error!</source>
-            <translation>Device Rom Update error!</translation>
-        </message>
-        <message>
-            <source>Device Rom Write error!</source>
-            <translation>Device Rom Write error!</translation>
-        </message>
-        <message>
-            <source>Device Checksum Read error!</source>
-            <translation>Device Checksum Read error!</translation>
-        </message>
-        <message>
-            <source>Verify error!</source>
-            <translation>Verify error!</translation>
-        </message>
-        <message>
-            <source>Quenvar内の設定を読み込みました。</source>
-            <translation>Quenvar内の設定を読み込みました。</translation>
-        </message>
-        <message>
-            <source>Quenvarに設定を保存しました。</source>
-            <translation>Quenvarに設定を保存しました。</translation>
-        </message>
-        <message>
-            <source>Quenvar内の設定をリセットしました。</source>
-            <translation>Quenvar内の設定をリセットしました。</translation>
-        </message>
-        <message>
-            <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw</source>
-            <translation>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw</translation>
-        </message>
-        <message>
-            <source>F1の設定内容は変更できません。</source>
-            <translation>F1の設定内容は変更できません。</translation>
-        </message>
-        <message>
-            <source>F1 Mode can't be cleared to black</source>
-            <translation>F1 Mode can't be cleared to black</translation>
-        </message>
-        <message>
-            <source>クリップボードの内容はプロファイルとして読めません。</source>
-            <translation>クリップボードの内容はプロファイルとして読めません。</translation>
-        </message>
-        <message>
-            <source>クリップボードにプロファイルがありません。</source>
-            <translation>クリップボードにプロファイルがありません。</translation>
-        </message>
-        <message>
-            <source>cannot open the file</source>
-            <translation>cannot open the file</translation>
-        </message>
-        <message>
-            <source>cannot create the file</source>
-            <translation>cannot create the file</translation>
-        </message>
-        <message>
-            <source>cannot read the file</source>
-            <translation>cannot read the file</translation>
-        </message>
-        <message>
-            <source>cannot write the file</source>
-            <translation>cannot write the file</translation>
-        </message>
-        <message>
-            <source>not a profile file</source>
-            <translation>not a profile file</translation>
-        </message>
-        <message>
-            <source>This file doesn't have a correct format...</source>
-            <translation>This file doesn't have a correct format...</translation>
-        </message>
-        <message>
-            <source>上↑</source>
-            <translation>上↑</translation>
-        </message>
-        <message>
-            <source>下↓</source>
-            <translation>下↓</translation>
-        </message>
-        <message>
-            <source>左←</source>
-            <translation>左←</translation>
-        </message>
-        <message>
-            <source>右→</source>
-            <translation>右→</translation>
-        </message>
-        <message>
-            <source>タッチパッド</source>
-            <translation>タッチパッド</translation>
-        </message>
-        <message>
-            <source>左上↖</source>
-            <translation>左上↖</translation>
-        </message>
-        <message>
-            <source>右上➚</source>
-            <translation>右上➚</translation>
-        </message>
-        <message>
-            <source>左下↙</source>
-            <translation>左下↙</translation>
-        </message>
-        <message>
-            <source>右下↘</source>
-            <translation>右下↘</translation>
-        </message>
-        <message>
-            <source>特殊動作②</source>
-            <translation>特殊動作②</translation>
-        </message>
-        <message>
-            <source>特殊動作①</source>
-            <translation>特殊動作①</translation>
-        </message>
-        <message>
-            <source>特殊動作④</source>
-            <translation>特殊動作④</translation>
-        </message>
-        <message>
-            <source>特殊動作③</source>
-            <translation>特殊動作③</translation>
-        </message>
-        <message>
-            <source>十字キー</source>
-            <translation>十字キー</translation>
-        </message>
-        <message>
-            <source>ボタン                   連射/連射ホールド</source>
-            <translation>ボタン                   連射/連射ホールド</translation>
-        </message>
-        <message>
-            <source>ボタン</source>
-            <translation>ボタン</translation>
-        </message>
-        <message>
-            <source>左スティック</source>
-            <translation>左スティック</translation>
-        </message>
-        <message>
-            <source>十字キー/左スティック</source>
-            <translation>十字キー/左スティック</translation>
-        </message>
-        <message>
-            <source>特殊動作</source>
-            <translation>特殊動作</translation>
-        </message>
-        <message>
-            <source>マウス移動</source>
-            <translation>マウス移動</translation>
-        </message>
-        <message>
-            <source>割り当て</source>
-            <translation>割り当て</translation>
-        </message>
-        <message>
-            <source>マウスY軸</source>
-            <translation>マウスY軸</translation>
-        </message>
-        <message>
-            <source>デッドゾーン</source>
-            <translation>デッドゾーン</translation>
-        </message>
-        <message>
-            <source>マウス感度</source>
-            <translation>マウス感度</translation>
-        </message>
-        <message>
-            <source>連射ホールド</source>
-            <translation>連射ホールド</translation>
-        </message>
-        <message>
-            <source>連射</source>
-            <translation>連射</translation>
-        </message>
-        <message>
-            <source>右スティック</source>
-            <translation>右スティック</translation>
-        </message>
-        <message>
-            <source>通常</source>
-            <translation>通常</translation>
-        </message>
-        <message>
-            <source>反転</source>
-            <translation>反転</translation>
-        </message>
-        <message>
-            <source>コピーライト</source>
-            <translation>コピーライト</translation>
-        </message>
-        <message>
-            <source>Quenvar 設定 V1.03
+<context>
+    <name>Caption</name>
+    <message>
+        <source>読み込み</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>エラー</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERROR</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>復元</source>
+        <translation>復元</translation>
+    </message>
+</context>
+<context>
+    <name>Quenvar</name>
+    <message>
+        <source>Device version Read Error!</source>
+        <translation>Device version Read Error!</translation>
+    </message>
+    <message>
+        <source>Read Profile error!</source>
+        <translation>Read Profile error!</translation>
+    </message>
+    <message>
+        <source>Device Rom Erase error!</source>
+        <translation>Device Rom Erase error!</translation>
+    </message>
+    <message>
+        <source>Device Rom Update error!</source>
+        <translation>Device Rom Update error!</translation>
+    </message>
+    <message>
+        <source>Device Rom Write error!</source>
+        <translation>Device Rom Write error!</translation>
+    </message>
+    <message>
+        <source>Device Checksum Read error!</source>
+        <translation>Device Checksum Read error!</translation>
+    </message>
+    <message>
+        <source>Verify error!</source>
+        <translation>Verify error!</translation>
+    </message>
+    <message>
+        <source>Quenvar内の設定を読み込みました。</source>
+        <translation>Quenvar内の設定を読み込みました。</translation>
+    </message>
+    <message>
+        <source>Quenvarに設定を保存しました。</source>
+        <translation>Quenvarに設定を保存しました。</translation>
+    </message>
+    <message>
+        <source>Quenvar内の設定をリセットしました。</source>
+        <translation>Quenvar内の設定をリセットしました。</translation>
+    </message>
+    <message>
+        <source>F1の設定内容は変更できません。</source>
+        <translation>F1の設定内容は変更できません。</translation>
+    </message>
+    <message>
+        <source>F1 Mode can&apos;t be cleared to black</source>
+        <translation>F1 Mode can&apos;t be cleared to black</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。</source>
+        <translation>クリップボードの内容はプロファイルとして読めません。</translation>
+    </message>
+    <message>
+        <source>クリップボードにプロファイルがありません。</source>
+        <translation>クリップボードにプロファイルがありません。</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>cannot open the file</translation>
+    </message>
+    <message>
+        <source>cannot create the file</source>
+        <translation>cannot create the file</translation>
+    </message>
+    <message>
+        <source>cannot read the file</source>
+        <translation>cannot read the file</translation>
+    </message>
+    <message>
+        <source>cannot write the file</source>
+        <translation>cannot write the file</translation>
+    </message>
+    <message>
+        <source>not a profile file</source>
+        <translation>not a profile file</translation>
+    </message>
+    <message>
+        <source>This file doesn&apos;t have a correct format...</source>
+        <translation>This file doesn&apos;t have a correct format...</translation>
+    </message>
+    <message>
+        <source>上↑</source>
+        <translation>上↑</translation>
+    </message>
+    <message>
+        <source>下↓</source>
+        <translation>下↓</translation>
+    </message>
+    <message>
+        <source>左←</source>
+        <translation>左←</translation>
+    </message>
+    <message>
+        <source>右→</source>
+        <translation>右→</translation>
+    </message>
+    <message>
+        <source>タッチパッド</source>
+        <translation>タッチパッド</translation>
+    </message>
+    <message>
+        <source>左上↖</source>
+        <translation>左上↖</translation>
+    </message>
+    <message>
+        <source>右上➚</source>
+        <translation>右上➚</translation>
+    </message>
+    <message>
+        <source>左下↙</source>
+        <translation>左下↙</translation>
+    </message>
+    <message>
+        <source>右下↘</source>
+        <translation>右下↘</translation>
+    </message>
+    <message>
+        <source>特殊動作②</source>
+        <translation>特殊動作②</translation>
+    </message>
+    <message>
+        <source>特殊動作①</source>
+        <translation>特殊動作①</translation>
+    </message>
+    <message>
+        <source>特殊動作④</source>
+        <translation>特殊動作④</translation>
+    </message>
+    <message>
+        <source>特殊動作③</source>
+        <translation>特殊動作③</translation>
+    </message>
+    <message>
+        <source>十字キー</source>
+        <translation>十字キー</translation>
+    </message>
+    <message>
+        <source>ボタン                   連射/連射ホールド</source>
+        <translation>ボタン                   連射/連射ホールド</translation>
+    </message>
+    <message>
+        <source>ボタン</source>
+        <translation>ボタン</translation>
+    </message>
+    <message>
+        <source>左スティック</source>
+        <translation>左スティック</translation>
+    </message>
+    <message>
+        <source>十字キー/左スティック</source>
+        <translation>十字キー/左スティック</translation>
+    </message>
+    <message>
+        <source>特殊動作</source>
+        <translation>特殊動作</translation>
+    </message>
+    <message>
+        <source>マウス移動</source>
+        <translation>マウス移動</translation>
+    </message>
+    <message>
+        <source>割り当て</source>
+        <translation>割り当て</translation>
+    </message>
+    <message>
+        <source>マウスY軸</source>
+        <translation>マウスY軸</translation>
+    </message>
+    <message>
+        <source>デッドゾーン</source>
+        <translation>デッドゾーン</translation>
+    </message>
+    <message>
+        <source>マウス感度</source>
+        <translation>マウス感度</translation>
+    </message>
+    <message>
+        <source>連射ホールド</source>
+        <translation>連射ホールド</translation>
+    </message>
+    <message>
+        <source>連射</source>
+        <translation>連射</translation>
+    </message>
+    <message>
+        <source>右スティック</source>
+        <translation>右スティック</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>通常</translation>
+    </message>
+    <message>
+        <source>反転</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>コピーライト</source>
+        <translation>コピーライト</translation>
+    </message>
+    <message>
+        <source>Quenvar 設定 V1.03
 キーボードとマウスの
 割り当てを編集します</source>
-            <translation>Quenvar 設定 V1.03
+        <translation>Quenvar 設定 V1.03
 キーボードとマウスの
 割り当てを編集します</translation>
-        </message>
-        <message>
-            <source>Quenvar　設定エディタ　V1.03</source>
-            <translation>Quenvar　設定エディタ　V1.03</translation>
-        </message>
-        <message>
-            <source>接続製品情報</source>
-            <translation>接続製品情報</translation>
-        </message>
-        <message>
-            <source>製品名: </source>
-            <translation>製品名: </translation>
-        </message>
-        <message>
-            <source>開く</source>
-            <translation>開く</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>保存</translation>
-        </message>
-        <message>
-            <source>書き込み</source>
-            <translation>書き込み</translation>
-        </message>
-        <message>
-            <source>リセット</source>
-            <translation>リセット</translation>
-        </message>
-        <message>
-            <source>読み込み</source>
-            <translation>読み込み</translation>
-        </message>
-        <message>
-            <source>設定ファイル</source>
-            <translation>設定ファイル</translation>
-        </message>
-        <message>
-            <source>モード</source>
-            <translation>モード</translation>
-        </message>
-        <message>
-            <source>設定</source>
-            <translation>設定</translation>
-        </message>
-        <message>
-            <source>初期値</source>
-            <translation>初期値</translation>
-        </message>
-        <message>
-            <source>クリア</source>
-            <translation>クリア</translation>
-        </message>
-        <message>
-            <source>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</source>
-            <translation>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</translation>
-        </message>
-        <message>
-            <source> (デモ / demo)</source>
-            <translation> (デモ / demo)</translation>
-        </message>
-        <message>
-            <source>スペース</source>
-            <translation>スペース</translation>
-        </message>
-        <message>
-            <source>左Ctrl</source>
-            <translation>左Ctrl</translation>
-        </message>
-        <message>
-            <source>左Shift</source>
-            <translation>左Shift</translation>
-        </message>
-        <message>
-            <source>左Alt</source>
-            <translation>左Alt</translation>
-        </message>
-        <message>
-            <source>左Win</source>
-            <translation>左Win</translation>
-        </message>
-        <message>
-            <source>右Ctrl</source>
-            <translation>右Ctrl</translation>
-        </message>
-        <message>
-            <source>右Shift</source>
-            <translation>右Shift</translation>
-        </message>
-        <message>
-            <source>右Alt</source>
-            <translation>右Alt</translation>
-        </message>
-        <message>
-            <source>右Win</source>
-            <translation>右Win</translation>
-        </message>
-        <message>
-            <source>マウス左</source>
-            <translation>マウス左</translation>
-        </message>
-        <message>
-            <source>マウス右</source>
-            <translation>マウス右</translation>
-        </message>
-        <message>
-            <source>マウス中</source>
-            <translation>マウス中</translation>
-        </message>
-        <message>
-            <source>マウスB4</source>
-            <translation>マウスB4</translation>
-        </message>
-        <message>
-            <source>マウスB5</source>
-            <translation>マウスB5</translation>
-        </message>
-        <message>
-            <source>&amp;コピーライト</source>
-            <translation>&amp;コピーライト</translation>
-        </message>
-        <message>
-            <source>元に戻す</source>
-            <translation>元に戻す</translation>
-        </message>
-        <message>
-            <source>やり直し</source>
-            <translation>やり直し</translation>
-        </message>
-        <message>
-            <source>Profile save OK</source>
-            <translation>Profile save OK</translation>
-        </message>
-        <message>
-            <source>キー入力</source>
-            <translation>キー入力</translation>
-        </message>
-        <message>
-            <source>項目 %1 の内容が正しくありません。</source>
-            <translation>項目 %1 の内容が正しくありません。</translation>
-        </message>
-        <message>
-            <source>テキスト全体がプロファイルのJSONになっていません。</source>
-            <translation>テキスト全体がプロファイルのJSONになっていません。</translation>
-        </message>
-        <message>
-            <source>詳細: %1</source>
-            <translation>詳細: %1</translation>
-        </message>
-        <message>
-            <source>プロファイルをコピー</source>
-            <translation>プロファイルをコピー</translation>
-        </message>
-        <message>
-            <source>プロファイルを貼り付け</source>
-            <translation>プロファイルを貼り付け</translation>
-        </message>
-        <message>
-            <source>初期値に戻す</source>
-            <translation>初期値に戻す</translation>
-        </message>
-        <message>
-            <source>変更が保存されていません。保存しますか？</source>
-            <translation>変更が保存されていません。保存しますか？</translation>
-        </message>
-        <message>
-            <source>保存しない</source>
-            <translation>保存しない</translation>
-        </message>
-        <message>
-            <source>キャンセル</source>
-            <translation>キャンセル</translation>
-        </message>
-        <message>
-            <source>HSP Files (*.hsp);;All File (*.*)</source>
-            <translation>HSP Files (*.hsp);;All File (*.*)</translation>
-        </message>
-        <message>
-            <source>未接続</source>
-            <translation>未接続</translation>
-        </message>
-    </context>
+    </message>
+    <message>
+        <source>Quenvar&#x3000;設定エディタ&#x3000;V1.03</source>
+        <translation>Quenvar&#x3000;設定エディタ&#x3000;V1.03</translation>
+    </message>
+    <message>
+        <source>接続製品情報</source>
+        <translation>接続製品情報</translation>
+    </message>
+    <message>
+        <source>製品名: </source>
+        <translation>製品名: </translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>書き込み</source>
+        <translation>書き込み</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>読み込み</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>設定ファイル</source>
+        <translation>設定ファイル</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>モード</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>初期値</source>
+        <translation>初期値</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</source>
+        <translation>日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。</translation>
+    </message>
+    <message>
+        <source> (デモ / demo)</source>
+        <translation> (デモ / demo)</translation>
+    </message>
+    <message>
+        <source>スペース</source>
+        <translation>スペース</translation>
+    </message>
+    <message>
+        <source>左Ctrl</source>
+        <translation>左Ctrl</translation>
+    </message>
+    <message>
+        <source>左Shift</source>
+        <translation>左Shift</translation>
+    </message>
+    <message>
+        <source>左Alt</source>
+        <translation>左Alt</translation>
+    </message>
+    <message>
+        <source>左Win</source>
+        <translation>左Win</translation>
+    </message>
+    <message>
+        <source>右Ctrl</source>
+        <translation>右Ctrl</translation>
+    </message>
+    <message>
+        <source>右Shift</source>
+        <translation>右Shift</translation>
+    </message>
+    <message>
+        <source>右Alt</source>
+        <translation>右Alt</translation>
+    </message>
+    <message>
+        <source>右Win</source>
+        <translation>右Win</translation>
+    </message>
+    <message>
+        <source>マウス左</source>
+        <translation>マウス左</translation>
+    </message>
+    <message>
+        <source>マウス右</source>
+        <translation>マウス右</translation>
+    </message>
+    <message>
+        <source>マウス中</source>
+        <translation>マウス中</translation>
+    </message>
+    <message>
+        <source>マウスB4</source>
+        <translation>マウスB4</translation>
+    </message>
+    <message>
+        <source>マウスB5</source>
+        <translation>マウスB5</translation>
+    </message>
+    <message>
+        <source>&amp;コピーライト</source>
+        <translation>&amp;コピーライト</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>Profile save OK</source>
+        <translation>Profile save OK</translation>
+    </message>
+    <message>
+        <source>キー入力</source>
+        <translation>キー入力</translation>
+    </message>
+    <message>
+        <source>項目 %1 の内容が正しくありません。</source>
+        <translation>項目 %1 の内容が正しくありません。</translation>
+    </message>
+    <message>
+        <source>テキスト全体がプロファイルのJSONになっていません。</source>
+        <translation>テキスト全体がプロファイルのJSONになっていません。</translation>
+    </message>
+    <message>
+        <source>詳細: %1</source>
+        <translation>詳細: %1</translation>
+    </message>
+    <message>
+        <source>プロファイルをコピー</source>
+        <translation>プロファイルをコピー</translation>
+    </message>
+    <message>
+        <source>プロファイルを貼り付け</source>
+        <translation>プロファイルを貼り付け</translation>
+    </message>
+    <message>
+        <source>初期値に戻す</source>
+        <translation>初期値に戻す</translation>
+    </message>
+    <message>
+        <source>変更が保存されていません。保存しますか？</source>
+        <translation>変更が保存されていません。保存しますか？</translation>
+    </message>
+    <message>
+        <source>保存しない</source>
+        <translation>保存しない</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>HSP Files (*.hsp);;All File (*.*)</source>
+        <translation>HSP Files (*.hsp);;All File (*.*)</translation>
+    </message>
+    <message>
+        <source>未接続</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
+        <translation>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
+    </message>
+    <message>
+        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>Quenvarの内容は書き換えずにそのままにしました。</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。</source>
+        <translation>書き込む前のバックアップを保存できませんでした。</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。</source>
+        <translation>書き込んだ内容を読み出して照合できませんでした。</translation>
+    </message>
+    <message>
+        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
+        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</translation>
+    </message>
+    <message>
+        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
+        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
+        <translation>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</translation>
+    </message>
+    <message>
+        <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
+        <translation>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</translation>
+    </message>
+    <message>
+        <source>バックアップから復元</source>
+        <translation>バックアップから復元</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>書き込んだモード</source>
+        <translation>書き込んだモード</translation>
+    </message>
+    <message>
+        <source>今の設定との違い</source>
+        <translation>今の設定との違い</translation>
+    </message>
+    <message>
+        <source>違いなし</source>
+        <translation>違いなし</translation>
+    </message>
+    <message>
+        <source>その他</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>読み込む</source>
+        <translation>読み込む</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
+        <translation>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:</translation>
+    </message>
+    <message>
+        <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
+        <translation>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</translation>
+    </message>
+    <message>
+        <source>バックアップから復元…</source>
+        <translation>バックアップから復元…</translation>
+    </message>
+</context>
 </TS>
