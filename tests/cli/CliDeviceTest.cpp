@@ -22,27 +22,10 @@ namespace {
 class CliDeviceTest : public CliTest {
  protected:
   CliDeviceTest() { m_hooks.clock = &m_clock; }
-  // Writes keep their backups in the test's own folder.
-  void SetUp() override {
-    CliTest::SetUp();
-    const char* state = std::getenv("XDG_STATE_HOME");
-    m_savedState = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
-    setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
-  }
-  void TearDown() override {
-    if (m_savedState)
-      setenv("XDG_STATE_HOME", m_savedState->c_str(), 1);
-    else
-      unsetenv("XDG_STATE_HOME");
-    CliTest::TearDown();
-  }
-  std::filesystem::path BackupFolder() const { return Path("state/quenvar/backups"); }
-
   std::string Flash() const { return "--simulated=" + Path("flash.bin"); }
 
   RecordingClock m_clock;  // the write's busy poll must not sleep in a test
   CliHooks m_hooks;
-  std::optional<std::string> m_savedState;
 };
 
 // Sends and fetches of the fault schedule count from 1, the version check that opens every

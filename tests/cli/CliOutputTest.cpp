@@ -159,22 +159,8 @@ struct Case {
 class CliOutputTest : public CliTest {
  protected:
   CliOutputTest() { m_hooks.clock = &m_clock; }
-  // Writes keep their backups beside the test's folder, never in the user's, and out of the
-  // folder whose entries each case compares.
-  void SetUp() override {
-    CliTest::SetUp();
-    const char* state = std::getenv("XDG_STATE_HOME");
-    m_savedState = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
-    m_stateDir = m_dir.string() + "-state";
-    setenv("XDG_STATE_HOME", m_stateDir.c_str(), 1);
-  }
   void TearDown() override {
     SetFileFaultHook(nullptr);
-    if (m_savedState)
-      setenv("XDG_STATE_HOME", m_savedState->c_str(), 1);
-    else
-      unsetenv("XDG_STATE_HOME");
-    fs::remove_all(m_stateDir);
     CliTest::TearDown();
   }
 
@@ -287,9 +273,6 @@ class CliOutputTest : public CliTest {
 
   RecordingClock m_clock;  // the write's busy poll must not sleep in a test
   CliHooks m_hooks;
-
-  std::optional<std::string> m_savedState;
-  std::string m_stateDir;
 };
 
 const std::string kFactory = SetText(DefaultProfileSet());

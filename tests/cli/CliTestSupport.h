@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -49,6 +51,20 @@ inline void WriteSet(const std::filesystem::path& path, const ProfileSet& set) {
 }
 
 // A fresh folder per test, removed afterwards.
+inline constexpr const char* kStateVariable = "XDG_STATE_HOME";
+
+// Sets the state folder's variable, or unsets it for null.
+inline void SetStateVariable(const char* value) {
+#ifdef _WIN32
+  _putenv_s(kStateVariable, value != nullptr ? value : "");
+#else
+  if (value != nullptr)
+    setenv(kStateVariable, value, 1);
+  else
+    unsetenv(kStateVariable);
+#endif
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,9 +84,23 @@ class CliTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
     m_dir = pattern;
 #endif
+    // Writes keep their backups beside the test's folder: never in the user's state folder,
+    // and out of the folder whose entries a test compares.
+    const char* state = std::getenv(kStateVariable);
+    m_savedState = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
+    SetStateVariable(StateFolder().string().c_str());
   }
   void TearDown() override {
+    SetStateVariable(m_savedState ? m_savedState->c_str() : nullptr);
+    std::filesystem::remove_all(StateFolder());
     std::filesystem::remove_all(m_dir);
+  }
+
+  std::filesystem::path StateFolder() const {
+    return m_dir.string() + "-state";
+  }
+  std::filesystem::path BackupFolder() const {
+    return StateFolder() / "quenvar" / "backups";
   }
 
   std::string Path(std::string_view name) const {
@@ -90,6 +120,7 @@ class CliTest : public ::testing::Test {
   }
 
   std::filesystem::path m_dir;
+  std::optional<std::string> m_savedState;  // the state folder variable before the test
 };
 
 inline std::string TestData(std::string_view name) {
