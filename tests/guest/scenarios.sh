@@ -71,6 +71,17 @@ silent_ms() { awk '!/^#/ { if (/ !/) failed = $1; else ok = $1 } END { print fai
 # From a trace: the milliseconds from the connection's version reply (report 2) to the end.
 operation_ms() { awk '!/^#/ { n++; if (n == 2) start = $1; last = $1 } END { print last - start }' "$1"; }
 fetched() { cat "$@" 2>/dev/null | grep -c ' < '; }
+# From a write's trace: how its time splits into the backup read (up to the erase command), the
+# write itself (up to the first report after the checksum step) and the read-back.
+write_split() {
+  awk '!/^#/ && $2 == ">" {
+         n++; if (n == 1) start = $1
+         if ($5 == "E3" && erase == "") erase = $1
+         if (prev == "E5" && $5 != "E5" && back == "") back = $1
+         prev = $5; last = $1 }
+       !/^#/ && $2 != ">" { last = $1 }
+       END { printf "backup read %d ms, write %d ms, read-back %d ms", erase - start, back - erase, last - back }' "$1"
+}
 
 # The five operations on the plugged-in adaptor, every output report counted on both sides.
 # $1: the configuration's name; $2: the words the probe must use for its transfer; $3: the
@@ -106,7 +117,7 @@ five_operations() {
   intr=$((interrupt_out - int0))
   [ "$setr" -eq "$out" ] && [ "$intr" -eq 0 ] || failed="$failed counts"
   [ "$getr" -ge "$in" ] || failed="$failed fetches"
-  detail="SET_REPORT $setr of $out output reports, interrupt OUT $intr, GET_REPORT $getr for $in fetches; $(grep 'output reports by' /tmp/t.write | head -1 | sed 's/^# [^:]*: //')"
+  detail="SET_REPORT $setr of $out output reports, interrupt OUT $intr, GET_REPORT $getr for $in fetches; write: $(write_split /tmp/t.write); $(grep 'output reports by' /tmp/t.write | head -1 | sed 's/^# [^:]*: //')"
   if [ -z "$failed" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$failed; $detail; $(cat /tmp/err)"; fi
 }
 
