@@ -213,14 +213,17 @@ unplug_case() {
   if [ -n "$ok" ]; then result "$name" ok "$seen"; else result "$name" FAIL "$seen"; fi
 }
 unplug_case "unplugged during a read (libusb)" 20 "Read Profile error!" $CLI device read /tmp/unplugged.hsp
-unplug_case "unplugged during a write (libusb)" 60 "Device Rom Update error!" $CLI device write $DATA
+# A write reads its backup first (517 reports after the version check); the faults come 57
+# reports into the write itself, in its data.
+write_fault_at=577
+unplug_case "unplugged during a write (libusb)" $write_fault_at "Device Rom Update error!" $CLI device write $DATA
 
 # A device that stops answering in the middle of a write.
 hang_case() {
   name=$1
   bound=$2
   shift 2
-  plug --stop-after 60 "$@"
+  plug --stop-after $write_fault_at "$@"
   $CLI device write $DATA --trace /tmp/t.hang >/dev/null 2>/tmp/err
   status=$?
   took=$(silent_ms /tmp/t.hang)
