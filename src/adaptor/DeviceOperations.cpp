@@ -112,11 +112,8 @@ void DeviceOperations::ShowOutcome(DeviceOutcome outcome, std::string_view doneT
 template <typename Transfer>
 DeviceOutcome DeviceOperations::UnderWaitCursor(Transfer transfer) {
   m_window.SetWaitCursor(true);
-  // One time bound for everything the transfer does, however many blocks it moves.
-  const DeviceOutcome outcome = [&] {
-    const OperationDeadline deadline(m_link);
-    return transfer();
-  }();
+  // The link bounds each operation in time itself (OperationDeadline).
+  const DeviceOutcome outcome = transfer();
   // Gone before the message box comes up, on every outcome.
   m_window.SetWaitCursor(false);
   return outcome;

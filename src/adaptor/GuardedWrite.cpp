@@ -1,6 +1,7 @@
 #include "adaptor/GuardedWrite.h"
 
 #include "adaptor/DeviceOperations.h"
+#include "profile/Utf8.h"
 
 namespace quenvar {
 
@@ -13,14 +14,10 @@ bool FailedAtChecksum(DeviceOutcome outcome) {
          outcome == DeviceOutcome::StillBusy;
 }
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
 }  // namespace
 
 DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set) {
+  const OperationDeadline deadline(link);  // one bound for the four blocks
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
     ModeBlock block = read.Block(mode);
@@ -48,6 +45,8 @@ DeviceOutcome ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::v
 
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
                                 int mode, int tab, const ModeBlock& block) {
+  // One bound for the backup read, the write and the read-back together, for every caller.
+  const OperationDeadline deadline(link);
   GuardedWriteResult result;
   ProfileSet held{};
   result.outcome = ReadAllModes(link, held);
@@ -83,7 +82,7 @@ GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
   GuardedMessage message;
   message.caption = kDeviceErrorCaption;
   const auto restoreLines = [&] {
-    return "\n\n" + std::string(kBackupNamedText) + "\n" + PathText(result.backup.path) + "\n" +
+    return "\n\n" + std::string(kBackupNamedText) + "\n" + PathUtf8(result.backup.path) + "\n" +
            std::string(restoreHint);
   };
   switch (result.failedAt) {

@@ -64,10 +64,12 @@ struct GuardedWriteResult {
   }
 };
 
-// Reads the four modes' blocks into `set`, mode 0 first. `set` changes only on Success.
+// Reads the four modes' blocks into `set`, mode 0 first, within one kOperationTimeLimit. `set`
+// changes only on Success.
 DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set);
 
-// Reads and keeps the backup, writes `block` into `mode`'s area, and reads it back.
+// Reads and keeps the backup, writes `block` into `mode`'s area, and reads it back, all within
+// one kOperationTimeLimit.
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
                                 int mode, int tab, const ModeBlock& block);
 

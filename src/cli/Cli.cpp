@@ -193,10 +193,6 @@ std::filesystem::path PathArg(std::string_view text) {
   return std::string(text);
 }
 
-std::string_view SetBytes(const ProfileSet& set) {
-  return {reinterpret_cast<const char*>(set.bytes.data()), set.bytes.size()};
-}
-
 // Checks a command's output and the input it is made from before anything is read or written:
 // the kind of the output (exit kExitFileError) and that it is not the input (kExitUsage).
 // kExitOk when the command may go on.
@@ -211,8 +207,6 @@ int RunNew(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.positional.size() != 1)
     return UsageError(err, "new takes one file: new OUT.hsp");
   const Output output = ClassifyOutput(line.positional[0]);
-  if (!CheckOutputKind(output, err))
-    return kExitFileError;
   return WriteOutput(output, SetBytes(DefaultProfileSet()), out, err) ? kExitOk : kExitFileError;
 }
 

@@ -89,6 +89,11 @@ Output ClassifyOutput(std::string_view name);
 // written. Every command checks its outputs so before it touches anything.
 bool CheckOutputKind(const Output& output, std::ostream& err);
 
+// A set's 4096 bytes as text to write; valid while `set` lives.
+inline std::string_view SetBytes(const ProfileSet& set) {
+  return {reinterpret_cast<const char*>(set.bytes.data()), set.bytes.size()};
+}
+
 // Writes the whole of `bytes` to `output`: a Replace output through a temporary file and a rename
 // (an existing file is left as it was on failure), a Stream output opened and written into, a
 // Stdout output onto `out`. False with the reason on `err`.

@@ -72,7 +72,7 @@ int ListBackups(const BackupStore& store, bool json, std::ostream& out) {
       row["time"] = entry.ShownTime();
       row["before"] = ReasonName(entry.reason);
       row["mode"] = entry.mode;
-      row["modeName"] = BackupModeName(entry.mode);
+      row["modeName"] = ModeName(entry.mode);
       row["path"] = PathText(entry.path);
       doc["backups"].push_back(std::move(row));
     }
@@ -85,7 +85,7 @@ int ListBackups(const BackupStore& store, bool json, std::ostream& out) {
   }
   for (const BackupEntry& entry : entries) {
     out << entry.ShownTime() << "  before " << ReasonName(entry.reason) << ' '
-        << BackupModeName(entry.mode) << "  " << PathText(entry.path) << '\n';
+        << ModeName(entry.mode) << "  " << PathText(entry.path) << '\n';
   }
   return kExitOk;
 }
@@ -141,10 +141,10 @@ int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backu
     const int status = GuardedOutcome(link, result, kWriteDoneText, modeDone, err);
     if (status != kExitOk) {
       // The modes written before stay written: the failure says which they were.
-      err << done << std::string(BackupModeName(mode)) << ": not restored\n";
+      err << done << ModeName(mode) << ": not restored\n";
       return status;
     }
-    done += std::string(BackupModeName(mode)) + ": " + modeDone;
+    done += ModeName(mode) + ": " + modeDone;
   }
   return kExitOk;
 }
@@ -491,8 +491,7 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
   if (flash && !flash->Store(*transports.simulated, err) && status == kExitOk)
     status = kExitFileError;
   if (status == kExitOk && row->verb == DeviceVerb::Read) {
-    const std::string_view bytes(reinterpret_cast<const char*>(set.bytes.data()), kSetSize);
-    if (!WriteOutput(output, bytes, out, err))
+    if (!WriteOutput(output, SetBytes(set), out, err))
       status = kExitFileError;
     // Standard output carries the profile file itself: no line may follow it there.
     if (output.kind == OutputKind::Stdout)

@@ -11,17 +11,6 @@ std::string HexByte(Byte value) {
   return text.data();
 }
 
-std::string ModeName(int mode) {
-  switch (mode) {
-    case 0:
-      return "PS3";
-    case 1:
-      return "PS4";
-    default:
-      return "mode " + std::to_string(mode);
-  }
-}
-
 std::string ProfileName(int tab) {
   return "F" + std::to_string(tab + 1);
 }

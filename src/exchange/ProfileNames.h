@@ -7,8 +7,7 @@
 
 namespace quenvar {
 
-// "PS3", "PS4", "mode 2", "mode 3".
-std::string ModeName(int mode);
+// ModeName: profile/ProfileSet.h.
 // "F1".."F12".
 std::string ProfileName(int tab);
 // Upper-case hexadecimal, "0x" and two digits.

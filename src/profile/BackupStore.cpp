@@ -1,7 +1,6 @@
 #include "profile/BackupStore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "profile/Utf8.h"
 
 namespace quenvar {
 
@@ -25,14 +26,6 @@ constexpr ReasonWords kReasonWords[] = {
     {BackupReason::Resetting, " before resetting "},
 };
 
-struct ModeWords {
-  int mode;
-  std::string_view name;
-};
-constexpr ModeWords kModeNames[] = {{0, "PS3"}, {1, "PS4"}, {2, "mode 2"}, {3, "mode 3"}};
-static_assert(std::size(kModeNames) == kModeCount);
-
-constexpr std::string_view kBackupExtension = ".hsp";
 // "2026-12-16T12-00-05": the stamp's length and the places of its separators.
 constexpr std::size_t kStampSize = 19;
 constexpr std::string_view kStampPattern = "dddd-dd-ddTdd-dd-dd";
@@ -103,27 +96,18 @@ std::string BackupEntry::ShownTime() const {
   return shown;
 }
 
-std::string BackupModeName(int mode) {
-  for (const ModeWords& row : kModeNames) {
-    if (row.mode == mode)
-      return std::string(row.name);
-  }
-  return std::string(kModeNames[0].name);
-}
-
 std::string BackupFileName(std::string_view stamp, int sequence, BackupReason reason, int mode) {
   std::string name(stamp);
   if (sequence > 1)
     name += "-" + std::to_string(sequence);
   name += ReasonText(reason);
-  name += BackupModeName(mode);
-  name += kBackupExtension;
+  name += ModeName(mode);
+  name += kProfileExtension;
   return name;
 }
 
 std::optional<BackupEntry> ParseBackupName(const fs::path& path) {
-  const std::u8string u8 = path.filename().u8string();
-  const std::string name(u8.begin(), u8.end());
+  const std::string name = PathUtf8(path.filename());
   if (name.size() < kStampSize || !IsStamp(std::string_view(name).substr(0, kStampSize)))
     return std::nullopt;
   BackupEntry entry;
@@ -145,13 +129,13 @@ std::optional<BackupEntry> ParseBackupName(const fs::path& path) {
   // The rest must be exactly what BackupFileName writes for one reason and one mode.
   const std::string_view rest = std::string_view(name).substr(at);
   for (const ReasonWords& reason : kReasonWords) {
-    for (const ModeWords& mode : kModeNames) {
+    for (int mode = 0; mode < kModeCount; ++mode) {
       std::string expected(reason.words);
-      expected += mode.name;
-      expected += kBackupExtension;
+      expected += ModeName(mode);
+      expected += kProfileExtension;
       if (rest == expected) {
         entry.reason = reason.reason;
-        entry.mode = mode.mode;
+        entry.mode = mode;
         return entry;
       }
     }
@@ -182,21 +166,7 @@ std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet
 }
 
 FileResult LoadBackup(const fs::path& path, ProfileSet& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    return {FileStatus::CannotOpen, ec ? ec.message() : "not a file"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return {FileStatus::CannotOpen, std::strerror(errno)};
-  ProfileSet loaded;
-  in.read(reinterpret_cast<char*>(loaded.bytes.data()),
-          static_cast<std::streamsize>(loaded.bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(kSetSize)) {
-    return {FileStatus::WrongFormat, "the file holds " + std::to_string(in.gcount()) +
-                                         " bytes, fewer than " + std::to_string(kSetSize)};
-  }
-  out = loaded;
-  return {};
+  return LoadProfileFile(path, out, LoadAccess::ReadOnly, FirstByte::Any);
 }
 
 fs::path DefaultBackupFolder() {

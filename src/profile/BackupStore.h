@@ -60,9 +60,6 @@ std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet
 // The time a backup is named by.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
-// The mode's name in backup names and lists: "PS3", "PS4", "mode 2", "mode 3".
-std::string BackupModeName(int mode);
-
 // The file name of a backup (no folder).
 std::string BackupFileName(std::string_view stamp, int sequence, BackupReason reason, int mode);
 // Reads a name made by BackupFileName; nothing for any other file.

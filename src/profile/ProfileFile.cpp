@@ -348,7 +348,8 @@ FileFaultHook SetFileFaultHook(FileFaultHook hook) {
   return previous;
 }
 
-FileResult LoadProfileFile(const fs::path& path, ProfileSet& out, LoadAccess access) {
+FileResult LoadProfileFile(const fs::path& path, ProfileSet& out, LoadAccess access,
+                           FirstByte first) {
   NativeFile file;
   if (const int error = OpenStep(file, path, access == LoadAccess::ReadWrite))
     return Failure(FileStatus::CannotOpen, Reason(error));
@@ -367,7 +368,7 @@ FileResult LoadProfileFile(const fs::path& path, ProfileSet& out, LoadAccess acc
     return Failure(FileStatus::WrongFormat, "the file holds " + std::to_string(count) +
                                                 " bytes, fewer than " + std::to_string(kSetSize));
   }
-  if (loaded.bytes[0] < kMinFirstByte)
+  if (first == FirstByte::Checked && loaded.bytes[0] < kMinFirstByte)
     return Failure(FileStatus::WrongFormat, "the first byte is " + std::to_string(loaded.bytes[0]) +
                                                 ", below " + std::to_string(kMinFirstByte));
   out = loaded;

@@ -38,12 +38,16 @@ inline constexpr Byte kMinFirstByte = 4;
 // How a load opens its file. The editor opens it for reading and update, as Save will, so a file
 // it could not save back is refused at once; tools that only read open it read-only.
 enum class LoadAccess { ReadWrite, ReadOnly };
+// Whether a load refuses a set whose first byte is below kMinFirstByte. A backup of the adaptor
+// is taken as it is: the adaptor may hold such a byte, and its backup must still put it back.
+enum class FirstByte { Checked, Any };
 
 // Opens `path` (it must exist and is not truncated), reads until the end or the first error and
 // keeps the first 4096 bytes. On success `out` holds them; on any failure `out` is left exactly
 // as it was.
 FileResult LoadProfileFile(const std::filesystem::path& path, ProfileSet& out,
-                           LoadAccess access = LoadAccess::ReadWrite);
+                           LoadAccess access = LoadAccess::ReadWrite,
+                           FirstByte first = FirstByte::Checked);
 
 // Save onto a remembered file: rewrites bytes 0..4095 of an existing file in place; bytes after
 // them are left as they are. The file must exist.

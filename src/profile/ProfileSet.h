@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace quenvar {
 
@@ -25,6 +26,19 @@ inline constexpr std::size_t kRecordsSize =
     kRecordSize * kProfileCount;                 // 912: the checksummed part
 inline constexpr std::size_t kBlockSize = 1024;  // twelve records and 112 opaque bytes
 inline constexpr std::size_t kSetSize = kBlockSize * kModeCount;  // 4096: a whole profile file
+
+// How the command line, the JSON texts and the backups' names call a mode: "PS3", "PS4",
+// "mode 2", "mode 3".
+inline std::string ModeName(int mode) {
+  switch (mode) {
+    case 0:
+      return "PS3";
+    case 1:
+      return "PS4";
+    default:
+      return "mode " + std::to_string(mode);
+  }
+}
 
 // Offsets inside a record.
 inline constexpr std::size_t kDeadZoneByte = 74;  // 5 x level for levels 1..9

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ inline std::string ToUtf8(std::u16string_view text) {
     AppendUtf8(out, c);
   }
   return out;
+}
+
+// A path's name as UTF-8 text, for messages and names (on Windows the standard library converts
+// from UTF-16; on Linux the bytes are taken as they are).
+inline std::string PathUtf8(const std::filesystem::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
 }
 
 }  // namespace quenvar

@@ -30,7 +30,7 @@ std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now) {
   for (const ModeDifference& difference : differences) {
     if (!text.empty())
       text += ", ";
-    text += BackupModeName(difference.mode);
+    text += ModeName(difference.mode);
     for (const int tab : difference.profiles)
       text += " F" + std::to_string(tab + 1);
     if (difference.afterRecords)
@@ -42,7 +42,7 @@ std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now) {
 std::string BackupPurposeText(const BackupEntry& entry) {
   const std::string_view what =
       entry.reason == BackupReason::Resetting ? kRestoreResettingText : kRestoreWritingText;
-  return Tr(what).toStdString() + " " + BackupModeName(entry.mode);
+  return Tr(what).toStdString() + " " + ModeName(entry.mode);
 }
 
 BackupDialog::BackupDialog(const std::vector<BackupEntry>& backups,

@@ -33,26 +33,8 @@
 namespace quenvar {
 namespace {
 
-// The low four bits of a system command belong to the window system.
-
-// Paths go to the file system in its own encoding. A path made from UTF-8 text is converted by
-// the standard library: to UTF-16 on Windows, kept as it is on Linux, where UTF-8 is Qt's
-// file-name encoding too. Neither direction throws there: Qt's UTF-8 has no invalid sequence
-// (a lone surrogate becomes U+FFFD) and a Linux path's bytes are taken as they are.
-std::filesystem::path ToPath(const QString& name) {
-  const QByteArray utf8 = name.toUtf8();
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
-                                             static_cast<std::size_t>(utf8.size())));
-}
-
 std::string ToUtf8(const QString& text) {
   return text.toUtf8().toStdString();
-}
-
-QString FromPath(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),
-                           static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace

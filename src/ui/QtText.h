@@ -1,6 +1,7 @@
 // The program's texts are UTF-8 std::string_views; Qt wants QString, in the window's language.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,26 @@
 #include <QString>
 #include <QStringList>
 
+#include "profile/Utf8.h"
+
 namespace quenvar {
 
 inline QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Paths go to the file system in its own encoding. A path made from UTF-8 text is converted by
+// the standard library: to UTF-16 on Windows, kept as it is on Linux, where UTF-8 is Qt's
+// file-name encoding too. Neither direction throws there: Qt's UTF-8 has no invalid sequence
+// (a lone surrogate becomes U+FFFD) and a Linux path's bytes are taken as they are.
+inline std::filesystem::path ToPath(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
+                                             static_cast<std::size_t>(utf8.size())));
+}
+
+inline QString FromPath(const std::filesystem::path& path) {
+  return Utf8(PathUtf8(path));
 }
 
 // The contexts the texts are marked in (QT_TRANSLATE_NOOP, QUENVAR_TR_NOOP): every text of the

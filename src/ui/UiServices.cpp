@@ -26,12 +26,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mod
 }  // namespace
 
 QString ProfileSaveName(const QString& chosen) {
-  const QByteArray utf8 = chosen.toUtf8();
-  const std::filesystem::path written = SaveAsPath(std::filesystem::path(std::u8string(
-      reinterpret_cast<const char8_t*>(utf8.constData()), static_cast<std::size_t>(utf8.size()))));
-  const std::u8string name = written.u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(name.data()),
-                           static_cast<qsizetype>(name.size()));
+  return FromPath(SaveAsPath(ToPath(chosen)));
 }
 
 ProfileFileDialog::ProfileFileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
