@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "ui/DialogBuilder.h"
 #include "ui/GroupBox.h"
@@ -132,14 +131,6 @@ void InstallAccessibleInterfaces() {
     return true;
   }();
   (void)installed;
-}
-
-CaptionWords SplitCaption(const QString& caption) {
-  const QStringList words =
-      caption.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
-  if (words.isEmpty())
-    return {};
-  return {words.front().trimmed(), words.size() > 1 ? words.back().trimmed() : QString()};
 }
 
 QLabel* LabelBefore(const BuiltDialog& dialog, const QWidget* control) {

@@ -31,14 +31,6 @@ class SlotButtonInfo {
 // accessibleName, else their value), get the program's interfaces.
 void InstallAccessibleInterfaces();
 
-// The words of a group caption: its name, and the column word set after it (the turbo column's
-// "連射/連射ホールド"); the second is empty where the caption has one word.
-struct CaptionWords {
-  QString name;
-  QString column;
-};
-CaptionWords SplitCaption(const QString& caption);
-
 // A label's text as a name: without surrounding spaces and a trailing colon ("製品名: ").
 QString LabelAsName(const QString& labelText);
 

@@ -23,6 +23,7 @@
 #include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
+#include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
@@ -245,7 +246,7 @@ void MainWindow::NameBoxes() {
     m_productBox->setAccessibleName(LabelAsName(label->text()));
   }
   for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
-    control->setAccessibleName(SplitCaption(GroupCaptionAround(*control)).name);
+    control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
 }
 
 void MainWindow::FitToScreen() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include "profile/SlotLabels.h"
 #include "ui/CaptureInput.h"
 #include "ui/DialogFont.h"
+#include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
@@ -103,10 +105,15 @@ void MappingPage::SetUpControls() {
 
 void MappingPage::MakeRoomForTexts() {
   // Beyond what the controls show now: the mode labels' texts in every mode, and on the
-  // assignment buttons every key name and the armed text.
-  QStringList buttonTexts{Tr(kArmedButtonText)};
-  for (int code = 0; code < kKeyCodeCount; ++code)
-    buttonTexts << DisplayKeyName(static_cast<Byte>(code));
+  // assignment buttons every key name and the armed text. The buttons share one font, so the
+  // widest of those texts is the only one that can want more room.
+  const QFontMetrics buttonMetrics(m_assignButtons.front()->font());
+  QString widestButtonText = Tr(kArmedButtonText);
+  for (int code = 0; code < kKeyCodeCount; ++code) {
+    const QString name = DisplayKeyName(static_cast<Byte>(code));
+    if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
+      widestButtonText = name;
+  }
   const auto moreTexts = [&](const BuiltControl& control) {
     QStringList texts;
     for (const auto& row : kModeLabelTable)
@@ -114,7 +121,7 @@ void MappingPage::MakeRoomForTexts() {
         for (int mode = 0; mode < kModeCount; ++mode)
           texts << Tr(SlotLabel(row.slot, mode));
     if (std::ranges::find(m_assignButtons, control.widget) != m_assignButtons.end())
-      texts << buttonTexts;
+      texts << widestButtonText;
     return texts;
   };
   m_widenings = WideningsFor(m_controls, moreTexts);
@@ -205,16 +212,16 @@ void MappingPage::NameSelectors() {
     const QLabel* label = m_slotLabels[static_cast<std::size_t>(row.slot)];
     if (turbo == nullptr || label == nullptr)
       continue;
-    const CaptionWords group = SplitCaption(GroupCaptionAround(*turbo));
-    turbo->setAccessibleName(joined({group.name, label->text(), group.column}));
+    const GroupBox::CaptionParts group = GroupBox::SplitCaption(GroupCaptionAround(*turbo));
+    turbo->setAccessibleName(joined({group.left, label->text(), group.right}));
   }
   for (QComboBox* option : {m_stickList, m_yAxisList, m_deadZoneList, m_sensitivityList}) {
     QLabel* label = LabelBefore(m_controls, option);
     if (label == nullptr)
       continue;
     label->setBuddy(option);
-    option->setAccessibleName(
-        joined({SplitCaption(GroupCaptionAround(*option)).name, LabelAsName(label->text())}));
+    option->setAccessibleName(joined(
+        {GroupBox::SplitCaption(GroupCaptionAround(*option)).left, LabelAsName(label->text())}));
   }
 }
 
@@ -229,7 +236,7 @@ QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
   const int slot = SlotOfButton(button);
   if (slot == kNoSlot)
     return {};
-  QStringList words{SplitCaption(GroupCaptionAround(button)).name};
+  QStringList words{GroupBox::SplitCaption(GroupCaptionAround(button)).left};
   if (const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
       label != nullptr && !label->text().isEmpty())
     words << label->text();
@@ -242,6 +249,7 @@ QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
 QString MappingPage::AccessibleSlotDescription(const QAbstractButton& button) {
   if (SlotOfButton(button) == kNoSlot)
     return {};
+  // The button's tooltip is brought up to date too, so that both say the same.
   m_tooltips.Refresh();
   return button.toolTip();
 }
