@@ -1,5 +1,7 @@
 #include "adaptor/DeviceOperations.h"
 
+#include <string>
+
 #include "profile/DefaultProfileSet.h"
 
 namespace quenvar {
@@ -14,15 +16,21 @@ void DeviceOperations::OnTimer() {
     // Not found: the box and the buttons stay as they are. The version is asked once per
     // connection, by the search; an adaptor that fails it is kept (and kept alive) without
     // buttons until it is lost and found anew.
-    const SearchResult found = m_link.FindAdaptor();
+    // Another program's exchange is never waited for here: the next tick searches again.
+    const SearchResult found = m_link.FindAdaptor(kNoLockWait);
     NoteAccessProblem(found == SearchResult::NotFound && m_link.LastFindDeniedPermission());
     if (found == SearchResult::Verified)
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
       SetState(ConnectionState::Unverified);
-  } else if (!m_link.SendKeepAlive()) {
-    m_link.CloseAdaptor();
-    SetState(ConnectionState::Searching);
+  } else {
+    // While another program holds the adaptor, it is talking to it: the adaptor is there, and
+    // a keep-alive now could land among that program's data reports.
+    const AdaptorHold hold(m_link, kNoLockWait);
+    if (hold.Taken() && !m_link.SendKeepAlive()) {
+      m_link.CloseAdaptor();
+      SetState(ConnectionState::Searching);
+    }
   }
   m_polling = false;
 }
@@ -73,7 +81,7 @@ DeviceOutcome DeviceOperations::WriteWorking(BackupReason reason, std::string_vi
     return DeviceOutcome::Success;
   }
   const GuardedMessage message = GuardedWriteFailureMessage(result);
-  m_window.ShowMessage(message.text, message.caption);
+  m_window.ShowMessage(WithAdaptorUser(message.text, result.outcome), message.caption);
   // Written and checksummed, but not what was sent: a verification failure all the same.
   return result.outcome != DeviceOutcome::Success ? result.outcome : DeviceOutcome::VerifyFailed;
 }
@@ -105,8 +113,15 @@ void DeviceOperations::ShowOutcome(DeviceOutcome outcome, std::string_view doneT
   if (outcome == DeviceOutcome::Success) {
     m_window.ShowMessage(doneText, doneCaption);
   } else {
-    m_window.ShowMessage(DeviceOutcomeMessage(outcome), kDeviceErrorCaption);
+    m_window.ShowMessage(WithAdaptorUser(std::string(DeviceOutcomeMessage(outcome)), outcome),
+                         kDeviceErrorCaption);
   }
+}
+
+std::string DeviceOperations::WithAdaptorUser(std::string text, DeviceOutcome outcome) const {
+  if (outcome == DeviceOutcome::InUse && !m_link.AdaptorUser().empty())
+    text += "\n" + std::string(kAdaptorUserText) + "\n" + m_link.AdaptorUser();
+  return text;
 }
 
 template <typename Transfer>

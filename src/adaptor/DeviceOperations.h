@@ -46,6 +46,10 @@ inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
     "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw "
     "--subsystem-match=usb");
 
+// After the in-use message, above the program that holds the adaptor, where the system tells.
+inline constexpr std::string_view kAdaptorUserText =
+    QUENVAR_TR_NOOP("Quenvar", "使用中のプログラム:");
+
 // The connection as the user sees it.
 enum class ConnectionState {
   Searching,   // nothing held; box empty, device buttons disabled
@@ -128,6 +132,8 @@ class DeviceOperations {
   void SetState(ConnectionState state);
   // Tells the window when the search's permission problem appears or goes away.
   void NoteAccessProblem(bool denied);
+  // `text`, and when `outcome` is InUse the program that held the adaptor.
+  std::string WithAdaptorUser(std::string text, DeviceOutcome outcome) const;
   // Shows the outcome: `doneText`/`doneCaption` on success, the failure's message otherwise.
   void ShowOutcome(DeviceOutcome outcome, std::string_view doneText, std::string_view doneCaption);
   // A transfer under the wait cursor.

@@ -17,6 +17,9 @@ bool FailedAtChecksum(DeviceOutcome outcome) {
 }  // namespace
 
 DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set) {
+  const AdaptorHold hold(link);  // no other program's write between two blocks
+  if (!hold.Taken())
+    return DeviceOutcome::InUse;
   const OperationDeadline deadline(link);  // one bound for the four blocks
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
@@ -45,9 +48,17 @@ DeviceOutcome ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::v
 
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
                                 int mode, int tab, const ModeBlock& block) {
+  GuardedWriteResult result;
+  // The adaptor alone from the backup read to the read-back: a backup read while another
+  // program writes would not put the adaptor back.
+  const AdaptorHold hold(link);
+  if (!hold.Taken()) {
+    result.outcome = DeviceOutcome::InUse;
+    result.failedAt = GuardedStep::BackupRead;
+    return result;
+  }
   // One bound for the backup read, the write and the read-back together, for every caller.
   const OperationDeadline deadline(link);
-  GuardedWriteResult result;
   ProfileSet held{};
   result.outcome = ReadAllModes(link, held);
   if (result.outcome != DeviceOutcome::Success) {

@@ -119,6 +119,13 @@ int GuardedOutcome(const AdaptorLink& link, const GuardedWriteResult& result,
 // written with a backup and read-back of its own. Stops at the first failure.
 int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backup,
                   std::optional<int> onlyMode, int tab, std::string& done, std::ostream& err) {
+  // The modes found differing are still so when they are written: no other program between.
+  const AdaptorHold hold(link);
+  if (!hold.Taken()) {
+    Complain(err, DeviceOutcomeMessage(DeviceOutcome::InUse));
+    ExplainFailure(link, err);
+    return kExitDeviceError;
+  }
   std::vector<int> modes;
   if (onlyMode) {
     modes.push_back(*onlyMode);
@@ -225,6 +232,11 @@ constexpr TransferRow kTransfers[] = {
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
   const SearchResult found = link.FindAdaptor();
+  if (found == SearchResult::InUse) {
+    Complain(err, DeviceOutcomeMessage(DeviceOutcome::InUse));
+    err << "  (" << link.LastOpenError() << ")\n";
+    return false;
+  }
   if (found == SearchResult::NotFound) {
     if (link.LastFindDeniedPermission()) {
       Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
@@ -432,7 +444,8 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
       interfaces = transports.hidapi->ListVendorInterfaces();
     }
     const std::string backend = transports.simulated ? "simulated" : HidapiTransport::Version();
-    const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, transports.Top());
+    const std::vector<ProbedInterface> probed =
+        ProbeInterfaces(interfaces, transports.Top(), clock);
     std::ostringstream report;
     if (line.json)
       WriteProbeJson(backend, probed, report);

@@ -464,7 +464,7 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     </message>
     <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
-        <translation>To put it back, load it with "Restore from backup…" and write each mode.</translation>
+        <translation>To put it back, load it with &quot;Restore from backup…&quot; and write each mode.</translation>
     </message>
     <message>
         <source>バックアップから復元</source>
@@ -502,11 +502,19 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
-        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press "Write".</translation>
+        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press &quot;Write&quot;.</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
+    </message>
+    <message>
+        <source>使用中のプログラム:</source>
+        <translation>The program using it:</translation>
     </message>
 </context>
 </TS>

@@ -510,5 +510,13 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>バックアップから復元…</source>
         <translation>バックアップから復元…</translation>
     </message>
+    <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Quenvarは他のプログラムが使用中です。</translation>
+    </message>
+    <message>
+        <source>使用中のプログラム:</source>
+        <translation>使用中のプログラム:</translation>
+    </message>
 </context>
 </TS>
