@@ -282,8 +282,9 @@ TEST(ConnectionPoll, SendsNothingWhileAnotherProgramHoldsTheAdaptor) {
   for (const auto& [name, connectedBefore] : cases) {
     SCOPED_TRACE(name);
     Desk desk;
-    if (connectedBefore)
+    if (connectedBefore) {
       ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    }
     desk.sim.HoldElsewhere(kHeldForGood, kOtherProgram);
     const auto before = desk.clock.Elapsed();
     desk.ops.OnTimer();
@@ -545,8 +546,9 @@ TEST(DeviceOperationFrame, WaitsForAnotherProgramAndFailsBeforeSendingAnythingWh
     EXPECT_EQ(desk.Messages(), std::vector<std::string>{message});
     EXPECT_EQ(desk.sim.FlashImage(), flash.bytes);
     EXPECT_TRUE(desk.backups.List().empty());
-    if (op != Op::Reset)
+    if (op != Op::Reset) {
       EXPECT_EQ(desk.editor.Working(), working);
+    }
   }
 }
 

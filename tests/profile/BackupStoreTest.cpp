@@ -91,8 +91,9 @@ TEST(BackupNames, ReadBackWhatTheyWrite) {
     EXPECT_EQ(entry->sequence, c.sequence);
     EXPECT_EQ(entry->utc, c.utc);
     EXPECT_EQ(entry->stamp, "2026-12-16T12-00-05");
-    if (c.utc)
+    if (c.utc) {
       EXPECT_EQ(BackupFileName(entry->stamp, entry->sequence, entry->reason, entry->mode), c.name);
+    }
   }
 }
 
