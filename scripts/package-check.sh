@@ -12,7 +12,8 @@ readonly package=quenvar-editor
 package_state() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
 
 scripts/install-deps.sh package
-cmake --preset release >/dev/null
+source scripts/ccache-env.sh
+cmake --preset release "${launcher[@]}" >/dev/null
 cmake --build --preset release
 rm -f build/release/quenvar-editor_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
