@@ -149,12 +149,21 @@ scripts/make-release-tarball.sh "$arch" >/dev/null
 printf '#!/bin/sh\nexec pacman --dbpath "%s/db" "$@"\n' "$arch" >"$arch/pacman"
 chmod +x "$arch/pacman"
 as_builder=()
+# makepkg's build goes through ccache where it is installed, in a cache of the builder's own that
+# outlives this run (paths are taken relative to the build folder, which is new each time).
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/quenvar-makepkg-ccache"
 if [ "$(id -u)" -eq 0 ]; then
   chmod 711 "$tmp" # nobody may pass through to its own folder, and read nothing else here
   chown -R nobody:nogroup "$arch"
   as_builder=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  cache=/var/cache/quenvar-makepkg-ccache
+  mkdir -p "$cache" && chown nobody:nogroup "$cache" && chmod 700 "$cache"
 fi
-(cd "$arch" && "${as_builder[@]}" env HOME="$arch" PACMAN="$arch/pacman" PKGDEST="$arch" \
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$cache" CCACHE_BASEDIR="$arch" CCACHE_NOHASHDIR=1)
+fi
+(cd "$arch" && "${as_builder[@]}" env HOME="$arch" PACMAN="$arch/pacman" PKGDEST="$arch" "${launcher[@]}" \
   makepkg --nodeps --noconfirm >"$arch/makepkg.log" 2>&1) || {
   tail -n 30 "$arch/makepkg.log" >&2
   fail "makepkg could not build the Arch package"
