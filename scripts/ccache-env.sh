@@ -5,9 +5,9 @@
 #   CCACHE_NOHASHDIR  the build folder's path does not count either (it only reaches debug info)
 #   CCACHE_DIR        ${XDG_CACHE_HOME:-~/.cache}/quenvar-ccache, unless you chose a cache already
 #                     (CCACHE_DIR set, or a ccache.conf of your own, whose settings then stay in force)
-# Sets the array `launcher` to the CMake options that put ccache in front of the compilers (empty
-# without ccache); pass it to every `cmake --preset`.
-launcher=()
+# Sets the array `compiler_launcher` to the CMake options that put ccache in front of the
+# compilers (empty without ccache); pass it to every `cmake --preset`.
+compiler_launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -20,5 +20,5 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/quenvar-ccache"
   fi
   unset own_config conf
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  compiler_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi

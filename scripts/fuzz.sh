@@ -34,7 +34,7 @@ fi
 
 scripts/install-deps.sh fuzz
 source scripts/ccache-env.sh
-cmake --preset fuzz "${launcher[@]}" >/dev/null
+cmake --preset fuzz "${compiler_launcher[@]}" >/dev/null
 cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 
 failed=()

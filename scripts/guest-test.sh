@@ -22,7 +22,7 @@ scripts/install-deps.sh guest >/dev/null
 source scripts/ccache-env.sh
 build=build/dev
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset dev "${launcher[@]}" >/dev/null
+  cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 fi
 cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor >/dev/null
 built=$(elapsed)

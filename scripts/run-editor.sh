@@ -12,7 +12,7 @@ fi
 
 scripts/install-deps.sh
 source scripts/ccache-env.sh
-cmake --preset dev "${launcher[@]}" >/dev/null
+cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 cmake --build --preset dev --target "$program"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -11,6 +11,6 @@ preset="${1:-dev}"
 
 scripts/install-deps.sh
 source scripts/ccache-env.sh
-cmake --preset "$preset" "${launcher[@]}"
+cmake --preset "$preset" "${compiler_launcher[@]}"
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"

@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -464,7 +468,7 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     </message>
     <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
-        <translation>To put it back, load it with "Restore from backup…" and write each mode.</translation>
+        <translation>To put it back, load it with &quot;Restore from backup…&quot; and write each mode.</translation>
     </message>
     <message>
         <source>バックアップから復元</source>
@@ -502,11 +506,23 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
-        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press "Write".</translation>
+        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press &quot;Write&quot;.</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>This file holds values that this editor never writes: %1 in all, in %2.
+It was loaded as it is. Check them before you write to the Quenvar (quenvar-cli check lists them).</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Put the %1 profiles (F1 to F12) in the Quenvar back to the factory settings?
+The editor&apos;s %1 profiles become the factory ones too.</translation>
     </message>
 </context>
 </TS>
