@@ -226,6 +226,13 @@ def capture(c):
     c.key("e")
     c.expect_name("E is its key", circle, group + "E")
 
+    c.key("space")
+    c.expect_name("Space on the focused ○-1 arms it", circle, group + t["armed"])
+    c.key("Escape")
+    c.expect_name("Esc gives the arming up and ○-1 keeps its key", circle, group + "E")
+    c.check("the window is still there after Esc", c.window.get_state_set().contains(
+        Atspi.StateType.SHOWING))
+
 
 STEPS = (capture,)
 
