@@ -11,7 +11,7 @@
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/AdaptorProbe.h"
 #include "adaptor/Clock.h"
-#include "adaptor/DeviceOperations.h"
+#include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
@@ -91,24 +91,25 @@ int ListBackups(const BackupStore& store, bool json, std::ostream& out) {
 }
 
 // How the command line puts a backup back: named in the failure messages of write and reset.
-std::string RestoreHint(const GuardedWriteResult& result) {
-  return "put it back with: " + std::string(kProgramName) + " device restore \"" +
-         PathText(result.backup.path) + "\" --all";
+MessageArg RestoreHint(const GuardedWriteResult& result) {
+  return {"put it back with: " + std::string(kProgramName) + " device restore \"" +
+              PathText(result.backup.path) + "\" --all",
+          false};
 }
 
-// The reason of the last failed report, on the line under the message, when there is one.
-void ExplainFailure(const AdaptorLink& link, std::ostream& err) {
-  if (!link.LastFailure().empty())
-    err << "  (" << link.LastFailure() << ")\n";
+// The failing step's reason, on the line under the message, when there is one.
+void ExplainFailure(const std::string& reason, std::ostream& err) {
+  if (!reason.empty())
+    err << "  (" << reason << ")\n";
 }
 
 // A guarded write's outcome on the two streams.
-int GuardedOutcome(const AdaptorLink& link, const GuardedWriteResult& result,
-                   std::string_view doneText, std::string& done, std::ostream& err) {
+int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, std::string& done,
+                   std::ostream& err) {
   if (!result.ok()) {
-    Complain(err, GuardedWriteFailureMessage(result, RestoreHint(result)).text);
-    if (result.outcome != DeviceOutcome::Success)
-      ExplainFailure(link, err);
+    const DeviceMessage message = GuardedWriteFailureMessage(result, RestoreHint(result));
+    Complain(err, MessageText(message));
+    ExplainFailure(message.details, err);
     return kExitDeviceError;
   }
   done += std::string(doneText) + '\n';
@@ -123,10 +124,13 @@ int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backu
   if (onlyMode) {
     modes.push_back(*onlyMode);
   } else {
-    const DeviceOutcome outcome = ModesDiffering(link, backup, modes);
-    if (outcome != DeviceOutcome::Success) {
-      Complain(err,
-               std::string(DeviceOutcomeMessage(outcome)) + "\n" + std::string(kAdaptorLeftText));
+    const DeviceResult read = ModesDiffering(link, backup, modes);
+    if (!read.ok()) {
+      Complain(err, MessageText({kBackupReadFailedText,
+                                 {{std::string(DeviceOutcomeMessage(read.outcome)), true}},
+                                 kDeviceErrorCaption,
+                                 read.reason}));
+      ExplainFailure(read.reason, err);
       return kExitDeviceError;
     }
     if (modes.empty()) {
@@ -138,7 +142,7 @@ int RestoreBackup(AdaptorLink& link, BackupStore& store, const ProfileSet& backu
     const GuardedWriteResult result =
         GuardedWrite(link, store, BackupReason::Writing, mode, tab, backup.Block(mode));
     std::string modeDone;
-    const int status = GuardedOutcome(link, result, kWriteDoneText, modeDone, err);
+    const int status = GuardedOutcome(result, kWriteDoneText, modeDone, err);
     if (status != kExitOk) {
       // The modes written before stay written: the failure says which they were.
       err << done << ModeName(mode) << ": not restored\n";
@@ -239,7 +243,7 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
   }
   if (found == SearchResult::Unverified) {
     Complain(err, kProductUnknownText);
-    ExplainFailure(link, err);
+    ExplainFailure(link.LastReportFailure(), err);
     return false;
   }
   return true;
@@ -247,11 +251,11 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
 
 // The success line is held back until every file of the run is written: a run ends in one
 // outcome.
-int Outcome(const AdaptorLink& link, DeviceOutcome outcome, std::string_view doneText,
-            std::string& done, std::ostream& err) {
-  if (outcome != DeviceOutcome::Success) {
-    Complain(err, DeviceOutcomeMessage(outcome));
-    ExplainFailure(link, err);
+int Outcome(const DeviceResult& result, std::string_view doneText, std::string& done,
+            std::ostream& err) {
+  if (!result.ok()) {
+    Complain(err, DeviceOutcomeMessage(result.outcome));
+    ExplainFailure(result.reason, err);
     return kExitDeviceError;
   }
   done = std::string(doneText) + '\n';
@@ -456,20 +460,19 @@ int RunDeviceCommand(const CommandLine& line, std::ostream& out, std::ostream& e
         // As in the window program, the block is taken only when all of it came: the file is
         // written only then, below.
         ModeBlock block = set.Block(mode);
-        const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
-        if (outcome == DeviceOutcome::Success)
+        const DeviceResult read = link.ReadModeBlock(mode, block);
+        if (read.ok())
           set.SetBlock(mode, block);
-        status = Outcome(link, outcome, kReadDoneText, done, err);
+        status = Outcome(read, kReadDoneText, done, err);
         break;
       }
       case DeviceVerb::Write:
         status = GuardedOutcome(
-            link, GuardedWrite(link, backups, BackupReason::Writing, mode, tab, set.Block(mode)),
+            GuardedWrite(link, backups, BackupReason::Writing, mode, tab, set.Block(mode)),
             kWriteDoneText, done, err);
         break;
       case DeviceVerb::Reset:
         status = GuardedOutcome(
-            link,
             GuardedWrite(link, backups, BackupReason::Resetting, mode, tab, DefaultModeBlock(mode)),
             kResetDoneText, done, err);
         break;

@@ -64,10 +64,10 @@ class MainWindow::WindowPort final : public MainWindowPort {
     else
       m_dlg.m_waitCursor.End();
   }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
+  void ShowMessage(const DeviceMessage& message) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -230,9 +230,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   };
   onClick(kIdOpen, [this] { OpenProfileFile(); });
   onClick(kIdSave, [this] { SaveProfileFile(); });
-  onClick(kIdReset, [this] { RunDeviceOperation(&DeviceOperations::OnResetClicked); });
-  onClick(kIdWrite, [this] { RunDeviceOperation(&DeviceOperations::OnWriteClicked); });
-  onClick(kIdRead, [this] { RunDeviceOperation(&DeviceOperations::OnReadClicked); });
+  onClick(kIdReset, [this] { RunDeviceOperation(&DeviceOperations::Reset); });
+  onClick(kIdWrite, [this] { RunDeviceOperation(&DeviceOperations::Write); });
+  onClick(kIdRead, [this] { RunDeviceOperation(&DeviceOperations::Read); });
   CreateHistoryActions();
 
   // No adaptor held yet; the poll starts looking for one.
@@ -353,17 +353,17 @@ DocumentState MainWindow::Document() const {
   return {ToUtf8(m_fileName), ToUtf8(m_fileBox->text())};
 }
 
-void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+void MainWindow::RunDeviceOperation(OperationResult (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success) {
+  const OperationResult result = (m_operations.*operation)();
+  if (result.ok()) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
     return;
   }
   // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
   // be gone, so the editor's set is the only copy left (and the message named the backup).
-  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
-  if (write && !write->AdaptorUntouched())
+  if (result.NamesBackup())
     m_page->Session().MarkSavedNowhere();
 }
 
@@ -443,8 +443,8 @@ bool MainWindow::SaveProfileFile() {
   return false;
 }
 
-void MainWindow::ShowMessage(const QString& text, const QString& caption) {
-  m_messages.Show(this, text, caption);
+void MainWindow::ShowMessage(const QString& text, const QString& caption, const QString& details) {
+  m_messages.Show(this, text, caption, details);
 }
 
 void MainWindow::ShowFileError(const QString& path, std::string_view what,
@@ -458,8 +458,8 @@ void MainWindow::ShowFileError(const QString& path, std::string_view what,
   ShowMessage(text, TrCaption(kFileErrorCaption));
 }
 
-void MainWindow::OnTimer() {
-  m_operations.OnTimer();
+void MainWindow::Poll() {
+  m_operations.Poll();
 }
 
 void MainWindow::ShowAboutBox() {
@@ -525,7 +525,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    OnTimer();
+    Poll();
     return;
   }
   QDialog::timerEvent(event);
