@@ -197,8 +197,9 @@ TEST(MessageBoxDetailsTest, TheReasonIsBehindQtsOwnDetailsButton) {
     const QString detailsButton = QCoreApplication::translate("QMessageBox", "Show Details...");
     EXPECT_EQ(buttons.contains(detailsButton), !c.details.isEmpty())
         << buttons.join(u'|').toStdString();
-    if (c.language == UiLanguage::Japanese && language.Complete())
+    if (c.language == UiLanguage::Japanese && language.Complete()) {
       EXPECT_TRUE(HasJapanese(detailsButton)) << detailsButton.toStdString();
+    }
   }
 }
 
