@@ -34,6 +34,14 @@ struct CommandLine {
   bool help = false;                         // --help, -h
 };
 
+// The column where the usage text's help lines begin.
+inline constexpr std::size_t kUsageHelpColumn = 35;
+
+// Appends one entry of the usage text: "  " and `synopsis`, then `help` from kUsageHelpColumn on,
+// on the same line when the synopsis leaves room, else on the next. Each '\n' in `help` starts
+// a line of its own at that column.
+void AppendUsageRow(std::string& usage, std::string_view synopsis, std::string_view help);
+
 // Writes "quenvar-cli: <message>" and a newline to `err`.
 void Complain(std::ostream& err, std::string_view message);
 

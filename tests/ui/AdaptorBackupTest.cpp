@@ -31,15 +31,6 @@ ModeBlock Pattern(int seed) {
   return block;
 }
 
-class CountingSaveQuestion final : public SaveQuestion {
- public:
-  SaveAnswer Ask(QWidget*) override {
-    ++m_asked;
-    return SaveAnswer::Cancel;
-  }
-  int m_asked = 0;
-};
-
 // Picks a row, or cancels, and keeps what it was shown.
 class ScriptedBackupChooser final : public BackupChooser {
  public:
@@ -105,7 +96,6 @@ class AdaptorBackupTest : public MainWindowTest {
   QTemporaryDir m_folder;
   QString m_backupFolder;
   int m_windows = 0;
-  CountingSaveQuestion m_question;
   ScriptedBackupChooser m_chooser;
 };
 
@@ -156,7 +146,9 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
 
     // The backup comes into the editor as one step.
     m_messages.m_shown.clear();
+    m_question.m_answer = SaveAnswer::DontSave;  // the unsaved edits are asked about first
     m_dlg->RestoreFromBackup();
+    m_question.m_answer = SaveAnswer::Cancel;
     ASSERT_EQ(m_chooser.m_backups.size(), 1u);
     ASSERT_TRUE(m_chooser.m_contents[0].has_value());
     EXPECT_EQ(m_chooser.m_contents[0]->bytes, original);

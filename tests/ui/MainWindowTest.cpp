@@ -214,12 +214,19 @@ class FileFlowTest : public MainWindowFlowTest {
     ASSERT_TRUE(m_dir.isValid());
   }
   QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-  // A file of `size` bytes: byte i is `first` for i = 0, else (i * 7) & 0xFF.
+  // A file of `size` bytes: a set the editor could have written (the factory set with every
+  // profile's dead zone at another level), its byte 0 replaced by `first`, and after 4096 bytes
+  // byte i is (i * 7) & 0xFF.
   QString MakeFile(const char* name, std::size_t size, Byte first) const {
+    ProfileSet set = DefaultProfileSet();
+    for (int mode = 0; mode < kModeCount; ++mode)
+      for (int tab = 0; tab < kProfileCount; ++tab)
+        set.Record(mode, tab).setDeadZone(static_cast<Byte>(5 * (1 + (mode + tab) % 9)));
+    set.bytes[0] = first;
     const QString path = PathOf(name);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
-      out.put(static_cast<char>(i == 0 ? first : static_cast<Byte>((i * 7) & 0xFF)));
+      out.put(static_cast<char>(i < kSetSize ? set.bytes[i] : static_cast<Byte>((i * 7) & 0xFF)));
     return path;
   }
   static QByteArray Read(const QString& path) {

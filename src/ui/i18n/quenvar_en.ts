@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -483,6 +487,18 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>This file holds values that this editor never writes: %1 in all, in %2.
+It was loaded as it is. Check them before you write to the Quenvar (quenvar-cli check lists them).</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Put the %1 profiles (F1 to F12) in the Quenvar back to the factory settings?
+The editor&apos;s %1 profiles become the factory ones too.</translation>
     </message>
     <message>
         <source>%1

@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>復元</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -485,6 +489,18 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>バックアップから復元…</source>
         <translation>バックアップから復元…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</translation>
     </message>
     <message>
         <source>%1
