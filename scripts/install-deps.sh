@@ -18,13 +18,15 @@ base=(
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev
   fonts-noto-cjk fonts-dejavu-core
+  # the window on a real X server and accessibility bus, read as a screen reader reads it
+  xvfb openbox xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 declare -A extras=(
   [dev]="clang-format ccache"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils"
+  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 
