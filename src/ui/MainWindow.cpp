@@ -57,10 +57,10 @@ class MainWindow::WindowPort final : public MainWindowPort {
     else
       m_dlg.m_waitCursor.End();
   }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
+  void ShowMessage(const DeviceMessage& message) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -115,7 +115,7 @@ class MainWindow::FilePort final : public FileFlowPort {
     m_dlg.m_fileBox->setText(FromPath(path));
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
   }
   void ShowFileError(const std::filesystem::path& path, const FileResult& result) override {
     if (result.status == FileStatus::WrongFormat) {
@@ -400,11 +400,11 @@ QString MainWindow::FileName() const {
 
 void MainWindow::ReadAdaptor() {
   if (m_fileFlows->SettleUnsavedChanges())
-    RunDeviceOperation(&DeviceOperations::OnReadClicked);
+    RunDeviceOperation(&DeviceOperations::Read);
 }
 
 void MainWindow::WriteAdaptor() {
-  RunDeviceOperation(&DeviceOperations::OnWriteClicked);
+  RunDeviceOperation(&DeviceOperations::Write);
 }
 
 void MainWindow::ResetAdaptor() {
@@ -412,20 +412,20 @@ void MainWindow::ResetAdaptor() {
   if (!m_saveQuestion.ConfirmReset(this, Utf8(ModeName(mode))))
     return;
   if (m_fileFlows->SettleUnsavedChanges())
-    RunDeviceOperation(&DeviceOperations::OnResetClicked);
+    RunDeviceOperation(&DeviceOperations::Reset);
 }
 
-void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+void MainWindow::RunDeviceOperation(OperationResult (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success) {
+  const OperationResult result = (m_operations.*operation)();
+  if (result.ok()) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
     return;
   }
   // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
   // be gone, so the editor's set is the only copy left (and the message named the backup).
-  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
-  if (write && !write->AdaptorUntouched())
+  if (result.NamesBackup())
     m_page->Session().MarkSavedNowhere();
 }
 
@@ -451,12 +451,12 @@ bool MainWindow::SaveProfileFileAs() {
   return m_fileFlows->SaveAs();
 }
 
-void MainWindow::ShowMessage(const QString& text, const QString& caption) {
-  m_messages.Show(this, text, caption);
+void MainWindow::ShowMessage(const QString& text, const QString& caption, const QString& details) {
+  m_messages.Show(this, text, caption, details);
 }
 
-void MainWindow::OnTimer() {
-  m_operations.OnTimer();
+void MainWindow::Poll() {
+  m_operations.Poll();
 }
 
 void MainWindow::ShowAboutBox() {
@@ -494,7 +494,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    OnTimer();
+    Poll();
     return;
   }
   QDialog::timerEvent(event);
