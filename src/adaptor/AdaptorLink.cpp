@@ -115,7 +115,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
     // Nothing goes to an interface another program is talking to, not even the version request.
     if (!LockBefore(until)) {
       inUse = true;
-      inUseError = m_lastFailure;
+      inUseError = m_inUseReason;
       m_transport.Close();
       m_deviceOpen = false;
       continue;
@@ -178,9 +178,9 @@ bool AdaptorLink::LockBefore(std::chrono::milliseconds until) {
     m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
   }
   m_adaptorUser = m_transport.LockHolder();
-  m_lastFailure = "another program is using the adaptor";
+  m_inUseReason = "another program is using the adaptor";
   if (!m_adaptorUser.empty())
-    m_lastFailure += ": " + m_adaptorUser;
+    m_inUseReason += ": " + m_adaptorUser;
   return false;
 }
 
@@ -188,6 +188,7 @@ bool AdaptorLink::TakeAdaptor(std::chrono::milliseconds wait) {
   if (m_holds++ > 0)
     return m_holdTaken;
   m_adaptorUser.clear();
+  m_inUseReason.clear();
   m_locked = m_deviceOpen && LockBefore(m_clock.Now() + wait);
   m_holdTaken = !m_deviceOpen || m_locked;
   return m_holdTaken;
@@ -212,28 +213,38 @@ bool AdaptorLink::ArmDeadline(std::chrono::milliseconds limit) {
 bool AdaptorLink::WithinDeadline() {
   if (!m_deadline || *m_deadline - m_clock.Now() >= kLongestReport)
     return true;
-  m_lastFailure = "not sent: the operation would run past its " +
-                  std::to_string(kOperationTimeLimit.count() / 1000) + " s bound";
+  m_reportFailure = "not sent: the operation would run past its " +
+                    std::to_string(kOperationTimeLimit.count() / 1000) + " s bound";
   return false;
 }
 
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen || !WithinDeadline())
+  m_reportFailure.clear();
+  if (!m_deviceOpen) {
+    m_reportFailure = "no adaptor held";
+    return false;
+  }
+  if (!WithinDeadline())
     return false;
   if (m_transport.SendOutputReport(m_outReport))
     return true;
-  m_lastFailure = m_transport.LastFailure();
+  m_reportFailure = m_transport.LastFailure();
   return false;
 }
 
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen || !WithinDeadline())
+  m_reportFailure.clear();
+  if (!m_deviceOpen) {
+    m_reportFailure = "no adaptor held";
+    return false;
+  }
+  if (!WithinDeadline())
     return false;
   if (m_transport.GetInputReport(m_inReport))
     return true;
-  m_lastFailure = m_transport.LastFailure();
+  m_reportFailure = m_transport.LastFailure();
   return false;
 }
 
@@ -263,14 +274,14 @@ bool AdaptorLink::SendKeepAlive() {
   return sent && m_clock.Now() - start <= kKeepAliveTimeLimit;
 }
 
-DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
+DeviceResult AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   const AdaptorHold hold(*this);
   if (!hold.Taken())
-    return DeviceOutcome::InUse;
+    return hold.InUse();
   const OperationDeadline deadline(*this);
   // The version command only wakes the adaptor up; its reply is not fetched.
   if (!SendCommand(AdaptorCommand::Version))
-    return DeviceOutcome::VersionNotSent;
+    return Failed(DeviceOutcome::VersionNotSent);
 
   // Pieces land in a scratch block so that a read that breaks off leaves `block` untouched.
   ModeBlock scratch;
@@ -278,28 +289,28 @@ DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   for (std::size_t piece = 0; piece < kReadPieces; ++piece) {
     PutParameterAddress(address);
     if (!SendCommand(AdaptorCommand::Read))
-      return DeviceOutcome::ReadNotSent;
+      return Failed(DeviceOutcome::ReadNotSent);
     // The reply is taken as it comes; the adaptor does not repeat the address in it.
     if (!FetchReport())
-      return DeviceOutcome::ReadReplyMissing;
+      return Failed(DeviceOutcome::ReadReplyMissing);
     for (std::size_t i = 0; i < kReadPieceSize; ++i) {
       scratch.bytes[piece * kReadPieceSize + i] = m_inReport[kReadReplyByte + i];
     }
     address += kReadPieceSize;
   }
   block = scratch;
-  return DeviceOutcome::Success;
+  return {};
 }
 
-DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
+DeviceResult AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
   const AdaptorHold hold(*this);
   if (!hold.Taken())
-    return DeviceOutcome::InUse;
+    return hold.InUse();
   const OperationDeadline deadline(*this);
   if (!SendCommand(AdaptorCommand::Version))
-    return DeviceOutcome::VersionNotSent;
+    return Failed(DeviceOutcome::VersionNotSent);
   if (!SendCommand(AdaptorCommand::Erase))
-    return DeviceOutcome::EraseNotSent;
+    return Failed(DeviceOutcome::EraseNotSent);
 
   // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
   // block whose bytes look like a command frame still goes out as it is.
@@ -308,18 +319,19 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
       m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
     }
     if (!SendReport())
-      return DeviceOutcome::DataNotSent;
+      return Failed(DeviceOutcome::DataNotSent);
   }
 
   PutParameterAddress(ModeFlashAddress(mode));
   if (!SendCommand(AdaptorCommand::Write))
-    return DeviceOutcome::WriteNotSent;
+    return Failed(DeviceOutcome::WriteNotSent);
 
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
   // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.
   m_inReport[kBusyByte] = 1;
   const auto writeSent = m_clock.Now();
-  for (int pass = 0; pass < kMaxBusyPolls; ++pass) {
+  int pass = 0;
+  for (; pass < kMaxBusyPolls; ++pass) {
     // Measured before the wait, so that no pass starts after the limit; the last one may end
     // up to one wait and two transfers after it.
     if (m_clock.Now() - writeSent >= kBusyPollTimeLimit)
@@ -328,7 +340,7 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
     // Only byte 5 is written: bytes 6..8 still carry bytes 1..3 of the write address.
     m_outReport[kParameterByte] = static_cast<Byte>(tab);
     if (!SendCommand(AdaptorCommand::Checksum))
-      return DeviceOutcome::ChecksumNotSent;
+      return Failed(DeviceOutcome::ChecksumNotSent);
     FetchReport();
     if (m_inReport[kBusyByte] != 0)
       continue;
@@ -337,9 +349,15 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
     for (std::size_t i = 0; i < kParameterSize; ++i) {
       sum |= static_cast<std::uint32_t>(m_inReport[kChecksumReplyByte + i]) << (8 * i);
     }
-    return sum == BlockChecksum(block) ? DeviceOutcome::Success : DeviceOutcome::VerifyFailed;
+    if (sum == BlockChecksum(block))
+      return {};
+    return {DeviceOutcome::VerifyFailed, "the adaptor's sum " + std::to_string(sum) +
+                                             " differs from the block's " +
+                                             std::to_string(BlockChecksum(block))};
   }
-  return DeviceOutcome::StillBusy;
+  return {DeviceOutcome::StillBusy,
+          "still busy after " + std::to_string(pass) + " checksum passes in " +
+              std::to_string((m_clock.Now() - writeSent).count()) + " ms"};
 }
 
 std::uint32_t AdaptorLink::BlockChecksum(const ModeBlock& block) {

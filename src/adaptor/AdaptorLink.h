@@ -105,6 +105,19 @@ enum class DeviceOutcome {
   // StillBusy stays last: the message table checks every value up to it at compile time.
 };
 
+// How a transfer ended, with the system's words for why it failed: the transport's reason for
+// the report that did not go, the operation's time bound, or what the adaptor answered. The
+// reason is empty on Success, and may be empty on a failure the transport gave no words for.
+struct DeviceResult {
+  DeviceOutcome outcome = DeviceOutcome::Success;
+  std::string reason;
+
+  bool ok() const { return outcome == DeviceOutcome::Success; }
+  friend bool operator==(const DeviceResult& result, DeviceOutcome outcome) {
+    return result.outcome == outcome;
+  }
+};
+
 // What a search found.
 enum class SearchResult {
   NotFound,    // nothing held: no adaptor listed, or none could be opened
@@ -170,12 +183,12 @@ class AdaptorLink {
   // Reads the 1024 bytes of `mode`'s flash area, holding the adaptor alone (InUse when another
   // program held it). `block` changes only on Success, which needs
   // every one of the 64 read replies; any command not sent or reply not fetched ends the read at
-  // once with ReadNotSent or ReadReplyMissing.
-  DeviceOutcome ReadModeBlock(int mode, ModeBlock& block);
+  // once with ReadNotSent or ReadReplyMissing and that report's reason.
+  DeviceResult ReadModeBlock(int mode, ModeBlock& block);
   // Holding the adaptor alone (InUse when another program held it): erases, sends `block` as
   // 128 data reports, writes it to `mode`'s flash area, waits while the
   // adaptor is busy and compares its sum of bytes 0..911 with the block's.
-  DeviceOutcome WriteModeBlock(int mode, int tab, const ModeBlock& block);
+  DeviceResult WriteModeBlock(int mode, int tab, const ModeBlock& block);
 
   // Sum of bytes 0..911 (the twelve records); at most 232,560, so it never wraps.
   static std::uint32_t BlockChecksum(const ModeBlock& block);
@@ -193,9 +206,10 @@ class AdaptorLink {
   const OutReportBytes& OutReport() const { return m_outReport; }
   const InReportBytes& InReport() const { return m_inReport; }
 
-  // Why the last report that failed failed: the transport's reason, or the operation's time
-  // bound. Kept until another report fails.
-  const std::string& LastFailure() const { return m_lastFailure; }
+  // Why the report just sent or fetched did not go: the transport's reason, or the operation's
+  // time bound; empty after one that went. Each report starts it afresh, so an operation takes
+  // it into its result at once (DeviceResult).
+  const std::string& LastReportFailure() const { return m_reportFailure; }
 
   // The held device alone for this program (see AdaptorHold), waiting up to `wait` for another
   // program to let go of it. Holds nest: only the outermost takes and lets go of the lock, and
@@ -206,6 +220,8 @@ class AdaptorLink {
   // Who held the adaptor when the last take or search found it in use ("quenvar-cli (pid
   // 812)"); empty when the system does not tell.
   const std::string& AdaptorUser() const { return m_adaptorUser; }
+  // Why the last take failed: that another program is using the adaptor, and which.
+  const std::string& InUseReason() const { return m_inUseReason; }
 
   // The time bound of one operation (see OperationDeadline). Arm returns false, and changes
   // nothing, when a bound is already running.
@@ -216,10 +232,12 @@ class AdaptorLink {
   // False (with the reason noted) once the running bound leaves no time for another report.
   bool WithinDeadline();
   // Tries the transport's lock until it is taken or `until` (on m_clock) has passed; notes the
-  // holder and the failure when it was not taken.
+  // holder and the reason when it was not taken.
   bool LockBefore(std::chrono::milliseconds until);
   // Opens `path`, trying again until `until` while another program holds it.
   bool OpenBefore(const std::string& path, std::chrono::milliseconds until);
+  // `outcome` with the reason of the report that ended the transfer.
+  DeviceResult Failed(DeviceOutcome outcome) const { return {outcome, m_reportFailure}; }
 
   HidTransport& m_transport;
   Clock& m_clock;
@@ -229,12 +247,13 @@ class AdaptorLink {
   InReportBytes m_inReport{};
   std::string m_lastOpenError;
   bool m_lastFindDenied = false;
-  std::string m_lastFailure;
+  std::string m_reportFailure;                          // the last report's, empty when it went
   std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
   int m_holds = 0;                                      // AdaptorHolds living
   bool m_locked = false;    // the outermost hold took the transport's lock
   bool m_holdTaken = true;  // what the outermost hold found
   std::string m_adaptorUser;
+  std::string m_inUseReason;
 };
 
 // The adaptor alone for as long as it lives: every operation makes one before it sends
@@ -248,6 +267,8 @@ class AdaptorHold {
   AdaptorHold(const AdaptorHold&) = delete;
   AdaptorHold& operator=(const AdaptorHold&) = delete;
   bool Taken() const { return m_taken; }
+  // InUse with its reason, for an operation that could not take the adaptor.
+  DeviceResult InUse() const { return {DeviceOutcome::InUse, m_link.InUseReason()}; }
 
  private:
   AdaptorLink& m_link;

@@ -22,7 +22,7 @@ class PrintingWindow final : public quenvar::MainWindowPort {
   }
   void SetPollTimerRunning(bool) override {}
   void SetWaitCursor(bool) override {}
-  void ShowMessage(std::string_view, std::string_view) override {}
+  void ShowMessage(const quenvar::DeviceMessage&) override {}
 };
 
 // The poll never touches the editor; the operations that would are never called.
@@ -50,7 +50,7 @@ int main() {
   quenvar::BackupStore backups("/tmp/quenvar-guest-poll-backups");
   quenvar::DeviceOperations operations(link, window, editor, backups);
   while (quenvar::PendingTerminationSignal() == 0) {
-    operations.OnTimer();
+    operations.Poll();
     clock.SleepFor(quenvar::kPollPeriod);
   }
   link.CloseAdaptor();
