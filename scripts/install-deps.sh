@@ -16,7 +16,7 @@ base=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   fonts-noto-cjk fonts-dejavu-core
   # the window on a real X server and accessibility bus, read as a screen reader reads it
   xvfb openbox xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

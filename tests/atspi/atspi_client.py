@@ -183,6 +183,16 @@ class Client:
         self.check(what, node.get_name() == expected,
                    "read '%s', expected '%s'" % (node.get_name(), expected))
 
+    def wait_for_event(self, kind, name, seconds=2.0):
+        """Whether an event of `kind` from a node named `name` came, within `seconds`."""
+        end = time.monotonic() + seconds
+        while True:
+            if any(e[0] == kind and e[1] == name for e in self.events):
+                return True
+            if time.monotonic() >= end:
+                return False
+            self.pump(0.05)
+
     def run(self, step):
         try:
             step()
@@ -203,8 +213,7 @@ def capture(c):
     c.key("q")
     c.expect_name("Q pressed on the armed ○-1 is its key", circle, group + "Q")
     c.check("the bus was told of the new name",
-            any(e[0] == "object:property-change:accessible-name" and e[1] == group + "Q"
-                for e in c.events))
+            c.wait_for_event("object:property-change:accessible-name", group + "Q"))
 
     triangle = c.slot_button(t["buttons"], t["triangle"])
     tri_group = "%s %s: " % (t["buttons"], t["triangle"])
@@ -225,6 +234,13 @@ def capture(c):
     c.expect_name("Enter on the focused ○-1 arms it", circle, group + t["armed"])
     c.key("e")
     c.expect_name("E is its key", circle, group + "E")
+
+    c.key("space")
+    c.expect_name("Space on the focused ○-1 arms it", circle, group + t["armed"])
+    c.key("Escape")
+    c.expect_name("Esc gives the arming up and ○-1 keeps its key", circle, group + "E")
+    c.check("the window is still there after Esc", c.window.get_state_set().contains(
+        Atspi.StateType.SHOWING))
 
 
 STEPS = (capture,)

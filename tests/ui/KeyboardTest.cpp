@@ -246,6 +246,46 @@ TEST_F(KeyboardTest, AKeyPressedAgainAtOnceAfterItsReleaseIsItsRepeat) {
   EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), 0x2C) << "Space";
 }
 
+// Esc gives an armed slot up and changes nothing, not even the window (which Esc closes
+// elsewhere); Tab and Shift+Tab while armed are keys like the others and assign.
+TEST_F(KeyboardTest, EscGivesAnArmedSlotUpWhileTabAndShiftTabAssign) {
+  ClickTab(2);
+  constexpr std::uint32_t kScanEscape = 1 + 8;
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    std::optional<Byte> assigned;  // none: the slot kept its key and nothing is to undo
+  };
+  const Case kCases[] = {
+      {"Esc", [] { Key(Qt::Key_Escape, kScanEscape); }, std::nullopt},
+      {"Tab", [] { Key(Qt::Key_Tab, kScanTab); }, Byte{0x2B}},
+      {"Shift+Tab",
+       [] {
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kScanLeftShift);
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kScanLeftShift, {}, Qt::ShiftModifier);
+       },
+       Byte{0xE1}},
+  };
+  QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TabTo(circleOne);
+    const Byte before = Editor().CurrentRecord().keyCode(kCircleOneSlot);
+    const bool couldUndo = m_page->Session().CanUndo();
+    Key(Qt::Key_Space, kScanSpace);
+    ASSERT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
+    c.keys();
+    Ticks(1);
+    EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), c.assigned.value_or(before));
+    EXPECT_EQ(m_page->Session().CanUndo(), c.assigned.has_value() || couldUndo);
+    EXPECT_NE(circleOne->text(), QStringLiteral("キー入力"));
+  }
+}
+
 // Shift+F10 opens the menu the menu key opens: the tab's menu on the headers, the window's
 // menu over its own controls.
 TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {
