@@ -123,6 +123,10 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
     if (!firstOpened)
       firstOpened = path;
     lastOpened = path;
+    if (m_endDataPhaseFirst) {
+      for (std::size_t k = 0; k < kDataReports; ++k)
+        SendCommand(AdaptorCommand::KeepAlive);
+    }
     const bool verified = CheckVersion();
     if (m_holds == 0)
       m_transport.Unlock();
@@ -132,6 +136,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
       m_lastOpenError.clear();
       m_lastFindDenied = false;
       m_held = SearchResult::Verified;
+      m_heldPath = path;
       return m_held;
     }
     // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
@@ -153,6 +158,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   m_lastOpenError.clear();
   m_lastFindDenied = false;
   m_held = SearchResult::Unverified;
+  m_heldPath = *firstOpened;
   return m_held;
 }
 
@@ -253,6 +259,7 @@ void AdaptorLink::CloseAdaptor() {
     m_transport.Close();  // closing lets go of the lock as well
   m_deviceOpen = false;
   m_locked = false;
+  m_heldPath.clear();
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {
@@ -311,20 +318,31 @@ DeviceResult AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& blo
     return Failed(DeviceOutcome::VersionNotSent);
   if (!SendCommand(AdaptorCommand::Erase))
     return Failed(DeviceOutcome::EraseNotSent);
+  {
+    // Cut off among the data reports, the adaptor would take the next program's commands as
+    // data: a signal that comes from here to the write command is honoured after it.
+    struct TerminationHeldOff {
+      HidTransport& transport;
+      explicit TerminationHeldOff(HidTransport& t) : transport(t) {
+        transport.HoldOffTermination(true);
+      }
+      ~TerminationHeldOff() { transport.HoldOffTermination(false); }
+    } const heldOff(m_transport);
 
-  // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
-  // block whose bytes look like a command frame still goes out as it is.
-  for (std::size_t k = 0; k < kDataReports; ++k) {
-    for (std::size_t i = 0; i < kDataSize; ++i) {
-      m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
+    // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
+    // block whose bytes look like a command frame still goes out as it is.
+    for (std::size_t k = 0; k < kDataReports; ++k) {
+      for (std::size_t i = 0; i < kDataSize; ++i) {
+        m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
+      }
+      if (!SendReport())
+        return Failed(DeviceOutcome::DataNotSent);
     }
-    if (!SendReport())
-      return Failed(DeviceOutcome::DataNotSent);
-  }
 
-  PutParameterAddress(ModeFlashAddress(mode));
-  if (!SendCommand(AdaptorCommand::Write))
-    return Failed(DeviceOutcome::WriteNotSent);
+    PutParameterAddress(ModeFlashAddress(mode));
+    if (!SendCommand(AdaptorCommand::Write))
+      return Failed(DeviceOutcome::WriteNotSent);
+  }
 
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
   // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.

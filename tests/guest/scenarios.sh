@@ -59,6 +59,9 @@ unplug() {
 plug() {
   unplug
   rm -f $COUNTS $FLASH
+  # A fresh adaptor takes commands: the mark a cut-off write of an earlier scenario left is not
+  # this one's.
+  rm -f /.local/state/quenvar/backups/write-in-progress
   nodes=1
   case " $* " in *" --keyboard-first "*) nodes=2 ;; esac
   $EMU --port $port --counts $COUNTS --flash $FLASH "$@" 2>>/tmp/emulator.log &
@@ -353,6 +356,60 @@ if [ $status -eq 4 ] && grep -q "Read Profile error!" /tmp/err && [ $took -le 30
   result "half-hung adaptor, each answer 250 ms late: a read (libusb)" ok "$seen"
 else
   result "half-hung adaptor, each answer 250 ms late: a read (libusb)" FAIL "$seen"
+fi
+
+# SIGTERM among a write's data reports: the write goes on to its write command, then the signal
+# ends the run; the adaptor holds the new block and takes commands.
+plug --slow-ms 5
+cp $DATA /tmp/sig.hsp
+$CLI device write $DATA --mode 1 --trace /tmp/t.sig >/dev/null 2>/tmp/err &
+cli=$!
+for _ in $(seq 1000); do
+  grep -q '^ *[0-9]* > 00 A5 E3 ' /tmp/t.sig 2>/dev/null && break
+  sleep 0.01
+done
+kill -TERM $cli
+wait $cli
+status=$?
+# After the erase in the trace: the reports up to the write command, and whether it came.
+after=$(awk '!/^#/ && $2 == ">" { command = $4 == "A5" && $6 == "5A"
+               if (erased && !written) n++
+               if (command && $5 == "E3") erased = 1
+               if (erased && n == 129 && command && $5 == "E4") written = 1 }
+             END { printf "%d reports after the erase up to the write command, write command %s", n, written ? "sent" : "not sent" }' /tmp/t.sig)
+sigread=0
+$CLI device read /tmp/sig.hsp --mode 1 >/dev/null 2>/tmp/err2 || sigread=$?
+detail="exit $status (143: ended by SIGTERM); $after; then read: exit $sigread, interface 0 bound to $(driver_of 0); $(tr '\n' ' ' </tmp/err)"
+if [ $status -eq 143 ] && echo "$after" | grep -q '^129 reports after the erase .*, write command sent' &&
+  [ $sigread -eq 0 ] && cmp -s /tmp/sig.hsp $DATA && ! grep -q '前回の書き込み' /tmp/err2 &&
+  [ "$(driver_of 0)" = usbhid ]; then
+  result "SIGTERM among a write's data reports (libusb): the data phase goes to its write command" ok "$detail"
+else
+  result "SIGTERM among a write's data reports (libusb): the data phase goes to its write command" FAIL "$detail $(cat /tmp/err2)"
+fi
+
+# The 30 s bound among a write's data reports (each report from the 10th data report on is
+# answered 300 ms late): the write fails and leaves its mark. The next run ends the data phase
+# first, names the backup, reads the flash as it is (erased, not the replies the adaptor gave
+# before), and the backup puts all four modes back.
+plug --slow-ms 300 --slow-from 530 --slow-until 700
+cp $FLASH /tmp/flash.before
+$CLI device write $DATA --mode 1 >/dev/null 2>/tmp/err
+status=$?
+newest=$($CLI device backups --json | grep '"path"' | head -1 | sed 's/.*"path": "\(.*\)".*/\1/')
+cp $DATA /tmp/cut.hsp
+cutread=0
+$CLI device read /tmp/cut.hsp --mode 0 >/dev/null 2>/tmp/err2 || cutread=$?
+dd if=/dev/zero bs=1024 count=1 2>/dev/null | tr '\000' '\377' >/tmp/erased
+restored=0
+$CLI device restore "$newest" --all >/dev/null 2>/tmp/err3 || restored=$?
+detail="write: exit $status, $(head -1 /tmp/err); next read: exit $cutread, $(grep -q '前回の書き込みが途中で止まっていた' /tmp/err2 && echo 'said the earlier write was cut off')$(grep -qF "$newest" /tmp/err2 && echo ', named the backup'); mode 0 read $(block /tmp/cut.hsp 0 | cmp -s - /tmp/erased && echo erased || echo 'not erased'); restore: exit $restored"
+if [ $status -eq 4 ] && grep -q 'Device Rom Update error!' /tmp/err && grep -q '30 s bound' /tmp/err &&
+  [ $cutread -eq 0 ] && grep -q '前回の書き込みが途中で止まっていた' /tmp/err2 && grep -qF "$newest" /tmp/err2 &&
+  block /tmp/cut.hsp 0 | cmp -s - /tmp/erased && [ $restored -eq 0 ] && cmp -s $FLASH /tmp/flash.before; then
+  result "the 30 s bound among a write's data reports (libusb): the next run ends the data phase and names the backup" ok "$detail"
+else
+  result "the 30 s bound among a write's data reports (libusb): the next run ends the data phase and names the backup" FAIL "$detail; $(cat /tmp/err3)"
 fi
 
 # A composite device whose first interface is a boot keyboard.

@@ -242,7 +242,7 @@ bool HidapiTransport::Fail(std::string reason) {
 
 bool HidapiTransport::StillWanted() {
   const int signal = PendingTerminationSignal();
-  if (signal == 0)
+  if (signal == 0 || m_terminationHeldOff)
     return true;
   return Fail(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
 }
