@@ -192,14 +192,12 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)) {
+  m_pollTimer.setInterval(kPollPeriod);
+  connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
   SetUpControls(deps.titleSuffix);
 }
 
-MainWindow::~MainWindow() {
-  StopPollTimer();
-  // The page outlives this body; it must not call back into a window half destroyed.
-  m_page->Session().SetListener({});
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
@@ -254,6 +252,24 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
+  LayOut(base);
+  // The tabs' menu of copy, paste and default, over the page's editor.
+  m_clipboard =
+      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+
+  // Tab 0, without a change notification: the editor is there already.
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    m_tabStrip->Bar()->setCurrentIndex(0);
+  }
+  ConnectControls();
+  CreateHistoryActions();
+
+  // No adaptor held yet; the poll starts looking for one.
+  StartPollTimer();
+}
+
+void MainWindow::LayOut(const DialogBaseUnits& base) {
   // Room for every text: the window's own strips, and the page's where the page sits, so the tab
   // strip grows with the page.
   std::vector<Widening> widenings = WideningsFor(m_controls);
@@ -277,17 +293,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
-  // The tabs' menu of copy, paste and default, over the page's editor.
-  m_clipboard =
-      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+}
 
-  // Tab 0, without a change notification: the editor is there already.
-  {
-    const QSignalBlocker quiet(m_tabStrip->Bar());
-    m_tabStrip->Bar()->setCurrentIndex(0);
-  }
-
-  // The wiring of the controls to the editor, the file flows and the device operations.
+void MainWindow::ConnectControls() {
+  // The controls to the editor, the file flows and the device operations.
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
@@ -300,10 +309,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   onClick(kIdReset, [this] { ResetAdaptor(); });
   onClick(kIdWrite, [this] { WriteAdaptor(); });
   onClick(kIdRead, [this] { ReadAdaptor(); });
-  CreateHistoryActions();
-
-  // No adaptor held yet; the poll starts looking for one.
-  StartPollTimer();
 }
 
 void MainWindow::NameBoxes() {
@@ -357,7 +362,7 @@ void MainWindow::CreateHistoryActions() {
   connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
   connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
   CreateContextMenu();
-  m_page->Session().SetListener([this] { OnHistoryChanged(); });
+  connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);
   OnHistoryChanged();
 }
 
@@ -490,15 +495,12 @@ void MainWindow::StartPollTimer() {
     return;
   m_pollTimerRunning = true;
   if (!m_manualTimers)
-    m_pollTimerId = startTimer(kPollPeriod);
+    m_pollTimer.start();
 }
 
 void MainWindow::StopPollTimer() {
   m_pollTimerRunning = false;
-  if (m_pollTimerId == 0)
-    return;
-  killTimer(m_pollTimerId);
-  m_pollTimerId = 0;
+  m_pollTimer.stop();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -507,14 +509,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
-}
-
-void MainWindow::timerEvent(QTimerEvent* event) {
-  if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    Poll();
-    return;
-  }
-  QDialog::timerEvent(event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,4 +1,4 @@
-// The main window (dialog 102): product, mode and file groups along the top, the tab strip with
+// The main window (kMainTemplate): product, mode and file groups along the top, the tab strip with
 // the mapping page, and the device buttons at the bottom. It owns the adaptor link and the
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
@@ -148,7 +149,6 @@ class MainWindow final : public QDialog {
   void accept() override {}
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -157,6 +157,11 @@ class MainWindow final : public QDialog {
   class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's and the page's strips let in so that every text fits, the canvas sized to the
+  // layout, and the page placed in the tab strip.
+  void LayOut(const DialogBaseUnits& base);
+  // The tab strip, the mode selector and the buttons to what they do.
+  void ConnectControls();
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);
@@ -206,9 +211,9 @@ class MainWindow final : public QDialog {
   QAction* m_redoAction = nullptr;
   QAction* m_aboutAction = nullptr;
   QMenu* m_contextMenu = nullptr;
-  QString m_title;  // the title without the modified mark
-  bool m_pollTimerRunning = false;
-  int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers
+  QString m_title;                  // the title without the modified mark
+  bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
+  QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll
 };
 
 }  // namespace quenvar
