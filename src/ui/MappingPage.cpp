@@ -109,8 +109,10 @@ void MappingPage::MakeRoomForTexts() {
   // widest of those texts is the only one that can want more room.
   const QFontMetrics buttonMetrics(m_assignButtons.front()->font());
   QString widestButtonText = Tr(kArmedButtonText);
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    const QString name = DisplayKeyName(static_cast<Byte>(code));
+  QStringList names = LegendNamesToMakeRoomFor();
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    names << DisplayKeyName(static_cast<Byte>(code));
+  for (const QString& name : names) {
     if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
       widestButtonText = name;
   }
