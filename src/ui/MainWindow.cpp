@@ -25,6 +25,7 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -192,7 +193,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)) {
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
 MainWindow::~MainWindow() {
@@ -519,6 +524,10 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar

@@ -5,8 +5,16 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <QTemporaryDir>
+
+#include "profile/DefaultProfileSet.h"
+#include "profile/ProfileFile.h"
 #include "ui/KeyNames.h"
 #include "ui/KeyboardLegends.h"
+#include "ui/MainWindow.h"
+#include "ui/MappingPage.h"
+#include "ui/QtText.h"
+#include "ui/UiTestSupport.h"
 
 namespace quenvar {
 namespace {
@@ -97,6 +105,40 @@ TEST_F(LegendsTest, ChoicesKeepTheirNamesInTheSettings) {
                             LegendChoice::Design})
     EXPECT_EQ(LegendChoiceFromName(LegendChoiceName(choice)), choice);
   EXPECT_FALSE(LegendChoiceFromName("qwertz"));
+}
+
+using LegendsWindowTest = test::MainWindowTest;
+
+TEST_F(LegendsWindowTest, ButtonsFollowTheChoiceAtOnceAndTheFileKeepsTheKeyCode) {
+  constexpr int kCircle = 13;
+  constexpr std::uint32_t kScanLeftBrace = 26 + 8;  // the key right of P
+  ClickTab(2);
+  Arm(kCircle);
+  test::PressKey(m_page->AssignmentButton(kCircle), Qt::Key_BracketLeft, kScanLeftBrace,
+                 QStringLiteral("["));
+  Ticks(1);
+  QAbstractButton* button = m_page->AssignmentButton(kCircle);
+  EXPECT_EQ(button->text(), QStringLiteral("["));  // the adaptor's name, as the window starts
+  const bool modified = m_dlg->isWindowModified();
+
+  m_dlg->Legends().SetChoice(LegendChoice::Japanese);
+  EXPECT_EQ(button->text(), QStringLiteral("@ `"));  // no tick needed
+  m_dlg->Legends().SetChoice(LegendChoice::English);
+  EXPECT_EQ(button->text(), QStringLiteral("[ {"));
+  // Only what is shown changed: not the slot, not the unsaved mark, not the history.
+  EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircle), 0x2F);
+  EXPECT_EQ(m_dlg->isWindowModified(), modified);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("legends.hsp"));
+  m_files.m_answers.push_back(path);
+  ASSERT_TRUE(m_dlg->SaveProfileFile());
+  ProfileSet saved;
+  ASSERT_TRUE(LoadProfileFile(ToPath(path), saved).ok());
+  EXPECT_EQ(saved.Record(0, 2).keyCode(kCircle), 0x2F);
+  EXPECT_TRUE(m_dlg->Undo());  // the assignment is the last step, as before the choices
+  EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircle),
+            DefaultProfileSet().Record(0, 2).keyCode(kCircle));
 }
 
 }  // namespace
