@@ -30,6 +30,10 @@ QStringList LegendNamesToMakeRoomFor() {
   return names;
 }
 
+QString KeyNameOnButton(Byte code) {
+  return DisplayKeyName(code).replace(u'&', QStringLiteral("&&"));
+}
+
 QString DisplayKeyName(Byte code) {
   if (g_legends)
     if (const KeyLegend* legend = g_legends->Find(code))

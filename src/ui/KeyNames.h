@@ -33,6 +33,10 @@ inline constexpr std::array<std::string_view, 14> kTranslatedKeyNames = {
 // code has neither.
 QString DisplayKeyName(Byte code);
 
+// The same as a button's text: an '&' of a legend ("7 &" on a US keyboard) is shown, not taken
+// for the mark of a mnemonic.
+QString KeyNameOnButton(Byte code);
+
 // The legends DisplayKeyName shows from now on; null: the key code table's names. The table must
 // stay alive until it is replaced.
 void SetDisplayedLegends(const LegendTable* legends);

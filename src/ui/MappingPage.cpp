@@ -278,7 +278,7 @@ void MappingPage::RedrawPage() {
     if (slot == m_editor.ArmedSlot()) {
       button->setText(Tr(kArmedButtonText));
     } else {
-      button->setText(DisplayKeyName(record.keyCode(slot)));
+      button->setText(KeyNameOnButton(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])

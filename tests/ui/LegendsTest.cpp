@@ -128,6 +128,8 @@ TEST_F(LegendsWindowTest, ButtonsFollowTheChoiceAtOnceAndTheFileKeepsTheKeyCode)
   // Only what is shown changed: not the slot, not the unsaved mark, not the history.
   EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircle), 0x2F);
   EXPECT_EQ(m_dlg->isWindowModified(), modified);
+  // A legend's '&' is shown as it is, not as a mnemonic: 7 of a US keyboard.
+  EXPECT_EQ(m_page->AssignmentButton(24)->text(), QStringLiteral("7 &&"));
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("legends.hsp"));
