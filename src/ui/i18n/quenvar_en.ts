@@ -616,9 +616,13 @@ Details: %2</translation>
 
 詳細: %1</source>
         <translation>The clipboard does not hold a profile.
-The text is not a profile's JSON.
+The text is not a profile&apos;s JSON.
 
 Details: %1</translation>
+    </message>
+    <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
     </message>
 </context>
 </TS>
