@@ -580,5 +580,29 @@ Quenvarの内容は書き換えずにそのままにしました。</translation
 %1
 %2</translation>
     </message>
+    <message>
+        <source>バツ</source>
+        <translation>バツ</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>マル1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>マル2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>シカク</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>サンカク</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>連射なし</translation>
+    </message>
 </context>
 </TS>
