@@ -17,7 +17,8 @@ package_state() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null 
 scripts/install-deps.sh package
 # Debian's udev folder, as udev reports it; set each time, since the RPM's build below changes it.
 deb_udev_dir="$(pkg-config --variable=udevdir udev 2>/dev/null || echo /lib/udev)/rules.d"
-cmake --preset release -DQUENVAR_UDEV_RULES_DIR="$deb_udev_dir" >/dev/null
+source scripts/ccache-env.sh
+cmake --preset release "${compiler_launcher[@]}" -DQUENVAR_UDEV_RULES_DIR="$deb_udev_dir" >/dev/null
 cmake --build --preset release
 rm -f build/release/quenvar-editor_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
