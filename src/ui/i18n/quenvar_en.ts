@@ -621,6 +621,10 @@ The text is not a profile&apos;s JSON.
 Details: %1</translation>
     </message>
     <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
+    </message>
+    <message>
         <source>バツ</source>
         <translation>Cross</translation>
     </message>
