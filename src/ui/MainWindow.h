@@ -172,6 +172,9 @@ class MainWindow final : public QDialog {
   void CreateContextMenu();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
+  // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
+  // the page in its own order, then the buttons below it left to right.
+  void OrderTabStops();
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
