@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -194,7 +197,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_filePort(std::make_unique<FilePort>(*this)) {
   m_pollTimer.setInterval(kPollPeriod);
   connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
 MainWindow::~MainWindow() = default;
@@ -202,6 +209,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
+  SpeakAsMainWindow(*this);
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
@@ -211,6 +219,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
+  m_scrollArea->setFocusPolicy(Qt::NoFocus);  // the controls inside take the focus, not their frame
   frame->addWidget(m_scrollArea);
   m_canvas = new QWidget;
   m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
@@ -293,6 +302,7 @@ void MainWindow::LayOut(const DialogBaseUnits& base) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
+  OrderTabStops();
 }
 
 void MainWindow::ConnectControls() {
@@ -319,6 +329,30 @@ void MainWindow::NameBoxes() {
   }
   for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
     control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
+}
+
+void MainWindow::OrderTabStops() {
+  std::vector<QWidget*> window;
+  std::vector<QWidget*> page;
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
+    (m_page->isAncestorOf(w) ? page : window).push_back(w);
+  }
+  const auto topLeft = [this](const QWidget* w) {
+    const QPoint at = w->mapTo(m_canvas, QPoint(0, 0));
+    return std::pair{at.y(), at.x()};
+  };
+  std::stable_sort(window.begin(), window.end(),
+                   [&](const QWidget* a, const QWidget* b) { return topLeft(a) < topLeft(b); });
+  std::vector<QWidget*> order;
+  for (QWidget* w : window) {
+    order.push_back(w);
+    if (w == m_tabStrip->Bar())
+      order.insert(order.end(), page.begin(), page.end());
+  }
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::FitToScreen() {
@@ -513,6 +547,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar
