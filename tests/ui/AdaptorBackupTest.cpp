@@ -117,6 +117,8 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    // The adaptor's mode 0 changed since the read, so the write has something to change.
+    m_adaptor.SetArea(0, Pattern(7));
     const auto original = m_adaptor.FlashImage();
     const ProfileSet before = Editor().Set();
     m_adaptor.SetFaults(c.faults);
@@ -160,16 +162,23 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     EXPECT_EQ(Editor().Set(), before);
     ASSERT_TRUE(m_dlg->Redo());
 
-    // Write puts back each mode the window offers, each after a backup of its own.
+    // Write puts back each mode the window offers, each after a backup of its own; a mode the
+    // failed write left as it was is found in place and not written.
+    ProfileSet wanted;
+    wanted.bytes = original;
+    std::size_t backupsKept = 1;
     for (const int mode : {0, 1}) {
       SelectMode(mode);
       m_messages.m_shown.clear();
+      const bool inPlace = m_adaptor.Area(mode) == wanted.Block(mode);
       ClickOn(m_dlg->Controls().Control(kIdWrite));
       ASSERT_EQ(m_messages.m_shown.size(), 1u);
-      EXPECT_EQ(m_messages.m_shown[0].text, Utf8(kWriteDoneText));
-      EXPECT_EQ(m_adaptor.Area(mode), Pattern(mode));
+      const QString done = Utf8(kWriteDoneText);
+      EXPECT_EQ(m_messages.m_shown[0].text, inPlace ? Utf8(kAlreadyHeldText).arg(done) : done);
+      EXPECT_EQ(m_adaptor.Area(mode), wanted.Block(mode));
+      backupsKept += inPlace ? 0 : 1;
     }
-    EXPECT_EQ(m_dlg->Backups().List().size(), 3u);
+    EXPECT_EQ(m_dlg->Backups().List().size(), backupsKept);
     // Writes and Reads vouch for their mode alone: the set stays unsaved until a file has it.
     ClickOn(m_dlg->Controls().Control(kIdRead));
     EXPECT_TRUE(m_dlg->isWindowModified());

@@ -578,5 +578,11 @@ What the Quenvar held before the write is kept in this backup:
 %1
 %2</translation>
     </message>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>The adaptor already holds these profiles
+%1</translation>
+    </message>
 </context>
 </TS>

@@ -580,5 +580,11 @@ Quenvarの内容は書き換えずにそのままにしました。</translation
 %1
 %2</translation>
     </message>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>内容は同じです
+%1</translation>
+    </message>
 </context>
 </TS>
