@@ -316,7 +316,7 @@ int RunRestore(DeviceRequest& request) {
   if (request.line.positional.size() > 1)
     file = std::string(request.line.positional[1]);
   if (file.empty() || file == kLatestBackup) {
-    const std::vector<BackupEntry> entries = request.backups.List();
+    const std::vector<BackupEntry> entries = request.backups.List(1);
     if (entries.empty()) {
       Complain(request.err, "no backups in " + PathText(request.backups.Folder()));
       return kExitFileError;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ namespace quenvar {
 inline constexpr std::size_t kBackupsKept = 20;
 // Backups taken within one second at most (the sequence numbers tried after the time).
 inline constexpr int kBackupsPerSecond = 100;
+// The most backups a list offers: a folder that other programs filled keeps its newest ones.
+inline constexpr std::size_t kBackupsListed = 300;
 
 // What the adaptor was about to have done to it when the backup was taken.
 enum class BackupReason { Writing, Resetting };
@@ -35,7 +38,8 @@ struct BackupEntry {
   std::string stamp;  // "2026-12-16T12-00-05": the local time it was taken
   int sequence = 1;   // 1 for the first within its second
   BackupReason reason = BackupReason::Writing;
-  int mode = 0;  // the mode about to be written
+  int mode = 0;             // the mode about to be written
+  std::uintmax_t size = 0;  // bytes, as BackupStore::List found the file; 0 when not looked at
 
   // "2026-12-16 12:00:05": the time as a person reads it.
   std::string ShownTime() const;
@@ -74,6 +78,20 @@ std::filesystem::path DefaultBackupFolder();
 // the backup must still put it back. `out` changes only on success.
 FileResult LoadBackup(const std::filesystem::path& path, ProfileSet& out);
 
+// The newest `limit` of the entries added, in memory for `limit` of them.
+class NewestBackups {
+ public:
+  explicit NewestBackups(std::size_t limit);
+  // Keeps `entry` among the newest; gives back the one that dropped out (the oldest), if any.
+  std::optional<BackupEntry> Add(BackupEntry entry);
+  // The ones kept, newest first.
+  std::vector<BackupEntry> Take() &&;
+
+ private:
+  std::size_t m_limit;
+  std::vector<BackupEntry> m_entries;
+};
+
 class BackupStore {
  public:
   // `folder` is made when the first backup is written. `now` names the backups (the system's
@@ -87,11 +105,16 @@ class BackupStore {
   // left behind and the reason says why.
   BackupResult Keep(const ProfileSet& set, BackupReason reason, int mode);
 
-  // The backups in the folder, newest first. Files of other names are not listed, and never
-  // removed.
-  std::vector<BackupEntry> List() const;
+  // The newest `limit` backups in the folder, newest first, with their sizes. One pass over the
+  // folder's names that keeps no more than `limit` entries, whatever the folder holds; no file
+  // is opened. Files of other names are not listed, and never removed.
+  std::vector<BackupEntry> List(std::size_t limit = kBackupsListed) const;
 
  private:
+  // Calls `visit` with each backup of the folder, in the folder's order.
+  template <typename Visit>
+  void ForEachBackup(Visit visit) const;
+
   std::filesystem::path m_folder;
   WallClock m_now;
 };

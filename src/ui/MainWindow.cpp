@@ -141,9 +141,8 @@ class MainWindow::FilePort final : public FileFlowPort {
                       TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
-                                          const std::vector<std::optional<ProfileSet>>& contents,
                                           const ProfileSet& now) override {
-    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, contents, now);
+    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, now);
   }
 
  private:
