@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -32,6 +35,31 @@
 #include "ui/WheelGuard.h"
 
 namespace quenvar {
+namespace {
+
+// A file that could not be used: what failed and the file, in one sentence each status; the
+// system's words go into the box's details. (A file of the wrong format has kWrongFormatText.)
+struct FileErrorText {
+  FileStatus status;
+  std::string_view text;  // %1: the file's path
+};
+constexpr FileErrorText kFileErrorTexts[] = {
+    {FileStatus::CannotOpen, QT_TRANSLATE_NOOP("Quenvar", "Cannot open the file:\n%1")},
+    {FileStatus::CannotCreate, QT_TRANSLATE_NOOP("Quenvar", "Cannot create the file:\n%1")},
+    {FileStatus::ReadError, QT_TRANSLATE_NOOP("Quenvar", "Cannot read the file:\n%1")},
+    {FileStatus::WriteError, QT_TRANSLATE_NOOP("Quenvar", "Cannot write the file:\n%1")},
+    {FileStatus::WrongFormat, QT_TRANSLATE_NOOP("Quenvar", "Not a profile file:\n%1")},
+};
+
+std::string_view FileErrorTextFor(FileStatus status) {
+  for (const FileErrorText& row : kFileErrorTexts) {
+    if (row.status == status)
+      return row.text;
+  }
+  return kFileErrorTexts[0].text;
+}
+
+}  // namespace
 
 // The poll and the device operations reach the window through this.
 class MainWindow::WindowPort final : public MainWindowPort {
@@ -69,9 +97,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_productBox->setToolTip(QString());
       return;
     }
-    QString hint = Tr(kAccessDeniedHint);
-    if (!reason.empty())
-      hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
+    const QString hint = Tr(kAccessDeniedHint).arg(Utf8(reason));
     m_dlg.m_productBox->setToolTip(hint);
     if (!m_hintPrinted) {
       m_hintPrinted = true;
@@ -122,13 +148,8 @@ class MainWindow::FilePort final : public FileFlowPort {
       m_dlg.ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
       return;
     }
-    QString text = Tr(Describe(result.status));
-    if (!text.isEmpty())
-      text[0] = text[0].toUpper();
-    text += QStringLiteral(":\n") + FromPath(path);
-    if (!result.reason.empty())
-      text += QStringLiteral("\n") + QString::fromStdString(result.reason);
-    m_dlg.ShowMessage(text, TrCaption(kFileErrorCaption));
+    m_dlg.ShowMessage(Tr(FileErrorTextFor(result.status)).arg(FromPath(path)),
+                      TrCaption(kFileErrorCaption), QString::fromStdString(result.reason));
   }
   void ShowUnusualValues(const std::vector<SetFinding>& findings) override {
     m_dlg.ShowMessage(Tr(kUnusualValuesText)
@@ -137,8 +158,7 @@ class MainWindow::FilePort final : public FileFlowPort {
                       TrCaption(kUnusualValuesCaption));
   }
   void ShowNoBackups(const std::filesystem::path& folder) override {
-    m_dlg.ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(folder),
-                      TrCaption(kRestoreCaption));
+    m_dlg.ShowMessage(Tr(kNoBackupsText).arg(FromPath(folder)), TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
                                           const ProfileSet& now) override {
@@ -174,7 +194,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)) {
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
 MainWindow::~MainWindow() {
@@ -186,6 +210,7 @@ MainWindow::~MainWindow() {
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
+  SpeakAsMainWindow(*this);
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
@@ -195,6 +220,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
+  m_scrollArea->setFocusPolicy(Qt::NoFocus);  // the controls inside take the focus, not their frame
   frame->addWidget(m_scrollArea);
   m_canvas = new QWidget;
   m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
@@ -259,6 +285,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
+  OrderTabStops();
   // The tabs' menu of copy, paste and default, over the page's editor.
   m_clipboard =
       std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
@@ -296,6 +323,30 @@ void MainWindow::NameBoxes() {
   }
   for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
     control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
+}
+
+void MainWindow::OrderTabStops() {
+  std::vector<QWidget*> window;
+  std::vector<QWidget*> page;
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
+    (m_page->isAncestorOf(w) ? page : window).push_back(w);
+  }
+  const auto topLeft = [this](const QWidget* w) {
+    const QPoint at = w->mapTo(m_canvas, QPoint(0, 0));
+    return std::pair{at.y(), at.x()};
+  };
+  std::stable_sort(window.begin(), window.end(),
+                   [&](const QWidget* a, const QWidget* b) { return topLeft(a) < topLeft(b); });
+  std::vector<QWidget*> order;
+  for (QWidget* w : window) {
+    order.push_back(w);
+    if (w == m_tabStrip->Bar())
+      order.insert(order.end(), page.begin(), page.end());
+  }
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::FitToScreen() {
@@ -501,6 +552,10 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar
