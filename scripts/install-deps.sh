@@ -24,7 +24,7 @@ declare -A extras=(
   [dev]="clang-format ccache"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils"
+  [package]="dpkg-dev file appstream desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 
