@@ -22,6 +22,7 @@
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
 #include "ui/CommandLine.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/DialogFont.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
@@ -175,6 +176,12 @@ int RunMainWindow(const EditorVariant& variant, UiLanguage language, const std::
   MainWindowDeps deps{*transport, clock, messages, files, std::move(buttons), fallback, suffix};
   if (*variant.backupFolderName != '\0' && !DefaultBackupFolder().empty())
     deps.backupFolder = DefaultBackupFolder().parent_path() / variant.backupFolderName;
+  deps.settingsPath = DefaultSettingsPath();
+  std::unique_ptr<InterfaceLister> lister;
+  if (variant.makeLister != nullptr) {
+    lister = variant.makeLister(*transport);
+    deps.interfaceLister = lister.get();
+  }
   MainWindow window(std::move(deps));
   if (!file.empty()) {
     // Once the window shows, so that a refusal's box has it behind it; the path in the file box

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cli/DeviceProbeReport.h"
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
@@ -43,6 +45,28 @@ namespace quenvar {
 namespace {
 
 // The one local profile file a drag carries, or none: anything else is refused.
+// The adaptors the transport lists, each as interface 0 of the adaptor's product: what a
+// simulated adaptor is.
+class TransportLister final : public InterfaceLister {
+ public:
+  explicit TransportLister(HidTransport& transport) : m_transport(transport) {}
+  std::vector<HidInterfaceInfo> List() override {
+    std::vector<HidInterfaceInfo> interfaces;
+    for (const std::string& path : m_transport.ListAdaptors()) {
+      HidInterfaceInfo info;
+      info.path = path;
+      info.productId = kAdaptorProductId;
+      info.interfaceNumber = 0;
+      interfaces.push_back(std::move(info));
+    }
+    return interfaces;
+  }
+  std::string Backend() const override { return "simulated"; }
+
+ private:
+  HidTransport& m_transport;
+};
+
 std::optional<QString> DraggedProfileFile(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
     return std::nullopt;
@@ -190,6 +214,7 @@ class MainWindow::FilePort final : public FileFlowPort {
 MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_transport(deps.transport),
       m_link(deps.transport, deps.clock),
       m_messages(deps.messages),
       m_files(deps.files),
@@ -207,7 +232,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)),
-      m_settings(deps.settingsPath) {
+      m_settings(deps.settingsPath),
+      m_ownLister(deps.interfaceLister != nullptr
+                      ? nullptr
+                      : std::make_unique<TransportLister>(deps.transport)),
+      m_lister(deps.interfaceLister != nullptr ? *deps.interfaceLister : *m_ownLister) {
   SetUpControls(deps.titleSuffix);
 }
 
@@ -503,7 +532,24 @@ void MainWindow::ShowKeyHelp() {
   ShowMessage(Tr(kKeyHelpText), TrCaption(kKeyHelpCaption));
 }
 
-void MainWindow::ShowDeviceInformation() {}
+void MainWindow::ShowDeviceInformation() {
+  // The probe opens every interface through the link's transport, which the poll must not use
+  // meanwhile; afterwards one tick takes the adaptor up again, as after an unplug.
+  StopPollTimer();
+  m_waitCursor.Begin();
+  m_link.CloseAdaptor();
+  const std::vector<ProbedInterface> probed = ProbeInterfaces(m_lister.List(), m_transport);
+  m_operations.OnTimer();
+  m_waitCursor.End();
+  StartPollTimer();
+  std::ostringstream report;
+  WriteProbeText(m_lister.Backend(), probed, report);
+  delete m_deviceInfo;
+  m_deviceInfo =
+      new DeviceInfoDialog(SummarizeProbe(probed), QString::fromStdString(report.str()), this);
+  m_deviceInfo->setAttribute(Qt::WA_DeleteOnClose);
+  m_deviceInfo->show();
+}
 
 void MainWindow::OnHistoryChanged() {
   const EditSession& session = m_page->Session();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -18,6 +19,7 @@
 #include "editing/QueuedButtonSource.h"
 #include "profile/ProfileFile.h"
 #include "ui/BackupDialog.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/DialogBuilder.h"
 #include "ui/SaveQuestion.h"
 #include "ui/UiServices.h"
@@ -88,6 +90,8 @@ struct MainWindowDeps {
   BackupChooser* backupChooser = nullptr;
   // The settings file (WindowSettings); empty: nothing is kept between runs.
   QString settingsPath{};
+  // The adaptor's interfaces for "デバイス情報…"; null: the transport's own list of adaptors.
+  InterfaceLister* interfaceLister = nullptr;
 };
 
 // The first start's hint line (kFirstStartHintText, MappingPage.h) has a button to close it.
@@ -153,8 +157,11 @@ class MainWindow final : public QDialog {
   void StepProfile(int step);
   // The Help menu's page on assigning a key.
   void ShowKeyHelp();
-  // The Adaptor menu's "デバイス情報…".
+  // The Adaptor menu's "デバイス情報…": probes the adaptor's interfaces (the link lets the
+  // adaptor go for it and the poll takes it up again at once) and shows the result in a window
+  // of its own, which stays open beside the main window.
   void ShowDeviceInformation();
+  DeviceInfoDialog* DeviceInformation() const { return m_deviceInfo; }
   // The menu bar, and a menu entry by its row's name (MainMenu.h); null for none.
   QMenuBar* MenuBar() const { return m_menuBar; }
   QAction* MenuAction(std::string_view name) const;
@@ -239,7 +246,8 @@ class MainWindow final : public QDialog {
   void StartPollTimer();
   void StopPollTimer();
 
-  AdaptorLink m_link;  // first: the device operations below hold on to it
+  HidTransport& m_transport;
+  AdaptorLink m_link;  // before the device operations, which hold on to it
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
@@ -275,6 +283,9 @@ class MainWindow final : public QDialog {
   QMenu* m_recentMenu = nullptr;
   QWidget* m_hintLine = nullptr;
   WindowSettings m_settings;
+  std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
+  InterfaceLister& m_lister;
+  QPointer<DeviceInfoDialog> m_deviceInfo;
   QString m_title;  // the title without the modified mark
   bool m_pollTimerRunning = false;
   int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers

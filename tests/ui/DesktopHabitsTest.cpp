@@ -4,6 +4,7 @@
 // settings file ignored), the first start's hint line, the tooltips.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -21,6 +22,7 @@
 
 #include "UiTestSupport.h"
 #include "profile/DefaultProfileSet.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/DialogTemplates.h"
 #include "ui/MainMenu.h"
 #include "ui/ModeLabelTable.h"
@@ -378,6 +380,65 @@ TEST_F(DesktopTest, TooltipsNameTheModeAndTheEnds) {
       << deadZone.toStdString();
   EXPECT_TRUE(sensitivity.contains(QStringLiteral("1 the slowest, 9 the fastest")))
       << sensitivity.toStdString();
+}
+
+// "デバイス情報…" probes the adaptor and shows what it is and how reports travel; its button copies
+// the whole probe report; afterwards the adaptor is held again as before.
+TEST_F(DesktopTest, DeviceInformationShowsTheProbeAndCopiesItsReport) {
+  struct Case {
+    const char* what;
+    bool plugged;
+    bool wrongVersion;
+    QStringList values;  // empty: the connected adaptor's, filled in below
+  };
+  m_dlg->OnTimer();
+  ASSERT_TRUE(m_dlg->Controls().Control(kIdRead)->isEnabled());
+  const QString path = QString::fromStdString(m_adaptor.OpenPath());
+  const QString transfer = QString::fromStdString(m_adaptor.OutputPath());
+  ASSERT_FALSE(path.isEmpty());
+  const Case kCases[] = {
+      {"connected", true, false, {}},
+      {"wrong version", true, true, {}},
+      {"unplugged", false, false, {QStringLiteral("Quenvarが見つかりません。")}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (!c.plugged)
+      m_adaptor.Unplug();
+    m_adaptor.SetFaults(c.wrongVersion ? FaultSchedule{}.WrongVersion() : FaultSchedule{});
+    m_dlg->MenuAction("deviceInfo")->trigger();
+    DeviceInfoDialog* info = m_dlg->DeviceInformation();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    QStringList expected = c.values;
+    if (expected.isEmpty()) {
+      expected = {c.wrongVersion ? QStringLiteral("Unknow Device !") : QStringLiteral("Quenvar"),
+                  c.wrongVersion ? QStringLiteral("00 00 00 00 00 00 00 0E 00")
+                                 : QStringLiteral("00 00 00 00 00 00 00 00 0E"),
+                  QStringLiteral("0"), path, transfer};
+    }
+    const QStringList values = info->Values();
+    ASSERT_EQ(values.size(), expected.size()) << values.join(QLatin1Char('|')).toStdString();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+      if (i == 1)  // the reply's first bytes, the rest as the adaptor sent them
+        EXPECT_TRUE(values[i].startsWith(expected[i])) << values[i].toStdString();
+      else
+        EXPECT_EQ(values[i], expected[i]);
+    }
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+    QTest::mouseClick(info->CopyButton(), Qt::LeftButton);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, info->Report());
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("quenvar-cli device probe (simulated)\n")))
+        << copied.toStdString();
+    if (c.plugged)
+      EXPECT_TRUE(copied.contains(QStringLiteral("Interface 1 of 1: ") + path));
+    // The adaptor is taken up again at once, and the poll runs on.
+    EXPECT_TRUE(m_dlg->IsPollTimerRunning());
+    EXPECT_EQ(m_dlg->Controls().Control(kIdRead)->isEnabled(), c.plugged && !c.wrongVersion);
+    info->close();
+  }
 }
 
 }  // namespace

@@ -632,5 +632,45 @@ Esc, F1 to F12 and Num Lock cannot be assigned. While a button shows &quot;Press
         <source>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</source>
         <translation>How fast the stick follows the mouse: 1 the slowest, 9 the fastest.</translation>
     </message>
+    <message>
+        <source>デバイス情報</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>製品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>バージョン応答</source>
+        <translation>Version reply</translation>
+    </message>
+    <message>
+        <source>インターフェース</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>出力レポート</source>
+        <translation>Output reports</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりません。</source>
+        <translation>No Quenvar was found.</translation>
+    </message>
+    <message>
+        <source>応答なし</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>プローブの報告をコピー</source>
+        <translation>Copy the probe report</translation>
+    </message>
+    <message>
+        <source>コピーしました。バグ報告に貼り付けてください。</source>
+        <translation>Copied. Paste it into your bug report.</translation>
+    </message>
 </context>
 </TS>

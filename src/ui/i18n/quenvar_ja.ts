@@ -634,5 +634,45 @@ Esc、F1〜F12、Num Lockは割り当てられません。「キー入力」の�
         <source>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</source>
         <translation>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</translation>
     </message>
+    <message>
+        <source>デバイス情報</source>
+        <translation>デバイス情報</translation>
+    </message>
+    <message>
+        <source>製品</source>
+        <translation>製品</translation>
+    </message>
+    <message>
+        <source>バージョン応答</source>
+        <translation>バージョン応答</translation>
+    </message>
+    <message>
+        <source>インターフェース</source>
+        <translation>インターフェース</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>パス</translation>
+    </message>
+    <message>
+        <source>出力レポート</source>
+        <translation>出力レポート</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりません。</source>
+        <translation>Quenvarが見つかりません。</translation>
+    </message>
+    <message>
+        <source>応答なし</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>プローブの報告をコピー</source>
+        <translation>プローブの報告をコピー</translation>
+    </message>
+    <message>
+        <source>コピーしました。バグ報告に貼り付けてください。</source>
+        <translation>コピーしました。バグ報告に貼り付けてください。</translation>
+    </message>
 </context>
 </TS>
