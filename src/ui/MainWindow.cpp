@@ -44,7 +44,28 @@
 namespace quenvar {
 namespace {
 
-// The one local profile file a drag carries, or none: anything else is refused.
+// A file that could not be used: what failed and the file, in one sentence each status; the
+// system's words go into the box's details. (A file of the wrong format has kWrongFormatText.)
+struct FileErrorText {
+  FileStatus status;
+  std::string_view text;  // %1: the file's path
+};
+constexpr FileErrorText kFileErrorTexts[] = {
+    {FileStatus::CannotOpen, QT_TRANSLATE_NOOP("Quenvar", "Cannot open the file:\n%1")},
+    {FileStatus::CannotCreate, QT_TRANSLATE_NOOP("Quenvar", "Cannot create the file:\n%1")},
+    {FileStatus::ReadError, QT_TRANSLATE_NOOP("Quenvar", "Cannot read the file:\n%1")},
+    {FileStatus::WriteError, QT_TRANSLATE_NOOP("Quenvar", "Cannot write the file:\n%1")},
+    {FileStatus::WrongFormat, QT_TRANSLATE_NOOP("Quenvar", "Not a profile file:\n%1")},
+};
+
+std::string_view FileErrorTextFor(FileStatus status) {
+  for (const FileErrorText& row : kFileErrorTexts) {
+    if (row.status == status)
+      return row.text;
+  }
+  return kFileErrorTexts[0].text;
+}
+
 // The adaptors the transport lists, each as interface 0 of the adaptor's product: what a
 // simulated adaptor is.
 class TransportLister final : public InterfaceLister {
@@ -67,6 +88,7 @@ class TransportLister final : public InterfaceLister {
   HidTransport& m_transport;
 };
 
+// The one local profile file a drag carries, or none: anything else is refused.
 std::optional<QString> DraggedProfileFile(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
     return std::nullopt;
@@ -109,10 +131,10 @@ class MainWindow::WindowPort final : public MainWindowPort {
     else
       m_dlg.m_waitCursor.End();
   }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
+  void ShowMessage(const DeviceMessage& message) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -121,9 +143,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_productBox->setToolTip(QString());
       return;
     }
-    QString hint = Tr(kAccessDeniedHint);
-    if (!reason.empty())
-      hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
+    const QString hint = Tr(kAccessDeniedHint).arg(Utf8(reason));
     m_dlg.m_productBox->setToolTip(hint);
     if (!m_hintPrinted) {
       m_hintPrinted = true;
@@ -167,20 +187,15 @@ class MainWindow::FilePort final : public FileFlowPort {
     m_dlg.m_fileBox->setText(FromPath(path));
   }
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
   }
   void ShowFileError(const std::filesystem::path& path, const FileResult& result) override {
     if (result.status == FileStatus::WrongFormat) {
       m_dlg.ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
       return;
     }
-    QString text = Tr(Describe(result.status));
-    if (!text.isEmpty())
-      text[0] = text[0].toUpper();
-    text += QStringLiteral(":\n") + FromPath(path);
-    if (!result.reason.empty())
-      text += QStringLiteral("\n") + QString::fromStdString(result.reason);
-    m_dlg.ShowMessage(text, TrCaption(kFileErrorCaption));
+    m_dlg.ShowMessage(Tr(FileErrorTextFor(result.status)).arg(FromPath(path)),
+                      TrCaption(kFileErrorCaption), QString::fromStdString(result.reason));
   }
   void ShowUnusualValues(const std::vector<SetFinding>& findings) override {
     m_dlg.ShowMessage(Tr(kUnusualValuesText)
@@ -189,8 +204,7 @@ class MainWindow::FilePort final : public FileFlowPort {
                       TrCaption(kUnusualValuesCaption));
   }
   void ShowNoBackups(const std::filesystem::path& folder) override {
-    m_dlg.ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(folder),
-                      TrCaption(kRestoreCaption));
+    m_dlg.ShowMessage(Tr(kNoBackupsText).arg(FromPath(folder)), TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
                                           const std::vector<std::optional<ProfileSet>>& contents,
@@ -539,7 +553,7 @@ void MainWindow::ShowDeviceInformation() {
   m_waitCursor.Begin();
   m_link.CloseAdaptor();
   const std::vector<ProbedInterface> probed = ProbeInterfaces(m_lister.List(), m_transport);
-  m_operations.OnTimer();
+  m_operations.Poll();
   m_waitCursor.End();
   StartPollTimer();
   std::ostringstream report;
@@ -594,11 +608,11 @@ QString MainWindow::FileName() const {
 
 void MainWindow::ReadAdaptor() {
   if (m_fileFlows->SettleUnsavedChanges())
-    RunDeviceOperation(&DeviceOperations::OnReadClicked);
+    RunDeviceOperation(&DeviceOperations::Read);
 }
 
 void MainWindow::WriteAdaptor() {
-  RunDeviceOperation(&DeviceOperations::OnWriteClicked);
+  RunDeviceOperation(&DeviceOperations::Write);
 }
 
 void MainWindow::ResetAdaptor() {
@@ -606,20 +620,20 @@ void MainWindow::ResetAdaptor() {
   if (!m_saveQuestion.ConfirmReset(this, Utf8(ModeName(mode))))
     return;
   if (m_fileFlows->SettleUnsavedChanges())
-    RunDeviceOperation(&DeviceOperations::OnResetClicked);
+    RunDeviceOperation(&DeviceOperations::Reset);
 }
 
-void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+void MainWindow::RunDeviceOperation(OperationResult (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success) {
+  const OperationResult result = (m_operations.*operation)();
+  if (result.ok()) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
     return;
   }
   // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
   // be gone, so the editor's set is the only copy left (and the message named the backup).
-  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
-  if (write && !write->AdaptorUntouched())
+  if (result.NamesBackup())
     m_page->Session().MarkSavedNowhere();
 }
 
@@ -645,12 +659,12 @@ bool MainWindow::SaveProfileFileAs() {
   return m_fileFlows->SaveAs();
 }
 
-void MainWindow::ShowMessage(const QString& text, const QString& caption) {
-  m_messages.Show(this, text, caption);
+void MainWindow::ShowMessage(const QString& text, const QString& caption, const QString& details) {
+  m_messages.Show(this, text, caption, details);
 }
 
-void MainWindow::OnTimer() {
-  m_operations.OnTimer();
+void MainWindow::Poll() {
+  m_operations.Poll();
 }
 
 void MainWindow::ShowAboutBox() {
@@ -719,7 +733,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    OnTimer();
+    Poll();
     return;
   }
   QDialog::timerEvent(event);

@@ -79,7 +79,7 @@ struct MainWindowDeps {
   std::unique_ptr<ButtonEventSource> buttonSource;  // null: no fourth and fifth buttons
   QueuedButtonSource* fallbackSource = nullptr;     // set when buttonSource is the fallback
   QString titleSuffix;                              // after the title, e.g. for the demo
-  // Tests drive both timers by hand (OnTimer, MappingPage::OnPageTick): the timers are then
+  // Tests drive both timers by hand (Poll, MappingPage::OnPageTick): the timers are then
   // started and stopped as usual but never fire.
   bool manualTimers = false;
   // Asked before unsaved changes would be lost with the window; null: the platform's box.
@@ -179,8 +179,8 @@ class MainWindow final : public QDialog {
   QAction* RedoAction() const { return m_redoAction; }
   // The window's context menu (outside the mapping page): undo, redo, the About box. Built once.
   QMenu* ContextMenu() const { return m_contextMenu; }
-  // The poll tick (timer 2).
-  void OnTimer();
+  // One tick of the connection poll (every kPollPeriod while the poll timer runs).
+  void Poll();
   // Opens the About box and returns once it is closed.
   void ShowAboutBox();
   // The context menu's "バックアップから復元…": lists the adaptor's backups and loads the chosen
@@ -241,8 +241,8 @@ class MainWindow final : public QDialog {
   void ApplyHistoryMove(const HistoryMove& move);
   // Runs a device operation; one that succeeded is a sync point for its mode, and a Write or
   // Reset that failed after the backup leaves the set saved nowhere.
-  void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
-  void ShowMessage(const QString& text, const QString& caption);
+  void RunDeviceOperation(OperationResult (DeviceOperations::*operation)());
+  void ShowMessage(const QString& text, const QString& caption, const QString& details = QString());
   void StartPollTimer();
   void StopPollTimer();
 

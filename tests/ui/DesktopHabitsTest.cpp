@@ -232,7 +232,7 @@ TEST_F(DesktopTest, WhileASlotIsArmedTheShortcutsGoToTheCapture) {
 TEST_F(DesktopTest, AdaptorEntriesFollowTheButtons) {
   for (const char* name : {"read", "write", "reset"})
     EXPECT_FALSE(m_dlg->MenuAction(name)->isEnabled()) << name;
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   for (const char* name : {"read", "write", "reset"})
     EXPECT_TRUE(m_dlg->MenuAction(name)->isEnabled()) << name;
   m_question.m_confirmReset = false;
@@ -391,7 +391,7 @@ TEST_F(DesktopTest, DeviceInformationShowsTheProbeAndCopiesItsReport) {
     bool wrongVersion;
     QStringList values;  // empty: the connected adaptor's, filled in below
   };
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   ASSERT_TRUE(m_dlg->Controls().Control(kIdRead)->isEnabled());
   const QString path = QString::fromStdString(m_adaptor.OpenPath());
   const QString transfer = QString::fromStdString(m_adaptor.OutputPath());
@@ -432,8 +432,9 @@ TEST_F(DesktopTest, DeviceInformationShowsTheProbeAndCopiesItsReport) {
     EXPECT_EQ(copied, info->Report());
     EXPECT_TRUE(copied.startsWith(QStringLiteral("quenvar-cli device probe (simulated)\n")))
         << copied.toStdString();
-    if (c.plugged)
+    if (c.plugged) {
       EXPECT_TRUE(copied.contains(QStringLiteral("Interface 1 of 1: ") + path));
+    }
     // The adaptor is taken up again at once, and the poll runs on.
     EXPECT_TRUE(m_dlg->IsPollTimerRunning());
     EXPECT_EQ(m_dlg->Controls().Control(kIdRead)->isEnabled(), c.plugged && !c.wrongVersion);

@@ -28,7 +28,7 @@ class QuestionsTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ASSERT_TRUE(m_dir.isValid());
-    m_dlg->OnTimer();  // the adaptor is found
+    m_dlg->Poll();  // the adaptor is found
     ASSERT_TRUE(m_dlg->Controls().Control(kIdRead)->isEnabled());
   }
   QString WriteFile(const char* name, const ProfileSet& set, std::size_t size = kSetSize) {

@@ -354,7 +354,7 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
             QByteArray(reinterpret_cast<const char*>(fileB.bytes.data()), qsizetype(kSetSize)));
 
   // The adaptor's block replaces mode 0 of the set: one step, and nothing unsaved after it.
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   ASSERT_TRUE(m_dlg->Controls().Control(kIdRead)->isEnabled());
   const ProfileSet beforeRead = Editor().Set();
   ClickOn(m_dlg->Controls().Control(kIdRead));
@@ -398,7 +398,7 @@ TEST_F(SafeEditingTest, ADeviceOperationSyncsOnlyTheModeItMoved) {
     Choose(PageList(kIdDeadZoneSelector), Qt::Key_Down);
     const ProfileSet edited = Editor().Set();
     emit Modes()->activated(0);
-    m_dlg->OnTimer();
+    m_dlg->Poll();
     ASSERT_TRUE(m_dlg->Controls().Control(button)->isEnabled());
     ClickOn(m_dlg->Controls().Control(button));
     ASSERT_FALSE(m_messages.m_shown.empty());

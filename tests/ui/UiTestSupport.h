@@ -37,14 +37,16 @@ struct ShownMessage {
   QString caption;
   bool waitCursorShown;   // the wait cursor was still up when the box appeared
   bool pollTimerRunning;  // the main window's poll timer ran while the box was up
+  QString details;        // behind the box's details button; empty: none
 };
 
 class RecordingPresenter final : public MessagePresenter {
  public:
-  void Show(QWidget* owner, const QString& text, const QString& caption) override {
+  void Show(QWidget* owner, const QString& text, const QString& caption,
+            const QString& details = QString()) override {
     const auto* dlg = owner != nullptr ? dynamic_cast<const MainWindow*>(owner->window()) : nullptr;
     m_shown.push_back({owner, text, caption, QApplication::overrideCursor() != nullptr,
-                       dlg != nullptr && dlg->IsPollTimerRunning()});
+                       dlg != nullptr && dlg->IsPollTimerRunning(), details});
     // As a modal box does, while it is up: e.g. a nested event loop that delivers input.
     if (m_whileShown) {
       const std::function<void()> whileShown = m_whileShown;
