@@ -765,6 +765,10 @@ The text is not a profile&apos;s JSON.
 Details: %1</translation>
     </message>
     <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
+    </message>
+    <message>
         <source>コピーしました。バグ報告に貼り付けてください。</source>
         <translation>Copied. Paste it into your bug report.</translation>
     </message>

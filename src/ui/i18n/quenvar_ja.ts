@@ -767,6 +767,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
 詳細: %1</translation>
     </message>
     <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Quenvarは他のプログラムが使用中です。</translation>
+    </message>
+    <message>
         <source>コピーしました。バグ報告に貼り付けてください。</source>
         <translation>コピーしました。バグ報告に貼り付けてください。</translation>
     </message>
