@@ -229,6 +229,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_transport(deps.transport),
+      m_clock(deps.clock),
       m_link(deps.transport, deps.clock),
       m_messages(deps.messages),
       m_files(deps.files),
@@ -552,7 +553,8 @@ void MainWindow::ShowDeviceInformation() {
   StopPollTimer();
   m_waitCursor.Begin();
   m_link.CloseAdaptor();
-  const std::vector<ProbedInterface> probed = ProbeInterfaces(m_lister.List(), m_transport);
+  const std::vector<ProbedInterface> probed =
+      ProbeInterfaces(m_lister.List(), m_transport, m_clock);
   m_operations.Poll();
   m_waitCursor.End();
   StartPollTimer();

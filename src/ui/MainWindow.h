@@ -247,6 +247,7 @@ class MainWindow final : public QDialog {
   void StopPollTimer();
 
   HidTransport& m_transport;
+  Clock& m_clock;
   AdaptorLink m_link;  // before the device operations, which hold on to it
   MessagePresenter& m_messages;
   FileChooser& m_files;
