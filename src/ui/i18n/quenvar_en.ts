@@ -769,8 +769,76 @@ Details: %1</translation>
         <translation>Another program is using the Quenvar.</translation>
     </message>
     <message>
+        <source>バツ</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>Circle 1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>Circle 2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>No rapid fire</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>Henkan</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>Muhenkan</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>Kana</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>Hankaku/Zenkaku</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>Eisu</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>Dead %1</translation>
+    </message>
+    <message>
         <source>コピーしました。バグ報告に貼り付けてください。</source>
         <translation>Copied. Paste it into your bug report.</translation>
+    </message>
+    <message>
+        <source>キーの表記</source>
+        <translation>Key names</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>As the keyboard</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>Japanese (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>English (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>The Quenvar&apos;s names</translation>
     </message>
 </context>
 </TS>

@@ -771,8 +771,76 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>Quenvarは他のプログラムが使用中です。</translation>
     </message>
     <message>
+        <source>バツ</source>
+        <translation>バツ</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>マル1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>マル2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>シカク</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>サンカク</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>連射なし</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>無変換</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>かな</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>半角/全角</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>英数</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>デッド %1</translation>
+    </message>
+    <message>
         <source>コピーしました。バグ報告に貼り付けてください。</source>
         <translation>コピーしました。バグ報告に貼り付けてください。</translation>
+    </message>
+    <message>
+        <source>キーの表記</source>
+        <translation>キーの表記</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>キーボードに合わせる</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>日本語 (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>英語 (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>Quenvarの表記</translation>
     </message>
 </context>
 </TS>
