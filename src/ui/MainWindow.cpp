@@ -255,6 +255,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
                       ? nullptr
                       : std::make_unique<TransportLister>(deps.transport)),
       m_lister(deps.interfaceLister != nullptr ? *deps.interfaceLister : *m_ownLister) {
+  m_pollTimer.setInterval(kPollPeriod);
+  connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
   // The key names first: the page measures and shows them as it sets itself up.
   m_legends = new KeyboardLegends(this);
   m_legends->SetChoice(deps.legends);
@@ -262,11 +264,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
-MainWindow::~MainWindow() {
-  StopPollTimer();
-  // The page outlives this body; it must not call back into a window half destroyed.
-  m_page->Session().SetListener({});
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
@@ -331,6 +329,28 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
+  LayOut(base);
+  // The tabs' menu of copy, paste and default, over the page's editor.
+  m_clipboard =
+      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+
+  // Tab 0, without a change notification: the editor is there already.
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    m_tabStrip->Bar()->setCurrentIndex(0);
+  }
+  ConnectControls();
+  CreateMenus();
+  m_controls.Control(kIdOpen)->setToolTip(Tr(kOpenTip));
+  m_controls.Control(kIdSave)->setToolTip(Tr(kSaveTip));
+  RestoreSettings();
+  UpdateModeTooltips();
+
+  // No adaptor held yet; the poll starts looking for one.
+  StartPollTimer();
+}
+
+void MainWindow::LayOut(const DialogBaseUnits& base) {
   // Room for every text: the window's own strips, and the page's where the page sits, so the tab
   // strip grows with the page.
   std::vector<Widening> widenings = WideningsFor(m_controls);
@@ -355,17 +375,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
   OrderTabStops();
-  // The tabs' menu of copy, paste and default, over the page's editor.
-  m_clipboard =
-      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+}
 
-  // Tab 0, without a change notification: the editor is there already.
-  {
-    const QSignalBlocker quiet(m_tabStrip->Bar());
-    m_tabStrip->Bar()->setCurrentIndex(0);
-  }
-
-  // The wiring of the controls to the editor, the file flows and the device operations.
+void MainWindow::ConnectControls() {
+  // The controls to the editor, the file flows and the device operations.
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
@@ -378,14 +391,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   onClick(kIdReset, [this] { ResetAdaptor(); });
   onClick(kIdWrite, [this] { WriteAdaptor(); });
   onClick(kIdRead, [this] { ReadAdaptor(); });
-  CreateMenus();
-  m_controls.Control(kIdOpen)->setToolTip(Tr(kOpenTip));
-  m_controls.Control(kIdSave)->setToolTip(Tr(kSaveTip));
-  RestoreSettings();
-  UpdateModeTooltips();
-
-  // No adaptor held yet; the poll starts looking for one.
-  StartPollTimer();
 }
 
 void MainWindow::NameBoxes() {
@@ -509,7 +514,7 @@ void MainWindow::CreateMenus() {
     MenuAction(name)->setEnabled(false);
   FillRecentMenu();
   CreateContextMenu();
-  m_page->Session().SetListener([this] { OnHistoryChanged(); });
+  connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);
   OnHistoryChanged();
 }
 
@@ -721,15 +726,12 @@ void MainWindow::StartPollTimer() {
     return;
   m_pollTimerRunning = true;
   if (!m_manualTimers)
-    m_pollTimerId = startTimer(kPollPeriod);
+    m_pollTimer.start();
 }
 
 void MainWindow::StopPollTimer() {
   m_pollTimerRunning = false;
-  if (m_pollTimerId == 0)
-    return;
-  killTimer(m_pollTimerId);
-  m_pollTimerId = 0;
+  m_pollTimer.stop();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -769,14 +771,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
-}
-
-void MainWindow::timerEvent(QTimerEvent* event) {
-  if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    Poll();
-    return;
-  }
-  QDialog::timerEvent(event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,4 +1,4 @@
-// The main window (dialog 102): product, mode and file groups along the top, the tab strip with
+// The main window (kMainTemplate): product, mode and file groups along the top, the tab strip with
 // the mapping page, and the device buttons at the bottom. It owns the adaptor link and the
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
@@ -220,7 +221,6 @@ class MainWindow final : public QDialog {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -229,6 +229,11 @@ class MainWindow final : public QDialog {
   class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's and the page's strips let in so that every text fits, the canvas sized to the
+  // layout, and the page placed in the tab strip.
+  void LayOut(const DialogBaseUnits& base);
+  // The tab strip, the mode selector and the buttons to what they do.
+  void ConnectControls();
   // Everything that shows key names shows them again, after the legends changed.
   void ShowKeyNamesAgain();
   // The window's size: the whole layout where the screen has room, and its minimum.
@@ -299,9 +304,9 @@ class MainWindow final : public QDialog {
   std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
   InterfaceLister& m_lister;
   QPointer<DeviceInfoDialog> m_deviceInfo;
-  QString m_title;  // the title without the modified mark
-  bool m_pollTimerRunning = false;
-  int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers
+  QString m_title;                  // the title without the modified mark
+  bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
+  QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll
 };
 
 }  // namespace quenvar
