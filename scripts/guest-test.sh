@@ -100,7 +100,7 @@ if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -aq '^GUEST done'; then
   echo "guest-test: the guest did not finish (qemu exit $status); its console is in $log" >&2
   exit 1
 fi
-expected=16
+expected=18
 if [ "$failed" -ne 0 ] || [ "$passed" -ne "$expected" ]; then
   echo "guest-test: expected $expected scenarios to pass; the console is in $log" >&2
   exit 1

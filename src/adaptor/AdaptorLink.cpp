@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "profile/Translatable.h"
 
@@ -95,52 +96,66 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   std::string inUseError;
   std::optional<std::string> firstOpened;
   std::string lastOpened;
-  for (const std::string& path : m_transport.ListAdaptors()) {
-    // Opening closes the interface tried before, if any.
-    m_deviceOpen = OpenBefore(path, until);
-    if (!m_deviceOpen) {
-      if (m_transport.LastOpenInUse()) {
-        inUse = true;
-        inUseError = m_transport.LastOpenError();
+  std::string firstError;
+  // A node listed can be gone when it is opened: another program took its interface from the
+  // kernel's driver in between. An operation lists once more then, and finds the interface as
+  // the other program holds it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& path : m_transport.ListAdaptors()) {
+      // Opening closes the interface tried before, if any.
+      m_deviceOpen = OpenBefore(path, until);
+      if (!m_deviceOpen) {
+        if (m_transport.LastOpenInUse()) {
+          inUse = true;
+          inUseError = m_transport.LastOpenError();
+          continue;
+        }
+        // Passed over; keep the reason in case no other interface opens. A denial is kept in
+        // preference to a later, vaguer failure, since it is the one the user can put right.
+        if (!m_lastFindDenied) {
+          m_lastOpenError = m_transport.LastOpenError();
+          m_lastFindDenied = m_transport.LastOpenDeniedPermission();
+        }
         continue;
       }
-      // Passed over; keep the reason in case no other interface opens. A denial is kept in
-      // preference to a later, vaguer failure, since it is the one the user can put right.
-      if (!m_lastFindDenied) {
-        m_lastOpenError = m_transport.LastOpenError();
-        m_lastFindDenied = m_transport.LastOpenDeniedPermission();
+      // Nothing goes to an interface another program is talking to, not even the version request.
+      if (!LockBefore(until)) {
+        inUse = true;
+        inUseError = m_inUseReason;
+        m_transport.Close();
+        m_deviceOpen = false;
+        continue;
       }
-      continue;
+      if (!firstOpened)
+        firstOpened = path;
+      lastOpened = path;
+      if (m_endDataPhaseFirst) {
+        for (std::size_t k = 0; k < kDataReports; ++k)
+          SendCommand(AdaptorCommand::KeepAlive);
+      }
+      const bool verified = CheckVersion();
+      if (m_holds == 0)
+        m_transport.Unlock();
+      else
+        m_locked = true;  // the hold that is running lets go of it
+      if (verified) {
+        m_lastOpenError.clear();
+        m_lastFindDenied = false;
+        m_held = SearchResult::Verified;
+        m_heldPath = path;
+        return m_held;
+      }
+      // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
     }
-    // Nothing goes to an interface another program is talking to, not even the version request.
-    if (!LockBefore(until)) {
-      inUse = true;
-      inUseError = m_inUseReason;
-      m_transport.Close();
-      m_deviceOpen = false;
-      continue;
+    if (firstOpened || inUse || m_lastFindDenied || m_lastOpenError.empty() ||
+        lockWait == kNoLockWait || pass > 0) {
+      break;
     }
-    if (!firstOpened)
-      firstOpened = path;
-    lastOpened = path;
-    if (m_endDataPhaseFirst) {
-      for (std::size_t k = 0; k < kDataReports; ++k)
-        SendCommand(AdaptorCommand::KeepAlive);
-    }
-    const bool verified = CheckVersion();
-    if (m_holds == 0)
-      m_transport.Unlock();
-    else
-      m_locked = true;  // the hold that is running lets go of it
-    if (verified) {
-      m_lastOpenError.clear();
-      m_lastFindDenied = false;
-      m_held = SearchResult::Verified;
-      m_heldPath = path;
-      return m_held;
-    }
-    // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
+    // Told again if the second listing fails the same way; kept if it lists nothing.
+    firstError = std::exchange(m_lastOpenError, std::string());
   }
+  if (m_lastOpenError.empty() && !firstOpened && !inUse)
+    m_lastOpenError = firstError;
   if (!firstOpened) {
     if (!inUse)
       return SearchResult::NotFound;

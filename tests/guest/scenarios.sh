@@ -145,14 +145,15 @@ block() { dd if="$1" bs=1024 skip="$2" count=1 2>/dev/null; }
 # Two programs on the adaptor at once. $1: the configuration's name; $2: writes beside the poll.
 # Every write and reset of mode 1 either goes through or fails before it has sent a report; the
 # flash then holds, in mode 1, one of the two blocks written (the file's or the factory's), and
-# every other mode as it was. Through hidraw a run that fails says that another program is
-# using the adaptor. Through libusb the other program's claim takes the hidraw node away, so a
-# run that fails finds no adaptor or loses its node: the messages are counted in the report.
+# every other mode as it was; a run that fails says that another program is using the adaptor
+# (through libusb, where the other program's claim takes the hidraw node away, the interface is
+# found as that program holds it).
 concurrent_programs() {
   name=$1
   writes=$2
-  libusb=$3
   messages=
+  # Mode 1 at the factory's block, as every reset leaves it.
+  $CLI device reset --mode 1 >/dev/null 2>&1
   block $FLASH 1 >/tmp/factory1
   for m in 0 2 3; do block $FLASH $m >/tmp/before$m; done
   block $DATA 1 >/tmp/file1
@@ -164,7 +165,7 @@ concurrent_programs() {
     runs=$((runs + 1))
     if [ "$1" -eq 0 ]; then
       okruns=$((okruns + 1))
-    elif [ "$(sent "$3")" -eq 0 ] && { grep -q '他のプログラムが使用中' "$2" || [ "$libusb" = yes ]; }; then
+    elif [ "$(sent "$3")" -eq 0 ] && grep -q '他のプログラムが使用中' "$2"; then
       clean=$((clean + 1))
       messages="$messages
 $(head -1 "$2" | cut -c1-70)"
@@ -241,12 +242,12 @@ $(head -1 "$2" | cut -c1-70)"
 # 1. No interrupt OUT endpoint: the kernel sends hidraw writes as SET_REPORT.
 plug --no-out-endpoint
 five_operations "no OUT endpoint: probe, read, write, read-back, reset, restore" "hidraw; interface 0 has no interrupt OUT" 0
-concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6 no
+concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6
 
 # 3. An interrupt OUT endpoint, no quirk: libusb.
 plug
 five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset, restore" "libusb; the kernel driver is detached from interface 0" 0
-concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2 yes
+concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2
 # A fresh adaptor of the same kind: the last probe left its version reply in the adaptor's buffer.
 plug
 
@@ -424,6 +425,45 @@ if [ $status -eq 4 ] && grep -q 'Device Rom Update error!' /tmp/err && grep -q '
 else
   result "the 30 s bound among a write's data reports (libusb): the next run ends the data phase and names the backup" FAIL "$detail; $(cat /tmp/err3)"
 fi
+
+# SIGKILL through libusb in the middle of a read and among a write's data reports: usbhid is
+# left without the interface and the hidraw node is gone. The next run, without a re-plug, finds
+# the interface through libusb, reads (after the write, it first ends the data phase and names
+# the backup), and gives the interface to usbhid.
+kill_case() {
+  name=$1
+  shift
+  plug --slow-ms 20
+  "$@" --trace /tmp/t.kill >/dev/null 2>&1 &
+  cli=$!
+  if [ "$1 $2 $3" = "$CLI device write" ]; then
+    for _ in $(seq 2000); do
+      grep -q '^ *[0-9]* > 00 A5 E3 ' /tmp/t.kill 2>/dev/null && break
+      sleep 0.01
+    done
+    sleep 0.5
+  else
+    sleep 1
+  fi
+  kill -KILL $cli
+  wait $cli 2>/dev/null
+  sleep 0.2
+  killed="driver after the kill: $(driver_of 0), hidraw nodes $(adaptor_nodes)"
+  cp $DATA /tmp/afterkill.hsp
+  $CLI device read /tmp/afterkill.hsp --mode 1 >/dev/null 2>/tmp/err
+  status=$?
+  wait_nodes 1
+  detail="$killed; then read: exit $status, interface 0 bound to $(driver_of 0), hidraw nodes $(adaptor_nodes); $(grep -q '前回の書き込みが途中で止まっていた' /tmp/err && echo 'it said the earlier write was cut off')"
+  ok=yes
+  case "$killed" in *"driver after the kill: none, hidraw nodes 0"*) ;; *) ok= ;; esac
+  [ $status -eq 0 ] && [ "$(driver_of 0)" = usbhid ] && [ "$(adaptor_nodes)" -ge 1 ] || ok=
+  if [ "$1 $2 $3" = "$CLI device write" ]; then
+    grep -q '前回の書き込みが途中で止まっていた' /tmp/err || ok=
+  fi
+  if [ -n "$ok" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$detail $(cat /tmp/err)"; fi
+}
+kill_case "SIGKILL during a read (libusb), then a read without re-plugging" $CLI device read /tmp/killed.hsp
+kill_case "SIGKILL among a write's data reports (libusb), then a read without re-plugging" $CLI device write $DATA --mode 1
 
 # A composite device whose first interface is a boot keyboard.
 plug --keyboard-first
