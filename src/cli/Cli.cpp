@@ -9,6 +9,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileText.h"
+#include "cli/RenderCommand.h"
 #include "exchange/ProfileJson.h"
 #include "profile/DefaultProfileSet.h"
 
@@ -39,6 +40,14 @@ Profile files (.hsp: the 4096-byte profile set of all four modes):
   find FILE KEY                    list every mode, profile and slot holding KEY (its
                                    name as show prints it, or 0xNN); exit status 0
                                    when found, 1 when not
+  render FILE --format pdf|png|svg -o OUT [--mode M] [--profile Fn]
+         [--paper a4|letter] [--lang ja|en]
+                                   draw the cheat sheet of the mode's profiles: the
+                                   controller with every key on it, a table of the
+                                   inputs, keys and turbo, the mouse settings; one
+                                   page per profile, all twelve unless --profile
+                                   picks one (A4 unless --paper letter; the language
+                                   of LANGUAGE or LANG unless --lang); needs no display
 
 The adaptor:
   device status                    find the adaptor and check its version
@@ -93,6 +102,7 @@ enum OptionFlag : unsigned {
   kOptTab = 1u << 2,
   kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE, --transfer WAY and --json
   kOptCopy = 1u << 4,    // --from and --to
+  kOptRender = 1u << 5,  // --format, -o / --output, --paper, --lang
 };
 
 // Splits the arguments into positional ones and options, and checks the options against
@@ -149,7 +159,7 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
       unsigned flag;
       std::optional<std::string_view> CommandLine::*member;
     };
-    constexpr std::array<ValueOption, 7> kValueOptions = {{
+    constexpr std::array<ValueOption, 12> kValueOptions = {{
         {"--mode", kOptMode, &CommandLine::mode},
         {"--profile", kOptProfile, &CommandLine::profile},
         {"--tab", kOptTab, &CommandLine::tab},
@@ -157,6 +167,11 @@ bool ParseCommandLine(std::span<const std::string_view> args, unsigned allowed, 
         {"--transfer", kOptDevice, &CommandLine::transfer},
         {"--from", kOptCopy, &CommandLine::from},
         {"--to", kOptCopy, &CommandLine::to},
+        {"--format", kOptRender, &CommandLine::format},
+        {"-o", kOptRender, &CommandLine::output},
+        {"--output", kOptRender, &CommandLine::output},
+        {"--paper", kOptRender, &CommandLine::paper},
+        {"--lang", kOptRender, &CommandLine::language},
     }};
     bool matched = false;
     for (const ValueOption& option : kValueOptions) {
@@ -310,6 +325,8 @@ int RunCommand(std::string_view command, const CommandLine& line, std::ostream& 
     return RunCheck(line, out, err);
   if (command == "find")
     return RunFind(line, out, err);
+  if (command == "render")
+    return RunRender(line, out, err);
   return RunDeviceCommand(line, out, err, hooks);
 }
 
@@ -328,7 +345,7 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
     std::string_view name;
     unsigned options;
   };
-  constexpr std::array<CommandRow, 9> kCommands = {{
+  constexpr std::array<CommandRow, 10> kCommands = {{
       {"new", 0},
       {"show", kOptMode | kOptProfile},
       {"diff", 0},
@@ -337,6 +354,7 @@ int RunCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
       {"check", kOptMode},
       {"find", 0},
       {"copy", kOptCopy},
+      {"render", kOptMode | kOptProfile | kOptRender},
       {"device", kOptMode | kOptTab | kOptDevice},
   }};
   const CommandRow* row = nullptr;

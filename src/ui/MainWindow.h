@@ -33,6 +33,7 @@ namespace quenvar {
 
 class TabStrip;
 class MappingPage;
+class ControllerPanel;
 class ProfileClipboard;
 
 // The About box's menu text.
@@ -112,6 +113,8 @@ class MainWindow final : public QDialog {
   void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
+  // Below the page: the key tester, the cheat sheet's buttons and the controller picture.
+  ControllerPanel* Panel() const { return m_panel; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
@@ -184,6 +187,7 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
+  ControllerPanel* m_panel = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;

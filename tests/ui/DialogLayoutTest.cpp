@@ -15,6 +15,7 @@
 #include "profile/SlotLabels.h"
 #include "ui/AboutDialog.h"
 #include "ui/AppIcon.h"
+#include "ui/ControllerPanel.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
@@ -154,8 +155,11 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
                         m_page->Widenings());
 
   EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
+  // Below the template: the controller panel, the window's width.
   EXPECT_EQ(m_dlg->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
-                                 DluToPixelsY(305, base)));
+                                 DluToPixelsY(305, base) + m_dlg->Panel()->height()));
+  EXPECT_EQ(m_dlg->Panel()->geometry(),
+            QRect(0, DluToPixelsY(305, base), m_dlg->width(), m_dlg->Panel()->height()));
   // No minimise or maximise box; a close box and a title.
   const Qt::WindowFlags flags = m_dlg->windowFlags();
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);

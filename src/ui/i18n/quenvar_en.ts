@@ -464,7 +464,7 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     </message>
     <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
-        <translation>To put it back, load it with "Restore from backup…" and write each mode.</translation>
+        <translation>To put it back, load it with &quot;Restore from backup…&quot; and write each mode.</translation>
     </message>
     <message>
         <source>バックアップから復元</source>
@@ -502,11 +502,75 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
-        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press "Write".</translation>
+        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press &quot;Write&quot;.</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>入力</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>コントローラー</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>印刷…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>画像として書き出す…</source>
+        <translation>Export as image…</translation>
+    </message>
+    <message>
+        <source>表示中のプロファイル</source>
+        <translation>The profile shown</translation>
+    </message>
+    <message>
+        <source>このモードの12プロファイルすべて</source>
+        <translation>All twelve profiles of this mode</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした</source>
+        <translation>The image could not be exported</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>The sheet could not be printed.</translation>
+    </message>
+    <message>
+        <source>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</source>
+        <translation>Press a key or mouse button: the inputs it drives light up. Esc ends the test.</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</source>
+        <translation>%1 drives nothing in this profile. Profiles where it does: %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのモードのどのプロファイルでも何も動かしません。</source>
+        <translation>%1 drives nothing in any profile of this mode.</translation>
+    </message>
+    <message>
+        <source>このキーは割り当てられません。</source>
+        <translation>This key cannot be assigned.</translation>
     </message>
 </context>
 </TS>
