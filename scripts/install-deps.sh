@@ -18,6 +18,7 @@ base=(
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev
   fonts-noto-cjk fonts-dejavu-core
+  poppler-utils
 )
 
 declare -A extras=(

@@ -333,15 +333,15 @@ SheetResult RenderSheetWithoutWindow(const ProfileSet& set, const SheetRequest& 
                                      SheetLanguage language) {
   // The application for this call alone, when there is none: fonts need it, and it must be gone
   // again before the program's statics are (its end at exit would come too late).
+  // Its arguments live as long as it does; it takes the platform's out of them.
+  char name[] = "quenvar-cli";
+  char platformOption[] = "-platform";
+  char platform[] = "offscreen";
+  char* argv[] = {name, platformOption, platform, nullptr};
+  int argc = 3;
   std::unique_ptr<QGuiApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    static int argc = 3;
-    static char name[] = "quenvar-cli";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
+  if (QCoreApplication::instance() == nullptr)
     application = std::make_unique<QGuiApplication>(argc, argv);
-  }
   QTranslator english;
   const bool translated = language == SheetLanguage::English &&
                           english.load(QStringLiteral(":/sheet-i18n/quenvar_en.qm")) &&
