@@ -18,6 +18,8 @@ ControllerView::ControllerView(MappingPage& page, const KeyTesterMode& tester, Q
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   setMouseTracking(true);
+  // As over the page: the right button is a key to test, never the window's menu.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   connect(&page, &MappingPage::Redrawn, this, qOverload<>(&QWidget::update));
   connect(&tester, &KeyTesterMode::changed, this, qOverload<>(&QWidget::update));
 }
