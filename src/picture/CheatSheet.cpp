@@ -53,6 +53,8 @@ constexpr int kTablePoints = 8;
 
 // Pixels per point of a PNG: 144 dots per inch.
 constexpr qreal kPngPixelsPerPoint = 2.0;
+// Light compression: a sheet is mostly white, and zlib's default level takes most of the time.
+constexpr int kPngQuality = 80;
 
 QFont SheetFont(qreal points, bool bold = false) {
   QFont font;
@@ -275,7 +277,7 @@ SheetResult RenderSheet(const ProfileSet& set, const SheetRequest& request) {
         painter.scale(kPngPixelsPerPoint, kPngPixelsPerPoint);
         PaintStacked(painter, page, set, request);
       }
-      if (!image.save(&buffer, "PNG")) {
+      if (!image.save(&buffer, "PNG", kPngQuality)) {
         result.reason = "the PNG could not be written";
         return result;
       }
