@@ -99,6 +99,25 @@ std::string FileProblem(const FileResult& result) {
 
 }  // namespace
 
+void AppendUsageRow(std::string& usage, std::string_view synopsis, std::string_view help) {
+  constexpr std::string_view kIndent = "  ";
+  constexpr std::size_t kMinGap = 2;
+  usage += kIndent;
+  usage += synopsis;
+  if (kIndent.size() + synopsis.size() + kMinGap > kUsageHelpColumn) {
+    usage += '\n';
+    usage.append(kUsageHelpColumn, ' ');
+  } else {
+    usage.append(kUsageHelpColumn - kIndent.size() - synopsis.size(), ' ');
+  }
+  for (const char c : help) {
+    usage += c;
+    if (c == '\n')
+      usage.append(kUsageHelpColumn, ' ');
+  }
+  usage += '\n';
+}
+
 void Complain(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
 }

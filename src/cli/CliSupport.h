@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<std::string_view> transfer;  // --transfer auto|control|interrupt
   std::optional<std::string_view> from;      // --from [MODE:]Fn (copy)
   std::optional<std::string_view> to;        // --to [MODE:]Fm (copy)
+  std::optional<std::string_view> legends;   // --legends jp|us|design (show)
   std::optional<std::string_view> format;    // --format pdf|png|svg (render)
   std::optional<std::string_view> output;    // -o OUT, --output OUT (render)
   std::optional<std::string_view> paper;     // --paper a4|letter (render)
@@ -37,6 +38,14 @@ struct CommandLine {
   std::optional<std::string_view> flash;     // --simulated=FLASH
   bool help = false;                         // --help, -h
 };
+
+// The column where the usage text's help lines begin.
+inline constexpr std::size_t kUsageHelpColumn = 35;
+
+// Appends one entry of the usage text: "  " and `synopsis`, then `help` from kUsageHelpColumn on,
+// on the same line when the synopsis leaves room, else on the next. Each '\n' in `help` starts
+// a line of its own at that column.
+void AppendUsageRow(std::string& usage, std::string_view synopsis, std::string_view help);
 
 // Writes "quenvar-cli: <message>" and a newline to `err`.
 void Complain(std::ostream& err, std::string_view message);

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/Cli.h"
 #include "cli/ProfileText.h"
+#include "exchange/ProfileJson.h"
+#include "profile/DefaultProfileSet.h"
 #include "profile/KeyCodeTable.h"
 #include "profile/ProfileCopy.h"
 #include "profile/SetChecker.h"
@@ -18,11 +19,6 @@
 
 namespace quenvar {
 namespace {
-
-constexpr std::string_view kCopyUsage =
-    "Usage: quenvar-cli copy FILE --from [MODE:]Fn --to [MODE:]Fm\n"
-    "  MODE: 0..3, PS3 or PS4; --from without MODE means mode 0, --to without MODE the mode\n"
-    "  of --from. F1 cannot be the target.\n";
 
 constexpr std::string_view kNoKeyWord = "no key";  // how show and diff print key code 0x03
 constexpr std::string_view kHexPrefix = "0x";
@@ -124,11 +120,106 @@ std::optional<ProfileRef> ParseProfileRef(std::string_view text, int defaultMode
   return ref;
 }
 
+// Checks a command's output and the input it is made from before anything is read or written:
+// the kind of the output (exit kExitFileError) and that it is not the input (kExitUsage).
+// kExitOk when the command may go on.
+int CheckOutput(const Output& output, std::string_view input, std::ostream& err) {
+  const NamedFile files[] = {{"the input", input, false}, {"the output", output.name, true}};
+  if (!CheckFilesApart(files, err))
+    return kExitUsage;
+  return CheckOutputKind(output, err) ? kExitOk : kExitFileError;
+}
+
 }  // namespace
 
-int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  if (line.positional.size() != 1)
-    return UsageError(err, "check takes one file: check FILE [--mode M]");
+int RunNew(const CommandLine& line, std::ostream& out, std::ostream& err,
+           const CliHooks& /*hooks*/) {
+  const Output output = ClassifyOutput(line.positional[0]);
+  return WriteOutput(output, SetBytes(DefaultProfileSet()), out, err) ? kExitOk : kExitFileError;
+}
+
+int RunShow(const CommandLine& line, std::ostream& out, std::ostream& err,
+            const CliHooks& /*hooks*/) {
+  std::vector<int> modes;
+  std::vector<int> tabs;
+  if (line.mode) {
+    const std::optional<int> mode = ParseMode(*line.mode);
+    if (!mode)
+      return UsageError(err, "--mode must be 0..3, PS3 or PS4");
+    modes.push_back(*mode);
+  } else {
+    for (int mode = 0; mode < kModeCount; ++mode)
+      modes.push_back(mode);
+  }
+  if (line.profile) {
+    const std::optional<int> tab = ParseProfile(*line.profile);
+    if (!tab)
+      return UsageError(err, "--profile must be F1..F12");
+    tabs.push_back(*tab);
+  } else {
+    for (int tab = 0; tab < kProfileCount; ++tab)
+      tabs.push_back(tab);
+  }
+  std::optional<LegendTable> legends;
+  if (line.legends && *line.legends != "design") {
+    if (*line.legends != "jp" && *line.legends != "us")
+      return UsageError(err, "--legends must be jp, us or design");
+    legends = LegendsFromLayoutName(*line.legends);
+    if (!legends)
+      return UsageError(err, "--legends: this build knows no keyboard layouts (no xkbcommon)");
+  }
+  ProfileSet set;
+  if (!ReadSetFile(PathArg(line.positional[0]), set, err))
+    return kExitFileError;
+  ShowProfiles(set, modes, tabs, out, legends ? &*legends : nullptr);
+  return kExitOk;
+}
+
+int RunDiff(const CommandLine& line, std::ostream& out, std::ostream& err,
+            const CliHooks& /*hooks*/) {
+  ProfileSet a;
+  ProfileSet b;
+  if (!ReadSetFile(PathArg(line.positional[0]), a, err) ||
+      !ReadSetFile(PathArg(line.positional[1]), b, err)) {
+    return kExitFileError;
+  }
+  return DiffProfiles(a, b, out) ? kExitDifferent : kExitOk;
+}
+
+int RunExport(const CommandLine& line, std::ostream& out, std::ostream& err,
+              const CliHooks& /*hooks*/) {
+  const Output output = ClassifyOutput(line.positional[1]);
+  if (const int status = CheckOutput(output, line.positional[0], err); status != kExitOk)
+    return status;
+  ProfileSet set;
+  if (!ReadSetFile(PathArg(line.positional[0]), set, err))
+    return kExitFileError;
+  return WriteOutput(output, ExportProfileJson(set), out, err) ? kExitOk : kExitFileError;
+}
+
+int RunImport(const CommandLine& line, std::ostream& out, std::ostream& err,
+              const CliHooks& /*hooks*/) {
+  const Output output = ClassifyOutput(line.positional[1]);
+  if (const int status = CheckOutput(output, line.positional[0], err); status != kExitOk)
+    return status;
+  const std::filesystem::path source = PathArg(line.positional[0]);
+  std::string text;
+  std::string reason;
+  if (!ReadWholeFile(source, text, reason)) {
+    Complain(err, PathText(source) + ": " + reason);
+    return kExitFileError;
+  }
+  ProfileSet set;
+  const JsonImportResult result = ImportProfileJson(text, set);
+  if (!result.ok) {
+    Complain(err, PathText(source) + ": " + result.field + " " + result.problem);
+    return kExitFileError;
+  }
+  return WriteOutput(output, SetBytes(set), out, err) ? kExitOk : kExitFileError;
+}
+
+int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err,
+             const CliHooks& /*hooks*/) {
   std::optional<int> mode;
   if (line.mode) {
     mode = ParseMode(*line.mode);
@@ -152,9 +243,8 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return findings.empty() ? kExitOk : kExitDifferent;
 }
 
-int RunFind(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  if (line.positional.size() != 2)
-    return UsageError(err, "find takes a file and a key: find FILE KEY");
+int RunFind(const CommandLine& line, std::ostream& out, std::ostream& err,
+            const CliHooks& /*hooks*/) {
   const std::optional<Byte> code = ParseKey(line.positional[1]);
   if (!code) {
     return UsageError(err, "unknown key '" + std::string(line.positional[1]) +
@@ -178,15 +268,8 @@ int RunFind(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return found ? kExitOk : kExitDifferent;
 }
 
-int RunCopy(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  if (line.help) {
-    out << kCopyUsage;
-    return kExitOk;
-  }
-  if (line.positional.size() != 1 || !line.from || !line.to)
-    return UsageError(err,
-                      "copy takes one file, --from and --to: copy FILE --from [MODE:]Fn --to "
-                      "[MODE:]Fm");
+int RunCopy(const CommandLine& line, std::ostream& /*out*/, std::ostream& err,
+            const CliHooks& /*hooks*/) {
   constexpr int kDefaultMode = 0;
   const std::optional<ProfileRef> from = ParseProfileRef(*line.from, kDefaultMode);
   if (!from)

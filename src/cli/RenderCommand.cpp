@@ -9,9 +9,7 @@
 
 namespace quenvar {
 
-int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  if (line.positional.size() != 1)
-    return UsageError(err, "render takes one file: render FILE --format pdf|png|svg -o OUT");
+int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err, const CliHooks&) {
   if (!line.format)
     return UsageError(err, "render needs --format pdf, png or svg");
   if (!line.output)

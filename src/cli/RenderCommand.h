@@ -3,10 +3,11 @@
 
 #include <ostream>
 
+#include "cli/Cli.h"
 #include "cli/CliSupport.h"
 
 namespace quenvar {
 
-int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err);
+int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err, const CliHooks& hooks);
 
 }  // namespace quenvar

@@ -207,10 +207,8 @@ void ControllerPanel::Export(bool allProfiles) {
       return;
     reason = file.errorString();
   }
-  m_messages.Show(
-      window(),
-      Tr(kExportFailedText) + QStringLiteral(":\n") + target->path + QStringLiteral("\n") + reason,
-      TrCaption(kSheetCaption));
+  m_messages.Show(window(), Tr(kExportFailedText).arg(target->path), TrCaption(kSheetCaption),
+                  reason);
 }
 
 }  // namespace quenvar

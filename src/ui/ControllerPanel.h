@@ -35,8 +35,9 @@ inline constexpr std::string_view kSheetShownProfileText =
     QT_TRANSLATE_NOOP("Quenvar", "表示中のプロファイル");
 inline constexpr std::string_view kSheetAllProfilesText =
     QT_TRANSLATE_NOOP("Quenvar", "このモードの12プロファイルすべて");
+// %1 the file; the reason goes into the box's details.
 inline constexpr std::string_view kExportFailedText =
-    QT_TRANSLATE_NOOP("Quenvar", "画像を書き出せませんでした");
+    QT_TRANSLATE_NOOP("Quenvar", "画像を書き出せませんでした: %1");
 inline constexpr std::string_view kPrintFailedText =
     QT_TRANSLATE_NOOP("Quenvar", "印刷できませんでした。");
 inline constexpr std::string_view kSheetCaption = QT_TRANSLATE_NOOP("Caption", "Error");

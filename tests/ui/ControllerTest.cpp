@@ -281,8 +281,8 @@ TEST_F(ControllerTest, ExportAndPrintWriteTheSheetOfTheShownProfileOrAllTwelve) 
   m_panel->chooseTarget = [&] { return std::optional<SheetTarget>({nowhere, SheetPaper::A4}); };
   m_panel->Export(true);
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
-  EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(Tr(kExportFailedText)));
-  EXPECT_TRUE(m_messages.m_shown[0].text.contains(nowhere));
+  EXPECT_EQ(m_messages.m_shown[0].text, Tr(kExportFailedText).arg(nowhere));
+  EXPECT_FALSE(m_messages.m_shown[0].details.isEmpty()) << "the reason, behind the details";
   EXPECT_FALSE(QFile::exists(nowhere));
 }
 

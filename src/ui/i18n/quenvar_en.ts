@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -383,18 +387,6 @@ mouse assignments</translation>
         <translation>Press a key</translation>
     </message>
     <message>
-        <source>項目 %1 の内容が正しくありません。</source>
-        <translation>The field %1 is not valid.</translation>
-    </message>
-    <message>
-        <source>テキスト全体がプロファイルのJSONになっていません。</source>
-        <translation>The text is not a profile&apos;s JSON.</translation>
-    </message>
-    <message>
-        <source>詳細: %1</source>
-        <translation>Details: %1</translation>
-    </message>
-    <message>
         <source>プロファイルをコピー</source>
         <translation>Copy profile</translation>
     </message>
@@ -425,42 +417,6 @@ mouse assignments</translation>
     <message>
         <source>未接続</source>
         <translation>not connected</translation>
-    </message>
-    <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
-        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
-    </message>
-    <message>
-        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
-        <translation>The Quenvar was left as it was: nothing was written.</translation>
-    </message>
-    <message>
-        <source>書き込む前のバックアップを保存できませんでした。</source>
-        <translation>The backup taken before writing could not be saved.</translation>
-    </message>
-    <message>
-        <source>書き込んだ内容を読み出して照合できませんでした。</source>
-        <translation>What was written could not be read back and confirmed.</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
-        <translation>Read back and compared: the new settings are in the Quenvar.</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
-        <translation>Read back and compared: the new settings are not in the Quenvar.</translation>
-    </message>
-    <message>
-        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
-        <translation>What the Quenvar held before the write is kept in this backup:</translation>
     </message>
     <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
@@ -495,18 +451,174 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>Load</translation>
     </message>
     <message>
-        <source>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
-        <translation>There are no backups yet.
-Before each write and reset, what the Quenvar holds is kept here:</translation>
-    </message>
-    <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
         <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press &quot;Write&quot;.</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>This file holds values that this editor never writes: %1 in all, in %2.
+It was loaded as it is. Check them before you write to the Quenvar (quenvar-cli check lists them).</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Put the %1 profiles (F1 to F12) in the Quenvar back to the factory settings?
+The editor&apos;s %1 profiles become the factory ones too.</translation>
+    </message>
+    <message>
+        <source>%1
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>%1
+The Quenvar was left as it was: nothing was written.</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>The backup taken before writing could not be saved.
+The Quenvar was left as it was: nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+Read back and compared: the new settings are in the Quenvar.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+Read back and compared: the new settings are not in the Quenvar.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+What was written could not be read back and confirmed.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>What was written could not be read back and confirmed.
+
+What the Quenvar held before the write is kept in this backup:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</source>
+        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</source>
+        <translation>There are no backups yet.
+Before each write and reset, what the Quenvar holds is kept here:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot open the file:
+%1</source>
+        <translation>Cannot open the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the file:
+%1</source>
+        <translation>Cannot create the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file:
+%1</source>
+        <translation>Cannot read the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file:
+%1</source>
+        <translation>Cannot write the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Not a profile file:
+%1</source>
+        <translation>Not a profile file:
+%1</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</source>
+        <translation>The clipboard does not hold a profile.
+The field %1 is not valid.
+
+Details: %2</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</source>
+        <translation>The clipboard does not hold a profile.
+The text is not a profile&apos;s JSON.
+
+Details: %1</translation>
     </message>
     <message>
         <source>入力</source>
@@ -545,10 +657,6 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
         <translation>All twelve profiles of this mode</translation>
     </message>
     <message>
-        <source>画像を書き出せませんでした</source>
-        <translation>The image could not be exported</translation>
-    </message>
-    <message>
         <source>印刷できませんでした。</source>
         <translation>The sheet could not be printed.</translation>
     </message>
@@ -571,6 +679,10 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     <message>
         <source>このキーは割り当てられません。</source>
         <translation>This key cannot be assigned.</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>The image could not be exported: %1</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>復元</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -383,18 +387,6 @@
         <translation>キー入力</translation>
     </message>
     <message>
-        <source>項目 %1 の内容が正しくありません。</source>
-        <translation>項目 %1 の内容が正しくありません。</translation>
-    </message>
-    <message>
-        <source>テキスト全体がプロファイルのJSONになっていません。</source>
-        <translation>テキスト全体がプロファイルのJSONになっていません。</translation>
-    </message>
-    <message>
-        <source>詳細: %1</source>
-        <translation>詳細: %1</translation>
-    </message>
-    <message>
         <source>プロファイルをコピー</source>
         <translation>プロファイルをコピー</translation>
     </message>
@@ -425,44 +417,6 @@
     <message>
         <source>未接続</source>
         <translation>未接続</translation>
-    </message>
-    <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
-        <translation>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
-    </message>
-    <message>
-        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
-        <translation>Quenvarの内容は書き換えずにそのままにしました。</translation>
-    </message>
-    <message>
-        <source>書き込む前のバックアップを保存できませんでした。</source>
-        <translation>書き込む前のバックアップを保存できませんでした。</translation>
-    </message>
-    <message>
-        <source>書き込んだ内容を読み出して照合できませんでした。</source>
-        <translation>書き込んだ内容を読み出して照合できませんでした。</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
-        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
-        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</translation>
-    </message>
-    <message>
-        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
-        <translation>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</translation>
     </message>
     <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
@@ -497,18 +451,176 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>読み込む</translation>
     </message>
     <message>
-        <source>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
-        <translation>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</translation>
-    </message>
-    <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
         <translation>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>バックアップから復元…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</translation>
+    </message>
+    <message>
+        <source>%1
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>%1
+Quenvarの内容は書き換えずにそのままにしました。</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</translation>
+    </message>
+    <message>
+        <source>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</source>
+        <translation>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</source>
+        <translation>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot open the file:
+%1</source>
+        <translation>Cannot open the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the file:
+%1</source>
+        <translation>Cannot create the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file:
+%1</source>
+        <translation>Cannot read the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file:
+%1</source>
+        <translation>Cannot write the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Not a profile file:
+%1</source>
+        <translation>Not a profile file:
+%1</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</source>
+        <translation>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</source>
+        <translation>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</translation>
     </message>
     <message>
         <source>入力</source>
@@ -547,10 +659,6 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>このモードの12プロファイルすべて</translation>
     </message>
     <message>
-        <source>画像を書き出せませんでした</source>
-        <translation>画像を書き出せませんでした</translation>
-    </message>
-    <message>
         <source>印刷できませんでした。</source>
         <translation>印刷できませんでした。</translation>
     </message>
@@ -573,6 +681,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>このキーは割り当てられません。</source>
         <translation>このキーは割り当てられません。</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>画像を書き出せませんでした: %1</translation>
     </message>
 </context>
 </TS>
