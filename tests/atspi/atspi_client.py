@@ -25,6 +25,7 @@ TEXTS = {
         "circle1": "○-1",
         "triangle": "△",
         "mode": "モード",
+        "test": "テスト",
     },
     "en": {
         "armed": "Press a key",
@@ -32,6 +33,7 @@ TEXTS = {
         "circle1": "○-1",
         "triangle": "△",
         "mode": "Mode",
+        "test": "Test",
     },
 }
 
@@ -243,7 +245,29 @@ def capture(c):
         Atspi.StateType.SHOWING))
 
 
-STEPS = (capture,)
+def tester(c):
+    """The key tester speaks the inputs a held key drives, and Esc ends it without a change."""
+    t = c.texts
+    group = "%s %s: " % (t["buttons"], t["circle1"])
+    circle = c.slot_button(t["buttons"], t["circle1"])  # E since the capture step
+    test = c._wait(lambda: c._first(c.window, lambda o: o.get_role() in (
+        Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX)
+        and o.get_name() == t["test"]), "the test button")
+    c.click(test)
+    c.events.clear()
+    c.hold("e", 0.3)
+    line = c.find(Atspi.Role.LABEL, "E → ")
+    c.expect_name("E is read as the input it drives", line, "E → " + t["circle1"])
+    c.check("the tester's line has the focus",
+            line.get_state_set().contains(Atspi.StateType.FOCUSED))
+    c.check("the bus was told of the line",
+            c.wait_for_event("object:property-change:accessible-name", "E → " + t["circle1"]))
+    c.key("Escape")
+    c.check("Esc ends the test", not test.get_state_set().contains(Atspi.StateType.CHECKED))
+    c.expect_name("○-1 keeps its key", circle, group + "E")
+
+
+STEPS = (capture, tester)
 
 
 def main():
