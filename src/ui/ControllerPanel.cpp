@@ -96,7 +96,8 @@ ControllerPanel::ControllerPanel(MappingPage& page, MessagePresenter& messages,
   row->addStretch(1);
 
   m_line = new QLabel(this);
-  m_line->setFocusPolicy(Qt::TabFocus);  // the mode puts the focus here, so a reader reads it
+  // The tester puts the focus here while it runs, so that a screen reader reads the line.
+  m_line->setFocusPolicy(Qt::NoFocus);
   m_line->setForegroundRole(QPalette::Text);
   m_line->setMinimumHeight(kLineHeight);
   column->addWidget(m_line);
@@ -122,7 +123,9 @@ int ControllerPanel::HeightForWidth(int width) {
 void ControllerPanel::OnTesterChanged() {
   const bool active = m_tester->IsActive();
   m_line->setText(active ? m_tester->Line() : QString());
-  m_line->setAccessibleName(m_line->text());
+  m_line->setAccessibleName(active ? m_tester->Line(true) : QString());
+  // A stop of the focus chain only while it has something to say.
+  m_line->setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
   if (active) {
     m_highlight->setGeometry(m_page.geometry());
     m_highlight->raise();

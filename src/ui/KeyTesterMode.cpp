@@ -6,6 +6,7 @@
 
 #include "editing/ExtraButtonSampler.h"
 #include "picture/ControllerPicture.h"
+#include "ui/Accessibility.h"
 #include "ui/CaptureInput.h"
 #include "ui/KeyNames.h"
 #include "ui/MappingPage.h"
@@ -88,7 +89,7 @@ std::array<bool, kSlotCount> KeyTesterMode::Lit() const {
   return m_tester.Lit(editor.CurrentRecord(), editor.Mode());
 }
 
-QString KeyTesterMode::Line() const {
+QString KeyTesterMode::Line(bool spoken) const {
   if (m_unassignable)
     return Tr(kTesterUnassignableText);
   const std::optional<Byte> last = m_tester.Last();
@@ -101,7 +102,7 @@ QString KeyTesterMode::Line() const {
   if (!inputs.empty()) {
     QStringList names;
     for (int slot : inputs)
-      names << SlotName(slot, mode);
+      names << (spoken ? SpokenLabel(SlotName(slot, mode)) : SlotName(slot, mode));
     return Tr(kTesterDrivesText).arg(key, names.join(QStringLiteral(", ")));
   }
   const std::vector<int> tabs = ProfilesDriving(editor.Working(), *last, mode);

@@ -58,8 +58,9 @@ class KeyTesterMode final : public QObject {
 
   // The slots of the shown profile that a held key or button drives.
   std::array<bool, kSlotCount> Lit() const;
-  // The line that names them, in the window's language.
-  QString Line() const;
+  // The line that names them, in the window's language; `spoken`: with the words a screen
+  // reader says for the symbols ("マル1" for "○-1"), for its accessible name.
+  QString Line(bool spoken = false) const;
   const KeyTester& Tester() const { return m_tester; }
 
   // Samples the fourth and fifth buttons; every page-tick period while the mode is on.

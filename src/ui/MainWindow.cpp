@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include "ui/GroupBox.h"
 #include "ui/KeyTesterMode.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -194,18 +197,21 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)) {
+  m_pollTimer.setInterval(kPollPeriod);
+  connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
-MainWindow::~MainWindow() {
-  StopPollTimer();
-  // The page outlives this body; it must not call back into a window half destroyed.
-  m_page->Session().SetListener({});
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
+  SpeakAsMainWindow(*this);
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
@@ -215,6 +221,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
+  m_scrollArea->setFocusPolicy(Qt::NoFocus);  // the controls inside take the focus, not their frame
   frame->addWidget(m_scrollArea);
   m_canvas = new QWidget;
   m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
@@ -256,6 +263,24 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
+  LayOut(base);
+  // The tabs' menu of copy, paste and default, over the page's editor.
+  m_clipboard =
+      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+
+  // Tab 0, without a change notification: the editor is there already.
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    m_tabStrip->Bar()->setCurrentIndex(0);
+  }
+  ConnectControls();
+  CreateHistoryActions();
+
+  // No adaptor held yet; the poll starts looking for one.
+  StartPollTimer();
+}
+
+void MainWindow::LayOut(const DialogBaseUnits& base) {
   // Room for every text: the window's own strips, and the page's where the page sits, so the tab
   // strip grows with the page.
   std::vector<Widening> widenings = WideningsFor(m_controls);
@@ -286,17 +311,11 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
-  // The tabs' menu of copy, paste and default, over the page's editor.
-  m_clipboard =
-      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+  OrderTabStops();
+}
 
-  // Tab 0, without a change notification: the editor is there already.
-  {
-    const QSignalBlocker quiet(m_tabStrip->Bar());
-    m_tabStrip->Bar()->setCurrentIndex(0);
-  }
-
-  // The wiring of the controls to the editor, the file flows and the device operations.
+void MainWindow::ConnectControls() {
+  // The controls to the editor, the file flows and the device operations.
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
@@ -313,10 +332,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   onClick(kIdReset, [this] { ResetAdaptor(); });
   onClick(kIdWrite, [this] { WriteAdaptor(); });
   onClick(kIdRead, [this] { ReadAdaptor(); });
-  CreateHistoryActions();
-
-  // No adaptor held yet; the poll starts looking for one.
-  StartPollTimer();
 }
 
 void MainWindow::NameBoxes() {
@@ -327,6 +342,30 @@ void MainWindow::NameBoxes() {
   }
   for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
     control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
+}
+
+void MainWindow::OrderTabStops() {
+  std::vector<QWidget*> window;
+  std::vector<QWidget*> page;
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
+    (m_page->isAncestorOf(w) ? page : window).push_back(w);
+  }
+  const auto topLeft = [this](const QWidget* w) {
+    const QPoint at = w->mapTo(m_canvas, QPoint(0, 0));
+    return std::pair{at.y(), at.x()};
+  };
+  std::stable_sort(window.begin(), window.end(),
+                   [&](const QWidget* a, const QWidget* b) { return topLeft(a) < topLeft(b); });
+  std::vector<QWidget*> order;
+  for (QWidget* w : window) {
+    order.push_back(w);
+    if (w == m_tabStrip->Bar())
+      order.insert(order.end(), page.begin(), page.end());
+  }
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::FitToScreen() {
@@ -370,7 +409,7 @@ void MainWindow::CreateHistoryActions() {
   connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
   connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
   CreateContextMenu();
-  m_page->Session().SetListener([this] { OnHistoryChanged(); });
+  connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);
   OnHistoryChanged();
 }
 
@@ -503,15 +542,12 @@ void MainWindow::StartPollTimer() {
     return;
   m_pollTimerRunning = true;
   if (!m_manualTimers)
-    m_pollTimerId = startTimer(kPollPeriod);
+    m_pollTimer.start();
 }
 
 void MainWindow::StopPollTimer() {
   m_pollTimerRunning = false;
-  if (m_pollTimerId == 0)
-    return;
-  killTimer(m_pollTimerId);
-  m_pollTimerId = 0;
+  m_pollTimer.stop();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -522,16 +558,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
 }
 
-void MainWindow::timerEvent(QTimerEvent* event) {
-  if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    Poll();
-    return;
-  }
-  QDialog::timerEvent(event);
-}
-
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar

@@ -1,4 +1,4 @@
-// The main window (dialog 102): product, mode and file groups along the top, the tab strip with
+// The main window (kMainTemplate): product, mode and file groups along the top, the tab strip with
 // the mapping page, and the device buttons at the bottom. It owns the adaptor link and the
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
 #include "editing/EditHistory.h"
 #include "editing/FileFlows.h"
 #include "editing/QueuedButtonSource.h"
+#include "legends/KeyLegends.h"
 #include "profile/ProfileFile.h"
 #include "ui/BackupDialog.h"
 #include "ui/DialogBuilder.h"
@@ -32,6 +34,7 @@ class QScrollArea;
 
 namespace quenvar {
 
+class KeyboardLegends;
 class TabStrip;
 class MappingPage;
 class ControllerPanel;
@@ -84,6 +87,8 @@ struct MainWindowDeps {
   std::filesystem::path backupFolder{};
   // Picks the backup to load; null: the dialog.
   BackupChooser* backupChooser = nullptr;
+  // The key names the buttons show first; the program passes the user's choice.
+  LegendChoice legends = LegendChoice::Design;
 };
 
 class MainWindow final : public QDialog {
@@ -128,6 +133,8 @@ class MainWindow final : public QDialog {
   void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
+  // Which names the key buttons show (the View menu's choice).
+  KeyboardLegends& Legends() const { return *m_legends; }
   // Below the page: the key tester, the cheat sheet's buttons and the controller picture.
   ControllerPanel* Panel() const { return m_panel; }
   TabStrip* Tabs() const { return m_tabStrip; }
@@ -151,7 +158,6 @@ class MainWindow final : public QDialog {
   void accept() override {}
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -160,6 +166,13 @@ class MainWindow final : public QDialog {
   class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's and the page's strips let in so that every text fits, the canvas sized to the
+  // layout, and the page placed in the tab strip.
+  void LayOut(const DialogBaseUnits& base);
+  // The tab strip, the mode selector and the buttons to what they do.
+  void ConnectControls();
+  // Everything that shows key names shows them again, after the legends changed.
+  void ShowKeyNamesAgain();
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);
@@ -167,6 +180,9 @@ class MainWindow final : public QDialog {
   void CreateContextMenu();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
+  // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
+  // the page in its own order, then the buttons below it left to right.
+  void OrderTabStops();
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
@@ -201,6 +217,7 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
+  KeyboardLegends* m_legends = nullptr;           // a child of the window
   ControllerPanel* m_panel = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
@@ -210,9 +227,9 @@ class MainWindow final : public QDialog {
   QAction* m_redoAction = nullptr;
   QAction* m_aboutAction = nullptr;
   QMenu* m_contextMenu = nullptr;
-  QString m_title;  // the title without the modified mark
-  bool m_pollTimerRunning = false;
-  int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers
+  QString m_title;                  // the title without the modified mark
+  bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
+  QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll
 };
 
 }  // namespace quenvar

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kKeyCodeCount = 256;  // every value of a slot's key byte
 
+// The blank first item of a turbo selector ("no rapid fire") as a screen reader says it.
+constexpr std::string_view kNoTurboSpoken = QT_TRANSLATE_NOOP("Quenvar", "連射なし");
+
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
   for (std::string_view item : items)
@@ -47,6 +50,9 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_sampler(std::move(source)),
       m_fallback(fallback),
       m_useTickTimer(tickTimer) {
+  m_tickTimer.setTimerType(Qt::PreciseTimer);
+  m_tickTimer.setInterval(kPageTickPeriod);
+  connect(&m_tickTimer, &QTimer::timeout, this, &MappingPage::OnPageTick);
   setVisible(false);
   setFont(DialogFont());
   // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
@@ -89,11 +95,12 @@ void MappingPage::SetUpControls() {
   ApplyModeLabels(0);
   m_editor.Start();
   m_session.Start(m_editor.Set());
+  m_session.SetListener([this] { emit HistoryChanged(); });
   // The selectors' items; none is selected until the first redraw.
   FillSelectors();
   // The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
   m_sampler.Init();
-  // Labels 1078 and 1083 one pixel smaller than the others, so their longer texts fit.
+  // The two mode labels with the longest texts one pixel smaller than the others, so they fit.
   m_labelFont = SmallLabelFont();
   for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     if (QWidget* label = m_controls.Control(id))
@@ -109,8 +116,10 @@ void MappingPage::MakeRoomForTexts() {
   // widest of those texts is the only one that can want more room.
   const QFontMetrics buttonMetrics(m_assignButtons.front()->font());
   QString widestButtonText = Tr(kArmedButtonText);
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    const QString name = DisplayKeyName(static_cast<Byte>(code));
+  QStringList names = LegendNamesToMakeRoomFor();
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    names << DisplayKeyName(static_cast<Byte>(code));
+  for (const QString& name : names) {
     if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
       widestButtonText = name;
   }
@@ -151,8 +160,11 @@ void MappingPage::BindControls() {
 
 void MappingPage::FillSelectors() {
   for (const auto& row : kSlotControlTable)
-    if (row.turboId != 0)
-      AddItems(m_turboLists[static_cast<std::size_t>(row.slot)], kTurboItems);
+    if (row.turboId != 0) {
+      QComboBox* turbo = m_turboLists[static_cast<std::size_t>(row.slot)];
+      AddItems(turbo, kTurboItems);
+      turbo->setItemData(0, Tr(kNoTurboSpoken), Qt::AccessibleTextRole);
+    }
   AddItems(m_stickList, kStickItems);
   AddItems(m_yAxisList, kYAxisItems);
   AddItems(m_deadZoneList, kLevelItems);
@@ -194,8 +206,14 @@ QPushButton* MappingPage::AssignmentButton(int slot) const {
 
 void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
-    if (auto* label = m_controls.Get<QLabel>(row.labelId))
+    if (auto* label = m_controls.Get<QLabel>(row.labelId)) {
       label->setText(Tr(SlotLabel(row.slot, mode)));
+      label->setAccessibleName(SpokenLabel(label->text()));
+    }
+  // A button that shows nothing in this mode is no stop for Tab either.
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    m_assignButtons[static_cast<std::size_t>(slot)]->setFocusPolicy(
+        SlotExistsInMode(slot, mode) ? Qt::StrongFocus : Qt::NoFocus);
   NameSelectors();
 }
 
@@ -213,7 +231,7 @@ void MappingPage::NameSelectors() {
     if (turbo == nullptr || label == nullptr)
       continue;
     const GroupBox::CaptionParts group = GroupBox::SplitCaption(GroupCaptionAround(*turbo));
-    turbo->setAccessibleName(joined({group.left, label->text(), group.right}));
+    turbo->setAccessibleName(joined({group.left, SpokenLabel(label->text()), group.right}));
   }
   for (QComboBox* option : {m_stickList, m_yAxisList, m_deadZoneList, m_sensitivityList}) {
     QLabel* label = LabelBefore(m_controls, option);
@@ -239,7 +257,7 @@ QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
   QStringList words{GroupBox::SplitCaption(GroupCaptionAround(button)).left};
   if (const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
       label != nullptr && !label->text().isEmpty())
-    words << label->text();
+    words << SpokenLabel(label->text());
   QString name = words.join(QLatin1Char(' '));
   if (!button.text().isEmpty())
     name += QStringLiteral(": ") + button.text();
@@ -276,7 +294,7 @@ void MappingPage::RedrawPage() {
     if (slot == m_editor.ArmedSlot()) {
       button->setText(Tr(kArmedButtonText));
     } else {
-      button->setText(DisplayKeyName(record.keyCode(slot)));
+      button->setText(KeyNameOnButton(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])
@@ -314,10 +332,8 @@ void MappingPage::OnPageTick() {
     RedrawIfPending();
   }
   // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
-  if (!m_editor.NeedsTicks() && m_tickTimerId != 0) {
-    killTimer(m_tickTimerId);
-    m_tickTimerId = 0;
-  }
+  if (!m_editor.NeedsTicks())
+    m_tickTimer.stop();
 }
 
 void MappingPage::RedrawIfPending() {
@@ -328,8 +344,8 @@ void MappingPage::RedrawIfPending() {
 void MappingPage::WakeTick() {
   if (!m_useTickTimer)
     return;
-  if (m_tickTimerId == 0)
-    m_tickTimerId = startTimer(kPageTickPeriod, Qt::PreciseTimer);
+  if (!m_tickTimer.isActive())
+    m_tickTimer.start();
   // A commit shows as soon as the event that made it has been handled, not a tick later; the
   // commits of one event share one redraw.
   if (m_editor.RedrawPending() && !m_redrawQueued) {
@@ -389,14 +405,6 @@ void MappingPage::keyPressEvent(QKeyEvent* event) {
     default:
       QWidget::keyPressEvent(event);
   }
-}
-
-void MappingPage::timerEvent(QTimerEvent* event) {
-  if (m_tickTimerId != 0 && event->timerId() == m_tickTimerId) {
-    OnPageTick();
-    return;
-  }
-  QWidget::timerEvent(event);
 }
 
 bool MappingPage::IsPageWidget(const QWidget* widget) const {

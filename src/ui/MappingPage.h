@@ -1,4 +1,4 @@
-// The mapping page (dialog 129): one profile record laid out like a game pad, inside the main
+// The mapping page (kPageTemplate): one profile record laid out like a game pad, inside the main
 // window's tab strip. It owns the editor and is its view, runs the 15 ms page tick and hands
 // every input event bound for it or one of its controls to the key capture before dispatch.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QTimer>
 #include <QWidget>
 
 #include "editing/EditSession.h"
@@ -64,7 +65,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QPushButton* AssignmentButton(int slot) const;
   ExtraButtonSampler& Sampler() { return m_sampler; }
 
-  // Sets labels 1078 and 1081..1091 to the texts of `mode`.
+  // Sets the labels of kModeLabelTable to the texts of `mode`.
   void ApplyModeLabels(int mode);
   // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
   // edit: the selectors edit only on the user's choice.
@@ -93,7 +94,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   void PressSlotButton(QAbstractButton& button) override;
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
-  bool IsTickRunning() const { return m_tickTimerId != 0; }
+  bool IsTickRunning() const { return m_tickTimer.isActive(); }
 
   // A click on the assignment button of `slot`, for a control that stands for it elsewhere (the
   // controller picture): the capture sees the pointer over the button and a left press (or the
@@ -102,13 +103,14 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   void ClickSlot(int slot, bool doubleClick = false);
 
  signals:
+  // The undo history or the sync point of the session changed (EditSession's listener).
+  void HistoryChanged();
   // After every RedrawPage: what the page shows has changed.
   void Redrawn();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -155,7 +157,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
   KeyUsageTooltips m_tooltips{m_editor};  // the buttons' key-usage tooltips
-  int m_tickTimerId = 0;                  // the running page tick's timer, 0 while it sleeps
+  QTimer m_tickTimer;                     // the page tick; stopped while it sleeps
   ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
   std::uint64_t m_inputMessagesSeen = 0;
   bool m_showingCaptureMessage = false;  // a refusal of the capture is on screen

@@ -392,7 +392,7 @@ TEST_F(WinHidTransportTest, TheProbeListsTheVendorsCollectionsWithWhatCanBeReadW
   EXPECT_FALSE(interfaces[2].descriptor.has_value());
   EXPECT_TRUE(m_devices.ReadWriteOpens().empty());
 
-  const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, m_transport);
+  const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, m_transport, m_clock);
   ASSERT_EQ(probed.size(), 3u);
   EXPECT_TRUE(probed[2].versionRight);
   EXPECT_EQ(m_devices.OpenHandles(), 0u);

@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<HidInterfaceInfo> interfaces = transport.ListVendorInterfaces();
   for (const HidInterfaceInfo& info : interfaces)
     Check(!info.descriptor.has_value(), "a descriptor where Windows gives none");
-  ProbeInterfaces(interfaces, transport);
+  ProbeInterfaces(interfaces, transport, clock);
   Check(devices.OpenHandles() == 0, "the probe left a handle open");
   return 0;
 }

@@ -204,8 +204,8 @@ TEST_F(ControllerTest, LeavingTheTesterLeavesProfilesHistoryAndMarkAsTheyWere) {
   EXPECT_EQ(Editor().CurrentRecord().keyCode(20), kCodeM);
 }
 
-// In-process: the line is the focused object while the tester runs, and its accessible name is
-// the line, so a screen reader speaks each new one.
+// In-process (tests/atspi reads it on the real bus): the line is the focused object while the
+// tester runs, and its accessible name is the line, so a screen reader speaks each new one.
 TEST_F(ControllerTest, AScreenReaderHearsTheLine) {
   StartTester();
   QLabel* line = m_panel->Line();
@@ -214,7 +214,9 @@ TEST_F(ControllerTest, AScreenReaderHearsTheLine) {
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->text(QAccessible::Name), Tr(kTesterIdleText));
   PressKey(Focus(), Qt::Key_Q, kScanQ);
-  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Q → ○-1, 左スティック 左上↖"));
+  EXPECT_EQ(m_panel->Line()->text(), QStringLiteral("Q → ○-1, 左スティック 左上↖"));
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Q → マル1, 左スティック 左上↖"))
+      << "the symbols as a reader says them";
   PressKey(Focus(), Qt::Key_F5, kScanF5);
   EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("このキーは割り当てられません。"));
   EXPECT_TRUE(line->hasFocus()) << "keys never move the focus while the tester runs";

@@ -621,6 +621,58 @@ The text is not a profile&apos;s JSON.
 Details: %1</translation>
     </message>
     <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
+    </message>
+    <message>
+        <source>バツ</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>Circle 1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>Circle 2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>No rapid fire</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>Henkan</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>Muhenkan</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>Kana</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>Hankaku/Zenkaku</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>Eisu</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>Dead %1</translation>
+    </message>
+    <message>
         <source>入力</source>
         <translation>Input</translation>
     </message>
@@ -657,6 +709,10 @@ Details: %1</translation>
         <translation>All twelve profiles of this mode</translation>
     </message>
     <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>The image could not be exported: %1</translation>
+    </message>
+    <message>
         <source>印刷できませんでした。</source>
         <translation>The sheet could not be printed.</translation>
     </message>
@@ -681,8 +737,24 @@ Details: %1</translation>
         <translation>This key cannot be assigned.</translation>
     </message>
     <message>
-        <source>画像を書き出せませんでした: %1</source>
-        <translation>The image could not be exported: %1</translation>
+        <source>キーの表記</source>
+        <translation>Key names</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>As the keyboard prints them</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>Japanese (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>English (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>Quenvar's own names</translation>
     </message>
 </context>
 </TS>

@@ -623,6 +623,58 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
 詳細: %1</translation>
     </message>
     <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Quenvarは他のプログラムが使用中です。</translation>
+    </message>
+    <message>
+        <source>バツ</source>
+        <translation>バツ</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>マル1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>マル2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>シカク</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>サンカク</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>連射なし</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>無変換</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>かな</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>半角/全角</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>英数</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>デッド %1</translation>
+    </message>
+    <message>
         <source>入力</source>
         <translation>入力</translation>
     </message>
@@ -659,6 +711,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>このモードの12プロファイルすべて</translation>
     </message>
     <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>画像を書き出せませんでした: %1</translation>
+    </message>
+    <message>
         <source>印刷できませんでした。</source>
         <translation>印刷できませんでした。</translation>
     </message>
@@ -683,8 +739,24 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>このキーは割り当てられません。</translation>
     </message>
     <message>
-        <source>画像を書き出せませんでした: %1</source>
-        <translation>画像を書き出せませんでした: %1</translation>
+        <source>キーの表記</source>
+        <translation>キーの表記</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>キーボードに合わせる</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>日本語 (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>英語 (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>Quenvarの表記</translation>
     </message>
 </context>
 </TS>
