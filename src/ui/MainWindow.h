@@ -217,7 +217,7 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
-  KeyboardLegends* m_legends = nullptr;           // a child of the window
+  KeyboardLegends* m_legends = nullptr;  // a child of the window
   ControllerPanel* m_panel = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
