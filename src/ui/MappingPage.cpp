@@ -169,6 +169,9 @@ void MappingPage::FillSelectors() {
   AddItems(m_yAxisList, kYAxisItems);
   AddItems(m_deadZoneList, kLevelItems);
   AddItems(m_sensitivityList, kLevelItems);
+  // Which end of the levels is which.
+  m_deadZoneList->setToolTip(Tr(kDeadZoneTip));
+  m_sensitivityList->setToolTip(Tr(kSensitivityTip));
   auto* wheelGuard = new WheelGuard(this);
   for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setCurrentIndex(-1);
@@ -377,7 +380,11 @@ void MappingPage::SetChanged(const ProfileSet& set, int tab, int mode) {
 }
 
 void MappingPage::ShowEditorMessage(const EditorMessage& message) {
-  m_messages.Show(this, Tr(message.text), TrCaption(message.caption));
+  QString text = Tr(message.text);
+  // The refusal on F1 says where to go instead.
+  if (message == kArmF1Refusal)
+    text += QStringLiteral("\n") + Tr(kFirstStartHintText);
+  m_messages.Show(this, text, TrCaption(message.caption));
 }
 
 ScreenRect MappingPage::ButtonScreenRect(int slot) const {

@@ -32,6 +32,18 @@ struct CaptureInput;
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar", "キー入力");
+// The dead-zone and sensitivity selectors' tooltips.
+inline constexpr std::string_view kDeadZoneTip = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "マウスを動かしてからスティックが動き出すまでの遊び: 1 が最も小さく、9 が最も大きい。");
+inline constexpr std::string_view kSensitivityTip = QT_TRANSLATE_NOOP(
+    "Quenvar", "マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。");
+// The way out of the locked F1: the line over the page at the first start, and the line the
+// F1 refusal adds under the design's text.
+inline constexpr std::string_view kFirstStartHintText = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "F1はQuenvarの固定プロファイルです。F2〜F12を選び、入力のボタンをクリックしてキーを押して"
+    "ください。");
 
 // Items of the dead-zone and sensitivity selectors (the others: profile/SlotLabels.h); the item
 // index is the level less one.

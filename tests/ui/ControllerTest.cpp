@@ -248,7 +248,7 @@ TEST_F(ControllerTest, AClickOnAnInputArmsItsSlotAsItsButtonDoes) {
   QTest::mouseClick(Window(), Qt::LeftButton, {}, OnPicture(13));
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
-  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("F1の設定内容は変更できません。"));
+  EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(Tr(kArmF1Text))) << "the page's own refusal";
 }
 
 TEST_F(ControllerTest, ExportAndPrintWriteTheSheetOfTheShownProfileOrAllTwelve) {
