@@ -31,7 +31,7 @@ class SlotButtonAccessible final : public QAccessibleWidget {
       return name;
     }
     if (t == QAccessible::Description && info != nullptr) {
-      const QString description = info->AccessibleSlotDescription(*Button());
+      QString description = info->AccessibleSlotDescription(*Button());
       if (!description.isEmpty())
         return description;
     }

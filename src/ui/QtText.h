@@ -49,7 +49,7 @@ inline QString Tr(std::string_view text, const char* context = kTextContext) {
 // or a reason between them, has no translation as a whole: its lines are looked up one by one,
 // and a line that is no text of ours (a path, the system's reason) stays as it is.
 inline QString TrMessage(std::string_view text) {
-  const QString whole = Tr(text);
+  QString whole = Tr(text);
   if (whole != Utf8(text) || text.find('\n') == std::string_view::npos)
     return whole;
   QStringList lines;

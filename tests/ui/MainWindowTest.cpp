@@ -216,7 +216,7 @@ class FileFlowTest : public MainWindowFlowTest {
   QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
   // A file of `size` bytes: byte i is `first` for i = 0, else (i * 7) & 0xFF.
   QString MakeFile(const char* name, std::size_t size, Byte first) const {
-    const QString path = PathOf(name);
+    QString path = PathOf(name);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
       out.put(static_cast<char>(i == 0 ? first : static_cast<Byte>((i * 7) & 0xFF)));
