@@ -16,7 +16,8 @@ readonly wine64=/usr/lib/wine/wine64
 
 scripts/install-deps.sh cross
 start=$(date +%s)
-cmake --preset mingw
+source scripts/ccache-env.sh
+cmake --preset mingw "${compiler_launcher[@]}"
 cmake --build --preset mingw
 built=$(date +%s)
 echo "cross-build: built in $((built - start)) s"

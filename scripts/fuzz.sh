@@ -33,7 +33,8 @@ else
 fi
 
 scripts/install-deps.sh fuzz
-cmake --preset fuzz >/dev/null
+source scripts/ccache-env.sh
+cmake --preset fuzz "${compiler_launcher[@]}" >/dev/null
 cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 
 failed=()

@@ -19,9 +19,10 @@ elapsed() { echo $((($(date +%s%N) - started) / 1000000)); }
 scripts/install-deps.sh guest >/dev/null
 
 # The programs that run in the guest.
+source scripts/ccache-env.sh
 build=build/dev
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset dev >/dev/null
+  cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 fi
 cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor >/dev/null
 built=$(elapsed)

@@ -3,7 +3,7 @@
 # root, or through sudo for an ordinary user.
 #   scripts/install-deps.sh              the base set: build, run and test the editor
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
-#     dev       clang-format for the format check, and ccache for quick rebuilds
+#     dev       clang-format for the format check
 #     tidy      clang-tidy for the static analysis
 #     cross     the Windows build of the core and wine64 to run its tests
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
@@ -17,16 +17,20 @@ base=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   fonts-noto-cjk fonts-dejavu-core
+  # compiles through a cache that outlives the clone (scripts/ccache-env.sh)
+  ccache
+  # the window on a real X server and accessibility bus, read as a screen reader reads it
+  xvfb openbox xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 declare -A extras=(
-  [dev]="clang-format ccache"
+  [dev]="clang-format"
   [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils"
+  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 

@@ -3,6 +3,9 @@
 # a desktop expects it, removes it again and checks that nothing is left behind. The package is
 # removed on every way out, a failed check included; a quenvar-editor that was installed before
 # the check is refused rather than replaced.
+# Then builds the RPM (CPack, from the same build) and the Arch package (makepkg, as an
+# unprivileged user, from the release tarball), checks the RPM with rpmlint, and checks that both
+# hold the .deb's files, each in its distribution's place. Neither is installed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +15,10 @@ readonly package=quenvar-editor
 package_state() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
 
 scripts/install-deps.sh package
-cmake --preset release >/dev/null
+# Debian's udev folder, as udev reports it; set each time, since the RPM's build below changes it.
+deb_udev_dir="$(pkg-config --variable=udevdir udev 2>/dev/null || echo /lib/udev)/rules.d"
+source scripts/ccache-env.sh
+cmake --preset release "${compiler_launcher[@]}" -DQUENVAR_UDEV_RULES_DIR="$deb_udev_dir" >/dev/null
 cmake --build --preset release
 rm -f build/release/quenvar-editor_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
@@ -95,3 +101,77 @@ case "$(package_state)" in
   *) fail "still installed after dpkg -r ($(package_state))" ;;
 esac
 echo "package-check: installed, ran, removed cleanly (${#owned[@]} files)"
+
+# The .deb's files, as the other packages must hold them: Debian's udev folder is /lib/udev,
+# Fedora's and Arch's /usr/lib/udev.
+dpkg-deb -c "$deb" >"$tmp/deb.list"
+grep -q ' \./lib/udev/rules\.d/70-quenvar\.rules$' "$tmp/deb.list" ||
+  fail "the .deb does not put the udev rule in /lib/udev/rules.d"
+awk '$1 ~ /^[-l]/ {print $6}' "$tmp/deb.list" | sed -e 's|^\./|/|' -e 's|^/lib/udev/|/usr/lib/udev/|' |
+  sort >"$tmp/deb.files"
+same_files() { # NAME LIST: LIST holds exactly the .deb's files
+  if ! diff -u "$tmp/deb.files" "$2" >"$tmp/$1.diff"; then
+    cat "$tmp/$1.diff" >&2
+    fail "the $1 package does not hold the same files as the .deb (- only in the .deb, + only in the $1)"
+  fi
+}
+
+# The RPM: the same build configured for Fedora's udev folder, then put back as it was.
+restore_release() { cmake build/release -DQUENVAR_UDEV_RULES_DIR="$deb_udev_dir" >/dev/null; }
+trap 's=$?; restore_release; (exit "$s"); clean_up' EXIT
+cmake build/release -DQUENVAR_UDEV_RULES_DIR=lib/udev/rules.d >/dev/null
+rm -f build/release/quenvar-editor-*.rpm
+(cd build/release && cpack -G RPM >/dev/null)
+restore_release
+rpm=$(ls build/release/quenvar-editor-*.rpm)
+echo "package-check: built $rpm"
+rpm -qp --requires "$rpm" >"$tmp/rpm.requires"
+grep -v '^\(lib\|rpmlib\|rtld\|/bin/sh\)' "$tmp/rpm.requires" | sed 's/^/  Requires: /'
+rpm -qp --recommends "$rpm" | sed 's/^/  Recommends: /'
+for name in qt6-qtbase-gui hidapi google-noto-sans-cjk-fonts; do
+  grep -q "$name" "$tmp/rpm.requires" || fail "the RPM does not require $name"
+done
+for soname in libusb-1.0.so.0 libevdev.so.2 libhidapi-hidraw.so.0 libQt6Widgets.so.6; do
+  grep -q "^$soname" "$tmp/rpm.requires" || fail "the RPM does not require $soname"
+done
+rpm -qp --scripts "$rpm" >"$tmp/rpm.scripts"
+grep -q 'udevadm control --reload-rules' "$tmp/rpm.scripts" || fail "the RPM does not reload udev"
+rpmlint -r packaging/rpm/quenvar-editor.rpmlintrc "$rpm" >"$tmp/rpmlint.txt" 2>&1 || true
+sed -n 's/^quenvar-editor[^ ]*: /  rpmlint: /p' "$tmp/rpmlint.txt"
+grep -q ' 0 errors' "$tmp/rpmlint.txt" || { cat "$tmp/rpmlint.txt" >&2; fail "rpmlint found errors in the RPM"; }
+rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" | awk '$1 ~ /^[-l]/ {print $2}' | sort >"$tmp/rpm.files"
+same_files RPM "$tmp/rpm.files"
+
+# The Arch package: makepkg refuses to run as root, so root builds as nobody in a folder of its
+# own; pacman's database is an empty one of that folder's, so nothing of the machine's is read.
+arch="$tmp/arch"
+mkdir -p "$arch/db"
+scripts/make-release-tarball.sh "$arch" >/dev/null
+printf '#!/bin/sh\nexec pacman --dbpath "%s/db" "$@"\n' "$arch" >"$arch/pacman"
+chmod +x "$arch/pacman"
+as_builder=()
+# makepkg's build goes through ccache where it is installed, in a cache of the builder's own that
+# outlives this run (paths are taken relative to the build folder, which is new each time).
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/quenvar-makepkg-ccache"
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$tmp" # nobody may pass through to its own folder, and read nothing else here
+  chown -R nobody:nogroup "$arch"
+  as_builder=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  cache=/var/cache/quenvar-makepkg-ccache
+  mkdir -p "$cache" && chown nobody:nogroup "$cache" && chmod 700 "$cache"
+fi
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$cache" CCACHE_BASEDIR="$arch" CCACHE_NOHASHDIR=1)
+fi
+(cd "$arch" && "${as_builder[@]}" env HOME="$arch" PACMAN="$arch/pacman" PKGDEST="$arch" "${launcher[@]}" \
+  makepkg --nodeps --noconfirm >"$arch/makepkg.log" 2>&1) || {
+  tail -n 30 "$arch/makepkg.log" >&2
+  fail "makepkg could not build the Arch package"
+}
+pkg=$(ls "$arch"/quenvar-editor-*.pkg.tar.*)
+echo "package-check: built $(basename "$pkg")"
+pacman -Qip "$pkg" | sed -n 's/^\(Depends On\|Optional Deps\) *: /  &/p'
+pacman -Qlp "$pkg" | awk '{print $2}' | grep -v '/$' | sort >"$tmp/arch.files"
+same_files Arch "$tmp/arch.files"
+echo "package-check: the RPM and the Arch package hold the .deb's $(wc -l <"$tmp/deb.files") files"

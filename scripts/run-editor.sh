@@ -11,7 +11,8 @@ if [ "${1:-}" = "demo" ]; then
 fi
 
 scripts/install-deps.sh
-cmake --preset dev >/dev/null
+source scripts/ccache-env.sh
+cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 cmake --build --preset dev --target "$program"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

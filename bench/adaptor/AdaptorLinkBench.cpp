@@ -26,7 +26,7 @@ void BM_ReadModeBlock(benchmark::State& state) {
   ModeBlock block;
   for (auto _ : state) {
     bench.sim.ResetTranscript();  // keep the transcript from growing across iterations
-    const DeviceOutcome outcome = bench.link.ReadModeBlock(1, block);
+    const DeviceOutcome outcome = bench.link.ReadModeBlock(1, block).outcome;
     benchmark::DoNotOptimize(outcome);
     benchmark::DoNotOptimize(block);
   }
@@ -39,7 +39,7 @@ void BM_WriteModeBlock(benchmark::State& state) {
   const ModeBlock block = DefaultModeBlock(1);
   for (auto _ : state) {
     bench.sim.ResetTranscript();
-    const DeviceOutcome outcome = bench.link.WriteModeBlock(1, 0, block);
+    const DeviceOutcome outcome = bench.link.WriteModeBlock(1, 0, block).outcome;
     benchmark::DoNotOptimize(outcome);
   }
   state.SetLabel("135 reports per block (1 busy answer)");
@@ -78,7 +78,7 @@ void BM_ReadAllModes(benchmark::State& state) {
   ProfileSet set;
   for (auto _ : state) {
     bench.sim.ResetTranscript();
-    const DeviceOutcome outcome = ReadAllModes(bench.link, set);
+    const DeviceOutcome outcome = ReadAllModes(bench.link, set).outcome;
     benchmark::DoNotOptimize(outcome);
     benchmark::DoNotOptimize(set);
   }

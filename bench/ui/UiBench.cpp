@@ -1,8 +1,13 @@
 // Speed of the editor windows.
 //
-// StartupSideBySide: process start to main window shown, and peak resident memory, for the
-//   editor (as the demo starts it) and for a bare Qt dialog with the same widgets, each in a
-//   fresh child process, alternating. Counters: milliseconds, peak RSS in KiB, and the ratios.
+// StartupSideBySide: process start to main window shown and painted, and memory, for the editor
+//   (as the demo starts it) and for bench_ui_bare, a plain Qt program with one dialog of the same
+//   widgets, style and font, each in a fresh child process, alternating. Each child reads its own
+//   memory from /proc once it is shown: peak RSS (VmHWM) and private pages (smaps_rollup).
+//   Counters: milliseconds, KiB, and the ratios.
+// KeyToNameSideBySide: a key pressed on an armed slot until its button is painted with the key's
+//   name, against a bare dialog whose key handler sets the same text on a button (in-process,
+//   real timers running). Counters: medians in milliseconds, the editor's slowest, the ratio.
 // PageRedraw: a switch between two profiles (with its commit) and one RedrawPage of the page.
 // PageTickIdle: one page tick with no redraw asked for (the tick then sleeps; this is the cost
 //   of the last tick before it does).
@@ -18,15 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -40,13 +43,17 @@
 #include <string>
 #include <vector>
 
+#include "BareDialogLayout.h"
+#include "ChildMemory.h"
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
-#include "ui/DialogTemplates.h"
+#include "ui/DialogFont.h"
 #include "ui/EditorApp.h"
+#include "ui/KeyNames.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
+#include "ui/QtText.h"
 
 extern char** environ;
 
@@ -57,6 +64,7 @@ using namespace quenvar;
 constexpr int kIdleMilliseconds = 5000;
 constexpr int kSettleMilliseconds = 500;  // after the window is shown, before idle is measured
 constexpr int kStartupRuns = 20;
+constexpr int kKeyRuns = 200;
 // A smoke run (--smoke, as the tests run it) starts each child once and idles briefly: it shows
 // that every benchmark still runs, and its figures mean nothing.
 constexpr int kSmokeIdleMilliseconds = 200;
@@ -98,7 +106,7 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   dlg.show();
   WaitUntilExposed(dlg);
   if (idleMs <= 0) {
-    Report(fd, "shown");
+    Report(fd, "shown " + bench::OwnMemoryFigures());
     return 0;
   }
   // The first paint and the caches it fills are startup, not idle: let them settle first.
@@ -116,74 +124,24 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   return 0;
 }
 
-// A plain Qt dialog with as many widgets of the same kinds and texts, laid out by hand, without
-// the editor behind it.
-int RunBareChild(int argc, char** argv, int fd) {
-  QApplication app(argc, argv);
-  QDialog dialog;
-  dialog.resize(884, 648);
-  const auto make = [](const ControlRow& row, QWidget* parent) -> QWidget* {
-    const QString text = QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size()));
-    switch (row.kind) {
-      case ControlKind::GroupBox:
-        return new QGroupBox(text, parent);
-      case ControlKind::Label:
-        return new QLabel(text, parent);
-      case ControlKind::PushButton:
-        return new QPushButton(text, parent);
-      case ControlKind::Edit:
-        return new QLineEdit(parent);
-      case ControlKind::DropDownList: {
-        auto* list = new QComboBox(parent);
-        list->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-        return list;
-      }
-      case ControlKind::TabStrip: {
-        auto* tabs = new QTabWidget(parent);
-        tabs->addTab(new QWidget, QStringLiteral("F1"));
-        return tabs;
-      }
-      case ControlKind::Picture:
-        return new QLabel(parent);
-    }
-    return nullptr;
-  };
-  // Sizes in pixels at 7 x 17 base units, lists 28 pixels high when closed.
-  const auto place = [](QWidget* w, const ControlRow& row) {
-    const int height = row.kind == ControlKind::DropDownList ? 28 : row.rect.cy * 17 / 8;
-    w->setGeometry(row.rect.x * 7 / 4, row.rect.y * 17 / 8, row.rect.cx * 7 / 4, height);
-  };
-  QWidget* page = nullptr;
-  for (const auto& row : kMainControls) {
-    QWidget* w = make(row, &dialog);
-    place(w, row);
-    if (row.kind == ControlKind::TabStrip)
-      page = static_cast<QTabWidget*>(w)->widget(0);
-  }
-  for (const auto& row : kPageControls)
-    place(make(row, page), row);
-  dialog.show();
-  WaitUntilExposed(dialog);
-  Report(fd, "shown");
-  return 0;
-}
-
 // ------------------------------------------------------------------------------------------
 // Parent side.
 
 std::string g_self;
+std::string g_bare;  // bench_ui_bare beside this program
 
 struct ChildResult {
   double seconds = 0;  // spawn to the child's report
-  long peakKib = 0;    // its peak resident memory
   std::string report;
 };
 
-ChildResult RunChild(const std::vector<std::string>& args) {
+// Runs `program` with `args` and the write end of a pipe as the last argument, on the offscreen
+// platform, until it has written one line to that pipe and ended.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0)
     std::abort();
-  std::vector<std::string> all = {g_self, "--child"};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   all.push_back(std::to_string(pipeFds[1]));
   std::vector<char*> argv;
@@ -203,7 +161,7 @@ ChildResult RunChild(const std::vector<std::string>& args) {
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
     std::abort();
   close(pipeFds[1]);
   ChildResult result;
@@ -219,38 +177,58 @@ ChildResult RunChild(const std::vector<std::string>& args) {
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  result.peakKib = usage.ru_maxrss;
+  waitpid(pid, &status, 0);
   return result;
 }
 
+// The figures of a start-up child's "shown PEAK_KIB PRIVATE_KIB".
+struct Memory {
+  double peakKib = 0;
+  double privateKib = 0;
+};
+Memory ParseMemory(const std::string& report) {
+  long peak = 0, own = 0;
+  std::sscanf(report.c_str(), "shown %ld %ld", &peak, &own);
+  return {static_cast<double>(peak), static_cast<double>(own)};
+}
+
 void StartupSideBySide(benchmark::State& state) {
+  const QFont font = DialogFont();
+  const std::vector<std::string> bareArgs = {QApplication::style()->name().toStdString(),
+                                             font.families().join(QLatin1Char(',')).toStdString(),
+                                             std::to_string(font.pixelSize())};
   double editorSeconds = 0, bareSeconds = 0;
-  double editorKib = 0, bareKib = 0;
+  Memory editorSum, bareSum;
   int runs = 0;
   for (auto _ : state) {
-    const ChildResult bare = RunChild({"bare"});
-    const ChildResult editor = RunChild({"editor"});
+    const ChildResult bare = RunChild(g_bare, bareArgs);
+    const ChildResult editor = RunChild(g_self, {"--child", "editor"});
     state.SetIterationTime(editor.seconds);
     editorSeconds += editor.seconds;
     bareSeconds += bare.seconds;
-    editorKib += static_cast<double>(editor.peakKib);
-    bareKib += static_cast<double>(bare.peakKib);
+    const Memory e = ParseMemory(editor.report), b = ParseMemory(bare.report);
+    editorSum.peakKib += e.peakKib;
+    editorSum.privateKib += e.privateKib;
+    bareSum.peakKib += b.peakKib;
+    bareSum.privateKib += b.privateKib;
     ++runs;
   }
   state.counters["editor_ms"] = 1000 * editorSeconds / runs;
   state.counters["bare_ms"] = 1000 * bareSeconds / runs;
   state.counters["time_ratio"] = editorSeconds / bareSeconds;
-  state.counters["editor_rss_KiB"] = editorKib / runs;
-  state.counters["bare_rss_KiB"] = bareKib / runs;
-  state.counters["rss_ratio"] = editorKib / bareKib;
+  state.counters["editor_rss_KiB"] = editorSum.peakKib / runs;
+  state.counters["bare_rss_KiB"] = bareSum.peakKib / runs;
+  state.counters["rss_ratio"] = editorSum.peakKib / bareSum.peakKib;
+  state.counters["editor_private_KiB"] = editorSum.privateKib / runs;
+  state.counters["bare_private_KiB"] = bareSum.privateKib / runs;
+  state.counters["private_ratio"] = editorSum.privateKib / bareSum.privateKib;
 }
 
 void IdleCpu(benchmark::State& state) {
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    const ChildResult idle = RunChild({"idle", std::to_string(g_idleMilliseconds)});
+    const ChildResult idle =
+        RunChild(g_self, {"--child", "idle", std::to_string(g_idleMilliseconds)});
     double c = 0, w = 1;
     std::sscanf(idle.report.c_str(), "%lf %lf", &c, &w);
     cpu += c;
@@ -302,10 +280,129 @@ void PageTickIdle(benchmark::State& state) {
 }
 BENCHMARK(PageTickIdle)->Unit(benchmark::kMicrosecond);
 
+// Runs the event loop until a button has been painted with the text it waits for.
+class PaintWatch final : public QObject {
+ public:
+  explicit PaintWatch(QPushButton& button) : m_button(button) { button.installEventFilter(this); }
+  void Expect(const QString& text) {
+    m_text = text;
+    m_seen = false;
+  }
+  void Wait() {
+    while (!m_seen)
+      QCoreApplication::processEvents();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_button && event->type() == QEvent::Paint && m_button.text() == m_text)
+      m_seen = true;
+    return false;
+  }
+
+ private:
+  QPushButton& m_button;
+  QString m_text;
+  bool m_seen = false;
+};
+
+// A key as the window system delivers it (spontaneous, through the application's filters):
+// press and release sent to `target`; returns the seconds until `watch` saw its text painted.
+double PressUntilPainted(QWidget* target, PaintWatch& watch, const QString& name, int qtKey,
+                         std::uint32_t scanCode) {
+  watch.Expect(name);
+  QElapsedTimer timer;
+  timer.start();
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, name.toLower());
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+  }
+  watch.Wait();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+struct KeyCase {
+  int qtKey;
+  std::uint32_t scanCode;  // X11 key number: the evdev code + 8
+  const char* name;
+};
+constexpr KeyCase kKeys[] = {{Qt::Key_Q, 16 + 8, "Q"}, {Qt::Key_W, 17 + 8, "W"}};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Key to new name on its button, painted: the editor's page with its own timers running (a slot
+// armed, then a key pressed) against the same setText in the key handler of the bare dialog
+// (BareDialogLayout.h), on one of its page's buttons. Each run
+// presses Q or W in turn; the counters are the medians and the editor's slowest run.
+void KeyToNameSideBySide(benchmark::State& state) {
+  SimulatedAdaptor adaptor;
+  SystemClock clock;
+  QtMessagePresenter messages;
+  QtFileChooser files;
+  auto source = std::make_unique<QueuedButtonSource>();
+  QueuedButtonSource* fallback = source.get();
+  MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback, {}});
+  dlg.show();
+  WaitUntilExposed(dlg);
+  MappingPage* page = dlg.Page();
+  page->Editor().SelectTab(1);  // F1's keys cannot change
+  constexpr int kSlot = 12;
+  QPushButton* slotButton = page->AssignmentButton(kSlot);
+  PaintWatch editorWatch(*slotButton);
+
+  QDialog bare;
+  QWidget* barePage = bench::BuildBareDialog(bare);
+  auto* bareButton = barePage->findChildren<QPushButton*>().value(kSlot);
+  struct SetNameOnKey final : QObject {
+    QPushButton* button = nullptr;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress)
+        button->setText(static_cast<QKeyEvent*>(event)->text().toUpper());
+      return false;
+    }
+  } handler;
+  handler.button = bareButton;
+  bareButton->installEventFilter(&handler);
+  bare.show();
+  WaitUntilExposed(bare);
+  PaintWatch bareWatch(*bareButton);
+
+  std::vector<double> editorTimes, bareTimes;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const KeyCase& key = kKeys[i++ % std::size(kKeys)];
+    const QString name = QString::fromLatin1(key.name);
+    page->Editor().HoverSlot(kSlot);
+    page->Editor().ArmHoveredSlot();
+    editorWatch.Expect(Tr(kArmedButtonText));
+    editorWatch.Wait();
+    // A person's key comes at any moment of the page tick's period, not just after a tick.
+    QElapsedTimer phase;
+    phase.start();
+    const auto wait = static_cast<qint64>(i * 7 % (kPageTickPeriod.count() + 1));
+    while (phase.elapsed() < wait)
+      QCoreApplication::processEvents();
+    editorTimes.push_back(
+        PressUntilPainted(slotButton, editorWatch, name, key.qtKey, key.scanCode));
+    bareTimes.push_back(PressUntilPainted(bareButton, bareWatch, name, key.qtKey, key.scanCode));
+    state.SetIterationTime(editorTimes.back());
+  }
+  const double editorMedian = Median(editorTimes), bareMedian = Median(bareTimes);
+  state.counters["editor_median_ms"] = 1000 * editorMedian;
+  state.counters["editor_max_ms"] =
+      1000 * *std::max_element(editorTimes.begin(), editorTimes.end());
+  state.counters["bare_median_ms"] = 1000 * bareMedian;
+  state.counters["median_ratio"] = editorMedian / bareMedian;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Child runs: bench_ui --child <editor|bare|idle ms> <fd>
+  // Child runs: bench_ui --child <editor|idle ms> <fd>
   if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
     const std::string mode = argv[2];
     int qtArgc = 1;
@@ -313,13 +410,12 @@ int main(int argc, char** argv) {
       return RunEditorChild(qtArgc, argv, std::atoi(argv[4]), std::atoi(argv[3]));
     if (mode == "editor")
       return RunEditorChild(qtArgc, argv, std::atoi(argv[3]), 0);
-    if (mode == "bare")
-      return RunBareChild(qtArgc, argv, std::atoi(argv[3]));
     return 2;
   }
   char selfPath[4096];
   const ssize_t n = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
   g_self = n > 0 ? std::string(selfPath, static_cast<std::size_t>(n)) : std::string(argv[0]);
+  g_bare = g_self.substr(0, g_self.rfind('/') + 1) + "bench_ui_bare";
 
   if (std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -338,6 +434,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("StartupSideBySide", StartupSideBySide)
       ->UseManualTime()
       ->Iterations(smoke ? kSmokeStartupRuns : kStartupRuns)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("KeyToNameSideBySide", KeyToNameSideBySide)
+      ->UseManualTime()
+      ->Iterations(smoke ? 1 : kKeyRuns)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("IdleCpu", IdleCpu)
       ->UseManualTime()

@@ -137,28 +137,38 @@ bool AdaptorLink::ArmDeadline(std::chrono::milliseconds limit) {
 bool AdaptorLink::WithinDeadline() {
   if (!m_deadline || *m_deadline - m_clock.Now() >= kLongestReport)
     return true;
-  m_lastFailure = "not sent: the operation would run past its " +
-                  std::to_string(kOperationTimeLimit.count() / 1000) + " s bound";
+  m_reportFailure = "not sent: the operation would run past its " +
+                    std::to_string(kOperationTimeLimit.count() / 1000) + " s bound";
   return false;
 }
 
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen || !WithinDeadline())
+  m_reportFailure.clear();
+  if (!m_deviceOpen) {
+    m_reportFailure = "no adaptor held";
+    return false;
+  }
+  if (!WithinDeadline())
     return false;
   if (m_transport.SendOutputReport(m_outReport))
     return true;
-  m_lastFailure = m_transport.LastFailure();
+  m_reportFailure = m_transport.LastFailure();
   return false;
 }
 
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
-  if (!m_deviceOpen || !WithinDeadline())
+  m_reportFailure.clear();
+  if (!m_deviceOpen) {
+    m_reportFailure = "no adaptor held";
+    return false;
+  }
+  if (!WithinDeadline())
     return false;
   if (m_transport.GetInputReport(m_inReport))
     return true;
-  m_lastFailure = m_transport.LastFailure();
+  m_reportFailure = m_transport.LastFailure();
   return false;
 }
 
@@ -187,11 +197,11 @@ bool AdaptorLink::SendKeepAlive() {
   return sent && m_clock.Now() - start <= kKeepAliveTimeLimit;
 }
 
-DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
+DeviceResult AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   const OperationDeadline deadline(*this);
   // The version command only wakes the adaptor up; its reply is not fetched.
   if (!SendCommand(AdaptorCommand::Version))
-    return DeviceOutcome::VersionNotSent;
+    return Failed(DeviceOutcome::VersionNotSent);
 
   // Pieces land in a scratch block so that a read that breaks off leaves `block` untouched.
   ModeBlock scratch;
@@ -199,25 +209,25 @@ DeviceOutcome AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
   for (std::size_t piece = 0; piece < kReadPieces; ++piece) {
     PutParameterAddress(address);
     if (!SendCommand(AdaptorCommand::Read))
-      return DeviceOutcome::ReadNotSent;
+      return Failed(DeviceOutcome::ReadNotSent);
     // The reply is taken as it comes; the adaptor does not repeat the address in it.
     if (!FetchReport())
-      return DeviceOutcome::ReadReplyMissing;
+      return Failed(DeviceOutcome::ReadReplyMissing);
     for (std::size_t i = 0; i < kReadPieceSize; ++i) {
       scratch.bytes[piece * kReadPieceSize + i] = m_inReport[kReadReplyByte + i];
     }
     address += kReadPieceSize;
   }
   block = scratch;
-  return DeviceOutcome::Success;
+  return {};
 }
 
-DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
+DeviceResult AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
   const OperationDeadline deadline(*this);
   if (!SendCommand(AdaptorCommand::Version))
-    return DeviceOutcome::VersionNotSent;
+    return Failed(DeviceOutcome::VersionNotSent);
   if (!SendCommand(AdaptorCommand::Erase))
-    return DeviceOutcome::EraseNotSent;
+    return Failed(DeviceOutcome::EraseNotSent);
 
   // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
   // block whose bytes look like a command frame still goes out as it is.
@@ -226,18 +236,19 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
       m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
     }
     if (!SendReport())
-      return DeviceOutcome::DataNotSent;
+      return Failed(DeviceOutcome::DataNotSent);
   }
 
   PutParameterAddress(ModeFlashAddress(mode));
   if (!SendCommand(AdaptorCommand::Write))
-    return DeviceOutcome::WriteNotSent;
+    return Failed(DeviceOutcome::WriteNotSent);
 
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
   // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.
   m_inReport[kBusyByte] = 1;
   const auto writeSent = m_clock.Now();
-  for (int pass = 0; pass < kMaxBusyPolls; ++pass) {
+  int pass = 0;
+  for (; pass < kMaxBusyPolls; ++pass) {
     // Measured before the wait, so that no pass starts after the limit; the last one may end
     // up to one wait and two transfers after it.
     if (m_clock.Now() - writeSent >= kBusyPollTimeLimit)
@@ -246,7 +257,7 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
     // Only byte 5 is written: bytes 6..8 still carry bytes 1..3 of the write address.
     m_outReport[kParameterByte] = static_cast<Byte>(tab);
     if (!SendCommand(AdaptorCommand::Checksum))
-      return DeviceOutcome::ChecksumNotSent;
+      return Failed(DeviceOutcome::ChecksumNotSent);
     FetchReport();
     if (m_inReport[kBusyByte] != 0)
       continue;
@@ -255,9 +266,15 @@ DeviceOutcome AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& bl
     for (std::size_t i = 0; i < kParameterSize; ++i) {
       sum |= static_cast<std::uint32_t>(m_inReport[kChecksumReplyByte + i]) << (8 * i);
     }
-    return sum == BlockChecksum(block) ? DeviceOutcome::Success : DeviceOutcome::VerifyFailed;
+    if (sum == BlockChecksum(block))
+      return {};
+    return {DeviceOutcome::VerifyFailed, "the adaptor's sum " + std::to_string(sum) +
+                                             " differs from the block's " +
+                                             std::to_string(BlockChecksum(block))};
   }
-  return DeviceOutcome::StillBusy;
+  return {DeviceOutcome::StillBusy,
+          "still busy after " + std::to_string(pass) + " checksum passes in " +
+              std::to_string((m_clock.Now() - writeSent).count()) + " ms"};
 }
 
 std::uint32_t AdaptorLink::BlockChecksum(const ModeBlock& block) {

@@ -98,6 +98,19 @@ enum class DeviceOutcome {
   // StillBusy stays last: the message table checks every value up to it at compile time.
 };
 
+// How a transfer ended, with the system's words for why it failed: the transport's reason for
+// the report that did not go, the operation's time bound, or what the adaptor answered. The
+// reason is empty on Success, and may be empty on a failure the transport gave no words for.
+struct DeviceResult {
+  DeviceOutcome outcome = DeviceOutcome::Success;
+  std::string reason;
+
+  bool ok() const { return outcome == DeviceOutcome::Success; }
+  friend bool operator==(const DeviceResult& result, DeviceOutcome outcome) {
+    return result.outcome == outcome;
+  }
+};
+
 // What a search found.
 enum class SearchResult {
   NotFound,    // nothing held: no adaptor listed, or none could be opened
@@ -158,11 +171,11 @@ class AdaptorLink {
 
   // Reads the 1024 bytes of `mode`'s flash area. `block` changes only on Success, which needs
   // every one of the 64 read replies; any command not sent or reply not fetched ends the read at
-  // once with ReadNotSent or ReadReplyMissing.
-  DeviceOutcome ReadModeBlock(int mode, ModeBlock& block);
+  // once with ReadNotSent or ReadReplyMissing and that report's reason.
+  DeviceResult ReadModeBlock(int mode, ModeBlock& block);
   // Erases, sends `block` as 128 data reports, writes it to `mode`'s flash area, waits while the
   // adaptor is busy and compares its sum of bytes 0..911 with the block's.
-  DeviceOutcome WriteModeBlock(int mode, int tab, const ModeBlock& block);
+  DeviceResult WriteModeBlock(int mode, int tab, const ModeBlock& block);
 
   // Sum of bytes 0..911 (the twelve records); at most 232,560, so it never wraps.
   static std::uint32_t BlockChecksum(const ModeBlock& block);
@@ -180,9 +193,10 @@ class AdaptorLink {
   const OutReportBytes& OutReport() const { return m_outReport; }
   const InReportBytes& InReport() const { return m_inReport; }
 
-  // Why the last report that failed failed: the transport's reason, or the operation's time
-  // bound. Kept until another report fails.
-  const std::string& LastFailure() const { return m_lastFailure; }
+  // Why the report just sent or fetched did not go: the transport's reason, or the operation's
+  // time bound; empty after one that went. Each report starts it afresh, so an operation takes
+  // it into its result at once (DeviceResult).
+  const std::string& LastReportFailure() const { return m_reportFailure; }
 
   // The time bound of one operation (see OperationDeadline). Arm returns false, and changes
   // nothing, when a bound is already running.
@@ -192,6 +206,8 @@ class AdaptorLink {
  private:
   // False (with the reason noted) once the running bound leaves no time for another report.
   bool WithinDeadline();
+  // `outcome` with the reason of the report that ended the transfer.
+  DeviceResult Failed(DeviceOutcome outcome) const { return {outcome, m_reportFailure}; }
 
   HidTransport& m_transport;
   Clock& m_clock;
@@ -201,7 +217,7 @@ class AdaptorLink {
   InReportBytes m_inReport{};
   std::string m_lastOpenError;
   bool m_lastFindDenied = false;
-  std::string m_lastFailure;
+  std::string m_reportFailure;                          // the last report's, empty when it went
   std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
 };
 

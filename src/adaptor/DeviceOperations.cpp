@@ -8,7 +8,29 @@ DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, Ed
                                    BackupStore& backups)
     : m_link(link), m_window(window), m_editor(editor), m_backups(backups) {}
 
-void DeviceOperations::OnTimer() {
+template <typename Transfer>
+auto DeviceOperations::UnderWaitCursor(Transfer transfer) {
+  m_window.SetWaitCursor(true);
+  // The link bounds each operation in time itself (OperationDeadline).
+  auto result = transfer();
+  // Gone before the message box comes up, on every outcome.
+  m_window.SetWaitCursor(false);
+  return result;
+}
+
+template <typename Body>
+OperationResult DeviceOperations::RunOperation(Body body) {
+  m_window.SetPollTimerRunning(false);
+  // A tick runs to its end on the same thread before any click is handled, so m_polling is
+  // always false here and there is nothing to wait for.
+  OperationResult result = body();
+  // Only after the message was closed and any Commit ran: the next tick comes a whole period
+  // later.
+  m_window.SetPollTimerRunning(true);
+  return result;
+}
+
+void DeviceOperations::Poll() {
   m_polling = true;
   if (!m_link.HasAdaptor()) {
     // Not found: the box and the buttons stay as they are. The version is asked once per
@@ -27,30 +49,32 @@ void DeviceOperations::OnTimer() {
   m_polling = false;
 }
 
-DeviceOutcome DeviceOperations::OnReadClicked() {
-  m_lastWrite.reset();
+OperationResult DeviceOperations::Read() {
   return RunOperation([this] {
     // Only a read that brought all 64 pieces changes the block.
     ModeBlock block = m_editor.Working();
-    const DeviceOutcome outcome =
+    DeviceResult read =
         UnderWaitCursor([&] { return m_link.ReadModeBlock(m_editor.Mode(), block); });
     // Whatever the outcome, before the box opens, so that the page behind it shows what it
     // reports: cancels a capture and redraws; after a failure the set is unchanged.
-    if (outcome == DeviceOutcome::Success)
+    if (read.ok()) {
       m_editor.ReplaceWorking(block);
-    else
+      m_window.ShowMessage({kReadDoneText, {}, kReadDoneCaption, {}});
+    } else {
       m_editor.Commit();
-    ShowOutcome(outcome, kReadDoneText, kReadDoneCaption);
-    return outcome;
+      m_window.ShowMessage(
+          {DeviceOutcomeMessage(read.outcome), {}, kDeviceErrorCaption, read.reason});
+    }
+    return OperationResult{read.outcome, std::move(read.reason), std::nullopt};
   });
 }
 
-DeviceOutcome DeviceOperations::OnWriteClicked() {
+OperationResult DeviceOperations::Write() {
   return RunOperation(
       [this] { return WriteWorking(BackupReason::Writing, kWriteDoneText, kWriteDoneCaption); });
 }
 
-DeviceOutcome DeviceOperations::OnResetClicked() {
+OperationResult DeviceOperations::Reset() {
   return RunOperation([this] {
     // No confirmation; the editor's reset stands whatever the adaptor's outcome.
     m_editor.ReplaceWorking(DefaultModeBlock(m_editor.Mode()));
@@ -58,24 +82,23 @@ DeviceOutcome DeviceOperations::OnResetClicked() {
   });
 }
 
-DeviceOutcome DeviceOperations::WriteWorking(BackupReason reason, std::string_view doneText,
-                                             std::string_view doneCaption) {
+OperationResult DeviceOperations::WriteWorking(BackupReason reason, std::string_view doneText,
+                                               std::string_view doneCaption) {
   // The wait cursor covers the backup read and the read-back as well as the write.
-  GuardedWriteResult result;
-  UnderWaitCursor([&] {
-    result = GuardedWrite(m_link, m_backups, reason, m_editor.Mode(), m_editor.Tab(),
-                          m_editor.Working());
-    return result.outcome;
+  GuardedWriteResult write = UnderWaitCursor([&] {
+    return GuardedWrite(m_link, m_backups, reason, m_editor.Mode(), m_editor.Tab(),
+                        m_editor.Working());
   });
-  m_lastWrite = result;
-  if (result.ok()) {
-    m_window.ShowMessage(doneText, doneCaption);
-    return DeviceOutcome::Success;
+  if (write.ok()) {
+    m_window.ShowMessage({doneText, {}, doneCaption, {}});
+    return {DeviceOutcome::Success, {}, std::move(write)};
   }
-  const GuardedMessage message = GuardedWriteFailureMessage(result);
-  m_window.ShowMessage(message.text, message.caption);
+  m_window.ShowMessage(GuardedWriteFailureMessage(write));
   // Written and checksummed, but not what was sent: a verification failure all the same.
-  return result.outcome != DeviceOutcome::Success ? result.outcome : DeviceOutcome::VerifyFailed;
+  const DeviceOutcome outcome =
+      write.outcome != DeviceOutcome::Success ? write.outcome : DeviceOutcome::VerifyFailed;
+  std::string why = write.reason;
+  return {outcome, std::move(why), std::move(write)};
 }
 
 void DeviceOperations::SetState(ConnectionState state) {
@@ -98,37 +121,6 @@ void DeviceOperations::NoteAccessProblem(bool denied) {
     return;
   m_accessDenied = denied;
   m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
-}
-
-void DeviceOperations::ShowOutcome(DeviceOutcome outcome, std::string_view doneText,
-                                   std::string_view doneCaption) {
-  if (outcome == DeviceOutcome::Success) {
-    m_window.ShowMessage(doneText, doneCaption);
-  } else {
-    m_window.ShowMessage(DeviceOutcomeMessage(outcome), kDeviceErrorCaption);
-  }
-}
-
-template <typename Transfer>
-DeviceOutcome DeviceOperations::UnderWaitCursor(Transfer transfer) {
-  m_window.SetWaitCursor(true);
-  // The link bounds each operation in time itself (OperationDeadline).
-  const DeviceOutcome outcome = transfer();
-  // Gone before the message box comes up, on every outcome.
-  m_window.SetWaitCursor(false);
-  return outcome;
-}
-
-template <typename Body>
-DeviceOutcome DeviceOperations::RunOperation(Body body) {
-  m_window.SetPollTimerRunning(false);
-  // A tick runs to its end on the same thread before any click is handled, so m_polling is
-  // always false here and there is nothing to wait for.
-  const DeviceOutcome outcome = body();
-  // Only after the message was closed and any Commit ran: the next tick comes a whole period
-  // later.
-  m_window.SetPollTimerRunning(true);
-  return outcome;
 }
 
 }  // namespace quenvar

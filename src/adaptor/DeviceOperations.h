@@ -1,50 +1,21 @@
 // The main window's connection poll and its three device buttons, as plain logic: the window
 // layer forwards its timer and button clicks here and implements MainWindowPort; the editor is
 // reached through EditorPort. The frame of each operation (timer, wait cursor, message, commit,
-// in that order) is kept here, where a test can see it.
+// in that order) is kept here, where a test can see it; each operation returns all the window
+// needs to know of it by value (OperationResult).
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
-#include "profile/Translatable.h"
 
 namespace quenvar {
-
-// Product name box texts. "Unknow Device !" reads the same in every language: it is what people
-// quote and search for when the adaptor does not answer as expected.
-inline constexpr std::string_view kProductConnectedText = "Quenvar";
-inline constexpr std::string_view kProductUnknownText = "Unknow Device !";
-inline constexpr std::string_view kProductNoneText = "";
-
-// Result messages and their captions.
-inline constexpr std::string_view kReadDoneText =
-    QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定を読み込みました。");
-inline constexpr std::string_view kReadDoneCaption = QUENVAR_TR_NOOP("Caption", "読み込み");
-inline constexpr std::string_view kWriteDoneText =
-    QUENVAR_TR_NOOP("Quenvar", "Quenvarに設定を保存しました。");
-inline constexpr std::string_view kWriteDoneCaption = QUENVAR_TR_NOOP("Caption", "保存");
-inline constexpr std::string_view kResetDoneText =
-    QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定をリセットしました。");
-inline constexpr std::string_view kResetDoneCaption = QUENVAR_TR_NOOP("Caption", "リセット");
-inline constexpr std::string_view kDeviceErrorCaption = QUENVAR_TR_NOOP("Caption", "Error");
-
-// Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
-// but its device node is not ours to open: the usual state on Linux before the udev rule is in.
-inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
-    "Quenvar",
-    "Quenvarが見つかりましたが、開く権限がありません。\n"
-    "udevルール 70-quenvar.rules "
-    "をインストールし、udevを再読み込みして、Quenvarを挿し直してください。\n"
-    "A Quenvar adaptor was found but cannot be opened (no permission).\n"
-    "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
-    "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw "
-    "--subsystem-match=usb");
 
 // The connection as the user sees it.
 enum class ConnectionState {
@@ -65,10 +36,11 @@ class MainWindowPort {
   virtual void SetPollTimerRunning(bool running) = 0;
   // The wait cursor, shown while a transfer runs.
   virtual void SetWaitCursor(bool shown) = 0;
-  // A modal box owned by the main window, OK only, no icon; returns once it was closed. UTF-8.
-  // It runs an event loop of its own: the poll timer is stopped while it is up. Whatever the
-  // operation committed is shown before the box opens.
-  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+  // A modal box owned by the main window, OK only, no icon, the message's details (when it has
+  // any) behind the box's details button; returns once it was closed. It runs an event loop of
+  // its own: the poll timer is stopped while it is up. Whatever the operation committed is shown
+  // before the box opens.
+  virtual void ShowMessage(const DeviceMessage& message) = 0;
   // Called when a search starts or stops finding an adaptor it may not open. `reason` is the
   // system's words ("Permission denied"); the box's texts and the buttons are not affected.
   virtual void ShowAccessProblem(bool denied, std::string_view reason) {
@@ -92,6 +64,27 @@ class EditorPort {
   virtual void Commit() = 0;
 };
 
+// What a Read, Write or Reset came to, by value: the window needs nothing else of it.
+struct OperationResult {
+  // Success only when the editor and the adaptor agree on the current mode's block. A Write or
+  // Reset whose block went in but did not read back the same ends in VerifyFailed.
+  DeviceOutcome outcome = DeviceOutcome::Success;
+  // Why the failing step failed, in the system's words (DeviceResult::reason, the backup file's
+  // reason); the message box's details.
+  std::string reason;
+  // How a Write's or Reset's guarded write went: the backup it kept, where it stopped. None
+  // after a Read.
+  std::optional<GuardedWriteResult> write;
+
+  bool ok() const { return outcome == DeviceOutcome::Success; }
+  // True after a failure that may have changed the adaptor: its message named the backup that
+  // puts it back, and the editor's set may be the only copy of what it held.
+  bool NamesBackup() const { return write && !write->ok() && !write->AdaptorUntouched(); }
+  friend bool operator==(const OperationResult& result, DeviceOutcome outcome) {
+    return result.outcome == outcome;
+  }
+};
+
 class DeviceOperations {
  public:
   // All four must outlive the operations. The link must hold nothing yet. Every Write and Reset
@@ -102,23 +95,21 @@ class DeviceOperations {
   // One poll tick: search (the version check included) while nothing is held, otherwise
   // keep-alive; losing the adaptor, or a keep-alive slower than kKeepAliveTimeLimit, closes
   // it, empties the box and disables the device buttons.
-  void OnTimer();
-  // Each device operation returns its outcome once the message was closed and the editor
-  // committed, so the window knows when the editor and the adaptor agree (Success).
+  void Poll();
+  // Each device operation returns once the message was closed and the editor committed, so the
+  // window knows when the editor and the adaptor agree (Success).
   // Reads the current mode's block from the adaptor; only a complete read replaces the working
   // block. Commits whatever the outcome, before the message, so the window can show the
   // result behind it.
-  DeviceOutcome OnReadClicked();
+  OperationResult Read();
   // Writes the working block to the current mode's area, guarded (GuardedWrite: backup first,
   // read-back after); changes nothing in the editor. A failure's message names the backup that
   // puts the adaptor back. Any failure returns an outcome other than Success (VerifyFailed when
   // only the read-back disagreed).
-  DeviceOutcome OnWriteClicked();
+  OperationResult Write();
   // Puts the factory block into the working block and commits (this stands whatever the adaptor
   // does), then writes it as Write does.
-  DeviceOutcome OnResetClicked();
-  // How the last operation's guarded write went; nothing after a Read.
-  const std::optional<GuardedWriteResult>& LastWrite() const { return m_lastWrite; }
+  OperationResult Reset();
 
   ConnectionState State() const { return m_state; }
   // True while a poll tick runs.
@@ -128,25 +119,22 @@ class DeviceOperations {
   void SetState(ConnectionState state);
   // Tells the window when the search's permission problem appears or goes away.
   void NoteAccessProblem(bool denied);
-  // Shows the outcome: `doneText`/`doneCaption` on success, the failure's message otherwise.
-  void ShowOutcome(DeviceOutcome outcome, std::string_view doneText, std::string_view doneCaption);
-  // A transfer under the wait cursor.
-  template <typename Transfer>
-  DeviceOutcome UnderWaitCursor(Transfer transfer);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again;
   // returns what `body` returned.
   template <typename Body>
-  DeviceOutcome RunOperation(Body body);
+  OperationResult RunOperation(Body body);
+  // The wait cursor over `transfer`, taken down before any message.
+  template <typename Transfer>
+  auto UnderWaitCursor(Transfer transfer);
   // Write and Reset after the editor's part: the guarded write of the working block under the
   // wait cursor, and its message.
-  DeviceOutcome WriteWorking(BackupReason reason, std::string_view doneText,
-                             std::string_view doneCaption);
+  OperationResult WriteWorking(BackupReason reason, std::string_view doneText,
+                               std::string_view doneCaption);
 
   AdaptorLink& m_link;
   MainWindowPort& m_window;
   EditorPort& m_editor;
   BackupStore& m_backups;
-  std::optional<GuardedWriteResult> m_lastWrite;
   ConnectionState m_state = ConnectionState::Searching;
   bool m_polling = false;
   bool m_accessDenied = false;  // the last search passed over an adaptor it may not open

@@ -1,6 +1,5 @@
 #include "adaptor/GuardedWrite.h"
 
-#include "adaptor/DeviceOperations.h"
 #include "profile/Utf8.h"
 
 namespace quenvar {
@@ -16,31 +15,31 @@ bool FailedAtChecksum(DeviceOutcome outcome) {
 
 }  // namespace
 
-DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set) {
+DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set) {
   const OperationDeadline deadline(link);  // one bound for the four blocks
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
     ModeBlock block = read.Block(mode);
-    const DeviceOutcome outcome = link.ReadModeBlock(mode, block);
-    if (outcome != DeviceOutcome::Success)
-      return outcome;
+    DeviceResult result = link.ReadModeBlock(mode, block);
+    if (!result.ok())
+      return result;
     read.SetBlock(mode, block);
   }
   set = read;
-  return DeviceOutcome::Success;
+  return {};
 }
 
-DeviceOutcome ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes) {
+DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes) {
   ProfileSet held{};
-  const DeviceOutcome outcome = ReadAllModes(link, held);
-  if (outcome != DeviceOutcome::Success)
-    return outcome;
+  DeviceResult result = ReadAllModes(link, held);
+  if (!result.ok())
+    return result;
   modes.clear();
   for (int mode = 0; mode < kModeCount; ++mode) {
     if (held.Block(mode) != wanted.Block(mode))
       modes.push_back(mode);
   }
-  return outcome;
+  return result;
 }
 
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
@@ -49,70 +48,73 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   const OperationDeadline deadline(link);
   GuardedWriteResult result;
   ProfileSet held{};
-  result.outcome = ReadAllModes(link, held);
-  if (result.outcome != DeviceOutcome::Success) {
+  DeviceResult backupRead = ReadAllModes(link, held);
+  if (!backupRead.ok()) {
     result.failedAt = GuardedStep::BackupRead;
+    result.outcome = backupRead.outcome;
+    result.reason = std::move(backupRead.reason);
     return result;
   }
   result.backup = backups.Keep(held, reason, mode);
   if (!result.backup.ok()) {
     result.failedAt = GuardedStep::BackupFile;
+    result.reason = result.backup.file.reason;
     return result;
   }
 
-  result.outcome = link.WriteModeBlock(mode, tab, block);
-  const bool written = result.outcome == DeviceOutcome::Success;
-  if (!written && !FailedAtChecksum(result.outcome)) {
+  DeviceResult write = link.WriteModeBlock(mode, tab, block);
+  result.outcome = write.outcome;
+  result.reason = std::move(write.reason);
+  if (!write.ok() && !FailedAtChecksum(write.outcome)) {
     // Broken off before the write command was taken: nothing to read back.
     result.failedAt = GuardedStep::Write;
     return result;
   }
   ModeBlock readBack = block;
-  result.readBackDone = link.ReadModeBlock(mode, readBack) == DeviceOutcome::Success;
+  DeviceResult read = link.ReadModeBlock(mode, readBack);
+  result.readBackDone = read.ok();
   result.readBackMatches = result.readBackDone && readBack == block;
-  if (!written)
-    result.failedAt = GuardedStep::Write;
-  else if (!result.readBackMatches)
+  if (!write.ok()) {
+    result.failedAt = GuardedStep::Write;  // the write's reason stays the one told
+  } else if (!result.readBackMatches) {
     result.failedAt = GuardedStep::ReadBack;
+    result.reason = result.readBackDone ? "the block read back differs from the one written"
+                                        : std::move(read.reason);
+  }
   return result;
 }
 
-GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
-                                          std::string_view restoreHint) {
-  GuardedMessage message;
+DeviceMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
+                                         const MessageArg& restoreHint) {
+  DeviceMessage message;
   message.caption = kDeviceErrorCaption;
-  const auto restoreLines = [&] {
-    return "\n\n" + std::string(kBackupNamedText) + "\n" + PathUtf8(result.backup.path) + "\n" +
-           std::string(restoreHint);
-  };
+  message.details = result.reason;
+  const MessageArg failure{std::string(DeviceOutcomeMessage(result.outcome)), true};
+  const MessageArg backup{PathUtf8(result.backup.path), false};
   switch (result.failedAt) {
     case GuardedStep::None:
       return {};
     case GuardedStep::BackupRead:
-      message.text =
-          std::string(DeviceOutcomeMessage(result.outcome)) + "\n" + std::string(kAdaptorLeftText);
+      message.text = kBackupReadFailedText;
+      message.args = {failure};
       break;
     case GuardedStep::BackupFile:
-      message.text = std::string(kBackupNotKeptText);
-      if (!result.backup.file.reason.empty())
-        message.text += "\n(" + result.backup.file.reason + ")";
-      message.text += "\n" + std::string(kAdaptorLeftText);
+      message.text = kBackupNotKeptText;
       break;
     case GuardedStep::Write:
-      message.text = std::string(DeviceOutcomeMessage(result.outcome));
-      if (FailedAtChecksum(result.outcome)) {
-        message.text += "\n";
-        if (!result.readBackDone)
-          message.text += kReadBackFailedText;
-        else if (result.readBackMatches)
-          message.text += kNewBlockInPlaceText;
-        else
-          message.text += kNewBlockNotInPlaceText;
-      }
-      message.text += restoreLines();
+      if (!FailedAtChecksum(result.outcome))
+        message.text = kWriteFailedText;
+      else if (!result.readBackDone)
+        message.text = kChecksumFailedUncheckedText;
+      else if (result.readBackMatches)
+        message.text = kChecksumFailedInPlaceText;
+      else
+        message.text = kChecksumFailedNotInPlaceText;
+      message.args = {failure, backup, restoreHint};
       break;
     case GuardedStep::ReadBack:
-      message.text = std::string(kReadBackFailedText) + restoreLines();
+      message.text = kReadBackMismatchText;
+      message.args = {backup, restoreHint};
       message.caption = kReadBackFailedCaption;
       break;
   }

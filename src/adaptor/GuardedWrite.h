@@ -13,31 +13,11 @@
 #include <vector>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/DeviceTexts.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
-#include "profile/Translatable.h"
 
 namespace quenvar {
-
-// Texts of the guarded write's messages, beside the adaptor's own failure messages.
-// After a failed backup: nothing was written.
-inline constexpr std::string_view kAdaptorLeftText =
-    QUENVAR_TR_NOOP("Quenvar", "Quenvarの内容は書き換えずにそのままにしました。");
-inline constexpr std::string_view kBackupNotKeptText =
-    QUENVAR_TR_NOOP("Quenvar", "書き込む前のバックアップを保存できませんでした。");
-// The read-back after the checksum step.
-inline constexpr std::string_view kReadBackFailedText =
-    QUENVAR_TR_NOOP("Quenvar", "書き込んだ内容を読み出して照合できませんでした。");
-inline constexpr std::string_view kReadBackFailedCaption = QUENVAR_TR_NOOP("Caption", "エラー");
-inline constexpr std::string_view kNewBlockInPlaceText = QUENVAR_TR_NOOP(
-    "Quenvar", "読み出して照合したところ、新しい設定はQuenvarに書き込まれています。");
-inline constexpr std::string_view kNewBlockNotInPlaceText = QUENVAR_TR_NOOP(
-    "Quenvar", "読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。");
-// Names the backup after a failure that may have changed the adaptor.
-inline constexpr std::string_view kBackupNamedText =
-    QUENVAR_TR_NOOP("Quenvar", "書き込む前のQuenvarの内容は次のバックアップに保存してあります:");
-inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
-    "Quenvar", "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。");
 
 // Where a guarded write stopped.
 enum class GuardedStep {
@@ -52,6 +32,10 @@ struct GuardedWriteResult {
   GuardedStep failedAt = GuardedStep::None;
   // The failing transfer's outcome: the backup read's or the write's. Success otherwise.
   DeviceOutcome outcome = DeviceOutcome::Success;
+  // Why the step that stopped the write failed, in the system's words: the failing transfer's
+  // reason, the backup file's, or the read-back's. A read-back after a failed checksum step
+  // does not replace the write's reason.
+  std::string reason;
   BackupResult backup;  // the backup kept (its path), or why it could not be
   // The read-back: whether it ran, came whole, and equals the block sent.
   bool readBackDone = false;
@@ -66,7 +50,7 @@ struct GuardedWriteResult {
 
 // Reads the four modes' blocks into `set`, mode 0 first, within one kOperationTimeLimit. `set`
 // changes only on Success.
-DeviceOutcome ReadAllModes(AdaptorLink& link, ProfileSet& set);
+DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set);
 
 // Reads and keeps the backup, writes `block` into `mode`'s area, and reads it back, all within
 // one kOperationTimeLimit.
@@ -75,15 +59,12 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
 
 // Reads what the adaptor holds and gives the modes whose block differs from `wanted`, lowest
 // first, in `modes`; `modes` changes only on Success.
-DeviceOutcome ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes);
+DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes);
 
-// What the user is told about a failed guarded write (UTF-8), and its caption. Empty for ok().
-struct GuardedMessage {
-  std::string text;
-  std::string_view caption;
-};
-// `restoreHint` ends a message that names the backup: how to put it back.
-GuardedMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
-                                          std::string_view restoreHint = kRestoreHintText);
+// What the user is told about a failed guarded write, with its reason as the details; an empty
+// text for ok(). `restoreHint` ends a message that names the backup: how to put it back.
+DeviceMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,
+                                         const MessageArg& restoreHint = {
+                                             std::string(kRestoreHintText), true});
 
 }  // namespace quenvar

@@ -33,6 +33,7 @@ enum OptionFlag : unsigned {
   kOptTab = 1u << 2,
   kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE, --transfer WAY, --json and --all
   kOptCopy = 1u << 4,    // --from and --to
+  kOptLegends = 1u << 5,
 };
 
 // The options that take a value, each under the flag of the commands that accept it.
@@ -41,7 +42,7 @@ struct ValueOption {
   unsigned flag;
   std::optional<std::string_view> CommandLine::*member;
 };
-constexpr std::array<ValueOption, 7> kValueOptions = {{
+constexpr std::array<ValueOption, 8> kValueOptions = {{
     {"--mode", kOptMode, &CommandLine::mode},
     {"--profile", kOptProfile, &CommandLine::profile},
     {"--tab", kOptTab, &CommandLine::tab},
@@ -49,6 +50,7 @@ constexpr std::array<ValueOption, 7> kValueOptions = {{
     {"--transfer", kOptDevice, &CommandLine::transfer},
     {"--from", kOptCopy, &CommandLine::from},
     {"--to", kOptCopy, &CommandLine::to},
+    {"--legends", kOptLegends, &CommandLine::legends},
 }};
 
 using CommandHandler = int (*)(const CommandLine& line, std::ostream& out, std::ostream& err,
@@ -85,13 +87,15 @@ constexpr CommandRow kCommands[] = {
      .help = "write the factory profiles"},
     {.name = "show",
      .run = RunShow,
-     .options = kOptMode | kOptProfile,
+     .options = kOptMode | kOptProfile | kOptLegends,
      .arguments = 1,
      .misuse = "show takes one file: show FILE",
      .heading = kFilesHeading,
-     .synopsis = "show FILE [--mode M] [--profile Fn]",
+     .synopsis = "show FILE [--mode M] [--profile Fn] [--legends jp|us|design]",
      .help = "print the profiles as tables; every mode and\n"
-             "profile unless --mode or --profile picks one"},
+             "profile unless --mode or --profile picks one;\n"
+             "--legends names the keys as a JIS or US keyboard\n"
+             "prints them (default: the adaptor's names)"},
     {.name = "diff",
      .run = RunDiff,
      .arguments = 2,

@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<std::string_view> transfer;  // --transfer auto|control|interrupt
   std::optional<std::string_view> from;      // --from [MODE:]Fn (copy)
   std::optional<std::string_view> to;        // --to [MODE:]Fm (copy)
+  std::optional<std::string_view> legends;   // --legends jp|us|design (show)
   bool simulated = false;                    // --simulated
   bool json = false;                         // --json (device probe, device backups)
   bool all = false;                          // --all (device restore)

@@ -9,7 +9,7 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/AdaptorProbe.h"
-#include "adaptor/DeviceOperations.h"
+#include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "cli/DeviceProbeReport.h"
 #include "cli/DeviceRun.h"
@@ -29,10 +29,10 @@ std::string_view ReasonName(BackupReason reason) {
   return reason == BackupReason::Resetting ? "resetting" : "writing";
 }
 
-// The reason of the last failed report, on the line under the message, when there is one.
-void ExplainFailure(const AdaptorLink& link, std::ostream& err) {
-  if (!link.LastFailure().empty())
-    err << "  (" << link.LastFailure() << ")\n";
+// The failing step's reason, on the line under the message, when there is one.
+void ExplainFailure(const std::string& reason, std::ostream& err) {
+  if (!reason.empty())
+    err << "  (" << reason << ")\n";
 }
 
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
@@ -53,7 +53,7 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
   }
   if (found == SearchResult::Unverified) {
     Complain(err, kProductUnknownText);
-    ExplainFailure(link, err);
+    ExplainFailure(link.LastReportFailure(), err);
     return false;
   }
   return true;
@@ -61,11 +61,11 @@ bool Connect(AdaptorLink& link, std::ostream& err) {
 
 // The success line is held back until every file of the run is written: a run ends in one
 // outcome.
-int Outcome(const AdaptorLink& link, DeviceOutcome outcome, std::string_view doneText,
-            std::string& done, std::ostream& err) {
-  if (outcome != DeviceOutcome::Success) {
-    Complain(err, DeviceOutcomeMessage(outcome));
-    ExplainFailure(link, err);
+int Outcome(const DeviceResult& result, std::string_view doneText, std::string& done,
+            std::ostream& err) {
+  if (!result.ok()) {
+    Complain(err, DeviceOutcomeMessage(result.outcome));
+    ExplainFailure(result.reason, err);
     return kExitDeviceError;
   }
   done = std::string(doneText) + '\n';
@@ -73,18 +73,19 @@ int Outcome(const AdaptorLink& link, DeviceOutcome outcome, std::string_view don
 }
 
 // How the command line puts a backup back: named in the failure messages of write and reset.
-std::string RestoreHint(const GuardedWriteResult& result) {
-  return "put it back with: " + std::string(kProgramName) + " device restore \"" +
-         PathText(result.backup.path) + "\" --all";
+MessageArg RestoreHint(const GuardedWriteResult& result) {
+  return {"put it back with: " + std::string(kProgramName) + " device restore \"" +
+              PathText(result.backup.path) + "\" --all",
+          false};
 }
 
-// A guarded write's outcome on the two streams.
-int GuardedOutcome(const AdaptorLink& link, const GuardedWriteResult& result,
-                   std::string_view doneText, std::string& done, std::ostream& err) {
+// A guarded write's outcome on the two streams: the window's message, then its details.
+int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, std::string& done,
+                   std::ostream& err) {
   if (!result.ok()) {
-    Complain(err, GuardedWriteFailureMessage(result, RestoreHint(result)).text);
-    if (result.outcome != DeviceOutcome::Success)
-      ExplainFailure(link, err);
+    const DeviceMessage message = GuardedWriteFailureMessage(result, RestoreHint(result));
+    Complain(err, MessageText(message));
+    ExplainFailure(message.details, err);
     return kExitDeviceError;
   }
   done += std::string(doneText) + '\n';
@@ -158,11 +159,11 @@ int RunRead(DeviceRequest& request) {
   // As in the window program, the block is taken only when all of it came: the file is
   // written only then, below.
   ModeBlock block = set.Block(request.mode);
-  const DeviceOutcome outcome = run.Link().ReadModeBlock(request.mode, block);
-  if (outcome == DeviceOutcome::Success)
+  const DeviceResult read = run.Link().ReadModeBlock(request.mode, block);
+  if (read.ok())
     set.SetBlock(request.mode, block);
   std::string done;
-  int status = run.Close(Outcome(run.Link(), outcome, kReadDoneText, done, request.err));
+  int status = run.Close(Outcome(read, kReadDoneText, done, request.err));
   if (status != kExitOk)
     return status;
   if (!WriteOutput(output, SetBytes(set), request.out, request.err))
@@ -184,7 +185,7 @@ int RunGuardedWrite(DeviceRequest& request, BackupReason reason, const ModeBlock
   const GuardedWriteResult result =
       GuardedWrite(run.Link(), request.backups, reason, request.mode, request.tab, block);
   std::string done;
-  const int status = GuardedOutcome(run.Link(), result, doneText, done, request.err);
+  const int status = GuardedOutcome(result, doneText, done, request.err);
   return EndRun(run, status, done, request.out);
 }
 
@@ -277,10 +278,13 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
   if (onlyMode) {
     modes.push_back(*onlyMode);
   } else {
-    const DeviceOutcome outcome = ModesDiffering(link, backup, modes);
-    if (outcome != DeviceOutcome::Success) {
-      Complain(request.err,
-               std::string(DeviceOutcomeMessage(outcome)) + "\n" + std::string(kAdaptorLeftText));
+    const DeviceResult read = ModesDiffering(link, backup, modes);
+    if (!read.ok()) {
+      Complain(request.err, MessageText({kBackupReadFailedText,
+                                         {{std::string(DeviceOutcomeMessage(read.outcome)), true}},
+                                         kDeviceErrorCaption,
+                                         read.reason}));
+      ExplainFailure(read.reason, request.err);
       return kExitDeviceError;
     }
     if (modes.empty()) {
@@ -292,7 +296,7 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
     const GuardedWriteResult result = GuardedWrite(link, request.backups, BackupReason::Writing,
                                                    mode, request.tab, backup.Block(mode));
     std::string modeDone;
-    const int status = GuardedOutcome(link, result, kWriteDoneText, modeDone, request.err);
+    const int status = GuardedOutcome(result, kWriteDoneText, modeDone, request.err);
     if (status != kExitOk) {
       request.err << done << ModeName(mode) << ": not restored\n";
       return status;

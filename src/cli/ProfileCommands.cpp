@@ -160,10 +160,18 @@ int RunShow(const CommandLine& line, std::ostream& out, std::ostream& err,
     for (int tab = 0; tab < kProfileCount; ++tab)
       tabs.push_back(tab);
   }
+  std::optional<LegendTable> legends;
+  if (line.legends && *line.legends != "design") {
+    if (*line.legends != "jp" && *line.legends != "us")
+      return UsageError(err, "--legends must be jp, us or design");
+    legends = LegendsFromLayoutName(*line.legends);
+    if (!legends)
+      return UsageError(err, "--legends: this build knows no keyboard layouts (no xkbcommon)");
+  }
   ProfileSet set;
   if (!ReadSetFile(PathArg(line.positional[0]), set, err))
     return kExitFileError;
-  ShowProfiles(set, modes, tabs, out);
+  ShowProfiles(set, modes, tabs, out, legends ? &*legends : nullptr);
   return kExitOk;
 }
 

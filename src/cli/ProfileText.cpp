@@ -117,7 +117,8 @@ std::string OtherBitsText(Byte options) {
   return HexByte(options & kUnusedOptionBits);
 }
 
-void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostream& out) {
+void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostream& out,
+                const LegendTable* legends) {
   out << ModeHeading(mode) << ", " << ProfileName(tab) << '\n';
   out << "  ";
   PadTo(out, "slot", kSlotColumn);
@@ -138,9 +139,9 @@ void ShowRecord(const ConstProfileRecord& record, int mode, int tab, std::ostrea
     PadTo(out, LabelOf(slot, mode), kLabelColumn);
     const std::string turbo = TurboColumn(slot, record.turbo(slot));
     if (turbo.empty()) {
-      out << KeyText(record.keyCode(slot)) << '\n';
+      out << KeyText(record.keyCode(slot), legends) << '\n';
     } else {
-      PadTo(out, KeyText(record.keyCode(slot)), kKeyColumn);
+      PadTo(out, KeyText(record.keyCode(slot), legends), kKeyColumn);
       out << turbo << '\n';
     }
   }
@@ -188,6 +189,13 @@ std::optional<int> ParseTab(std::string_view text) {
   return ParseIndex(text, kProfileCount - 1);
 }
 
+std::string KeyText(Byte code, const LegendTable* legends) {
+  if (legends)
+    if (const KeyLegend* legend = legends->Find(code))
+      return LegendText(*legend);
+  return KeyText(code);
+}
+
 std::string KeyText(Byte code) {
   if (code == kNoKey)
     return std::string(kNoKeyText);
@@ -221,14 +229,14 @@ std::string SensitivityText(Byte options) {
 }
 
 void ShowProfiles(const ProfileSet& set, std::span<const int> modes, std::span<const int> tabs,
-                  std::ostream& out) {
+                  std::ostream& out, const LegendTable* legends) {
   bool first = true;
   for (const int mode : modes) {
     for (const int tab : tabs) {
       if (!first)
         out << '\n';
       first = false;
-      ShowRecord(set.Record(mode, tab), mode, tab, out);
+      ShowRecord(set.Record(mode, tab), mode, tab, out, legends);
     }
     const std::span<const Byte> extra = ExtraBytes(set, mode);
     if (!AllZero(extra)) {

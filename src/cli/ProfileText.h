@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exchange/ProfileNames.h"
+#include "legends/KeyLegends.h"
 #include "profile/ProfileSet.h"
 
 namespace quenvar {
@@ -22,6 +23,8 @@ std::optional<int> ParseTab(std::string_view text);
 // A key code as a person reads it: its name from the key code table, "no key" for 0x03, and
 // "0x66"-style hexadecimal for a code without a row or without a name.
 std::string KeyText(Byte code);
+// The same, as `legends` names the key where it has a legend for it.
+std::string KeyText(Byte code, const LegendTable* legends);
 // A turbo byte: "none", "連射ホールド", "連射", or hexadecimal for 3 and above.
 std::string TurboWord(Byte turbo);
 // The dead-zone byte: its level 1..9, or "no level"; the raw byte follows in brackets when it is
@@ -31,8 +34,9 @@ std::string DeadZoneText(Byte deadZone);
 std::string SensitivityText(Byte options);
 
 // Prints the table of every (mode, tab) pair asked for, modes outermost.
+// `legends`: the keys' names as a keyboard layout prints them; null: the key code table's names.
 void ShowProfiles(const ProfileSet& set, std::span<const int> modes, std::span<const int> tabs,
-                  std::ostream& out);
+                  std::ostream& out, const LegendTable* legends = nullptr);
 
 // Prints one line per difference, by mode, profile and slot. Returns true when the sets differ.
 bool DiffProfiles(const ProfileSet& a, const ProfileSet& b, std::ostream& out);

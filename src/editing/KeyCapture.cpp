@@ -27,6 +27,7 @@ constexpr Byte kVkLeftControl = 0xA2;
 constexpr Byte kVkRightControl = 0xA3;
 constexpr Byte kVkLeftMenu = 0xA4;
 constexpr Byte kVkRightMenu = 0xA5;
+constexpr Byte kVkEscape = 0x1B;  // no key-table row carries it: it can never be assigned
 
 // The fourth and fifth buttons, the only ones the capture takes from the sampler.
 constexpr std::uint8_t kExtraButtons = kButton4 | kButton5;
@@ -107,6 +108,17 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
       m_sampler.Resume();
       // Falls through as a left button down with 0 ticks, which captures nothing.
     }
+  }
+
+  // Esc gives the arming up, as the time-out does: the slot keeps its key. Consumed, so that it
+  // goes nowhere else (the main window would close on it).
+  if (m_editor.ArmedSlot() != kNoSlot && message.kind == CaptureKind::KeyDown &&
+      message.virtualKey == kVkEscape) {
+    if (!message.repeat)
+      m_editor.Commit();
+    consumed = true;
+    m_sampler.RememberState();
+    return outcome;
   }
 
   const int armed = m_editor.ArmedSlot();

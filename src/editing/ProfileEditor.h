@@ -17,7 +17,6 @@
 
 namespace quenvar {
 
-inline constexpr int kNoSlot = -1;
 inline constexpr std::uint16_t kArmTicksStopped = 0xFFFF;
 
 // A message the window shows once the handling that produced it has returned: the editor and the

@@ -19,6 +19,7 @@ using Byte = std::uint8_t;
 inline constexpr int kModeCount = 4;      // 0 "PS3", 1 "PS4", 2 and 3 without a selector item
 inline constexpr int kProfileCount = 12;  // F1..F12, tab index 0..11
 inline constexpr int kSlotCount = 37;     // controller inputs of one profile
+inline constexpr int kNoSlot = -1;        // no slot: none armed or hovered, a record-wide finding
 
 inline constexpr std::size_t kSlotAssignmentSize = 2;  // key code, turbo
 inline constexpr std::size_t kRecordSize = 76;         // 37 slot pairs, dead zone, options

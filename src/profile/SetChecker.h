@@ -22,8 +22,6 @@ enum class FindingKind {
   UnusedOptionBits,    // options bit 4 or 5 is set
 };
 
-inline constexpr int kNoSlot = -1;  // a finding about the dead zone or the options byte
-
 struct SetFinding {
   FindingKind kind;
   int mode;

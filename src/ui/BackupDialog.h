@@ -35,11 +35,6 @@ inline constexpr std::string_view kRestoreCancelText = QT_TRANSLATE_NOOP("Quenva
 inline constexpr std::string_view kNoBackupsText = QT_TRANSLATE_NOOP(
     "Quenvar",
     "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存されます:");
-// After a backup was loaded into the editor.
-inline constexpr std::string_view kRestoreLoadedText = QT_TRANSLATE_NOOP(
-    "Quenvar",
-    "バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押して"
-    "ください。");
 
 // "PS4 F1 F3 その他, PS3 F12": where `backup` differs from `now`, mode by mode; kRestoreSameText
 // when it does not. UTF-8.

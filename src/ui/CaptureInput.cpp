@@ -1,5 +1,8 @@
 #include "ui/CaptureInput.h"
 
+#include <chrono>
+#include <cstdint>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -70,11 +73,62 @@ int SlotOf(const QWidget& widget, std::span<QPushButton* const> slotButtons) {
   return kNoSlot;
 }
 
+// The key event a window was last given by the program rather than the platform: the
+// accessibility bridge's hand-back, which the window forwards as it is to the widget with the
+// focus. Nothing else in the program posts keys to a window. Forgotten when the platform gives a
+// window its next key.
+const QEvent* g_keyHandedBack = nullptr;
+
+// A key held down repeats as release and press pairs on X11. Qt flags a pair as a repeat only
+// when it finds the press already queued behind the release, which it does not while the
+// accessibility bridge holds keys back, nor always under load; its hand-back carries no time of
+// its own. A person cannot release a key and press it again this quickly, so such a press is
+// taken as the keyboard's repeat whatever its flag says; the pair comes as one, so any other
+// key or button between them means a new press.
+constexpr std::chrono::milliseconds kRepeatGap{30};
+
+struct KeyRelease {
+  std::uint32_t scanCode = 0;
+  std::chrono::steady_clock::time_point at;
+};
+KeyRelease g_lastRelease;  // the last key or button event, when it was a key's release
+
+// Whether the press of `scanCode` is the keyboard's repeat; remembers releases.
+bool IsRepeat(const QKeyEvent& key) {
+  const auto now = std::chrono::steady_clock::now();
+  if (key.type() == QEvent::KeyRelease) {
+    g_lastRelease = {key.nativeScanCode(), now};
+    return key.isAutoRepeat();
+  }
+  const bool closeBehind = g_lastRelease.at != std::chrono::steady_clock::time_point{} &&
+                           g_lastRelease.scanCode == key.nativeScanCode() &&
+                           now - g_lastRelease.at < kRepeatGap;
+  if (!closeBehind)
+    g_lastRelease = {};
+  return key.isAutoRepeat() || closeBehind;
+}
+
+bool IsKeyEvent(const QEvent& event) {
+  return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+}
+
 }  // namespace
+
+bool IsUserInput(const QObject& watched, const QEvent& event) {
+  if (watched.isWindowType()) {
+    if (IsKeyEvent(event))
+      g_keyHandedBack = event.spontaneous() ? nullptr : &event;
+    return false;
+  }
+  if (!watched.isWidgetType())
+    return false;
+  return event.spontaneous() || (IsKeyEvent(event) && &event == g_keyHandedBack);
+}
 
 std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEvent& event,
                                              const QWidget& page, ScreenPoint lastCursor,
                                              std::span<QPushButton* const> slotButtons) {
+  const bool userInput = IsUserInput(watched, event);
   if (!watched.isWidgetType())
     return std::nullopt;
   if (event.type() == QEvent::ShortcutOverride) {
@@ -82,7 +136,7 @@ std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEven
     input.beforeShortcuts = true;
     return input;
   }
-  if (!event.spontaneous())
+  if (!userInput)
     return std::nullopt;
   const auto& widget = static_cast<const QWidget&>(watched);
   CaptureInput input;
@@ -94,17 +148,18 @@ std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEven
     case QEvent::KeyRelease: {
       const auto& key = static_cast<const QKeyEvent&>(event);
       const bool press = event.type() == QEvent::KeyPress;
+      const bool repeat = IsRepeat(key);
       // The platform's own words for the key: Windows reports the virtual key, X11 and Wayland
       // the physical key, which is translated by its position.
       const NativeKey native{key.nativeScanCode(), key.nativeVirtualKey()};
-      if (press || !key.isAutoRepeat()) {
+      if (press || !repeat) {
         input.keyDown = press;
         input.modifier = ModifierOfNative(native);
       }
       if (press) {
         input.message.kind = IsSystemKey(key) ? CaptureKind::SystemKeyDown : CaptureKind::KeyDown;
         input.message.virtualKey = VirtualKeyOfNative(native);
-        input.message.repeat = key.isAutoRepeat();
+        input.message.repeat = repeat;
         if (PressesButton(key))
           input.message.pressedSlot = SlotOf(widget, slotButtons);
       }
@@ -115,6 +170,8 @@ std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEven
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
+      if (event.type() != QEvent::MouseMove)
+        g_lastRelease = {};
       const QPoint at = mouse.globalPosition().toPoint();
       input.message = {MouseKind(mouse), {at.x(), at.y()}, 0};
       input.pointer = true;

@@ -33,10 +33,22 @@ struct CaptureInput {
   bool buttonDown = false;
 };
 
+// Whether `event`, delivered to the widget `watched`, is the user's own input: an event from the
+// platform (spontaneous), or a key press or release that Qt's accessibility bridge held back
+// while a client of the desktop's accessibility bus (a screen reader) had a look at it and then
+// handed back to its window. That hand-back is posted, so it is no longer spontaneous, yet it is
+// the user's key, repeats flagged as before; keys and copies that the program sends on are not.
+// False for deliveries to anything but a widget. Must see every event an application-wide filter
+// sees, window deliveries included: the hand-back is known by its delivery to the window.
+bool IsUserInput(const QObject& watched, const QEvent& event);
+
 // The capture's view of `event`, delivered to `watched`; none for events the capture takes no
 // notice of. An application-wide filter sees an input event once for its window and again for
-// every widget it propagates to: only the first widget delivery, the spontaneous one, counts
-// (the shortcuts' look at a key press is never spontaneous, and is read for every widget).
+// every widget it propagates to: only the user's input (IsUserInput) counts, and of a mouse
+// event only the first widget delivery (the copies made for its parents are the program's). The
+// shortcuts' look at a key press is read wherever it goes. A key press is a repeat when Qt says
+// so, or when it follows the release of the same key too closely for a person's finger (the
+// keyboard's repeat that Qt failed to flag).
 // Keys and buttons are read wherever they go in the program (the modifier state and the button
 // source follow them); the message is for the capture only when `watched` is `page` or inside
 // it. A key event's cursor is `lastCursor`, where the pointer was at the last mouse event.

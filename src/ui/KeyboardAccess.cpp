@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/CaptureInput.h"
+
 namespace quenvar {
 namespace {
 
@@ -68,7 +70,7 @@ void KeyboardAccess::FollowFocus(QWidget* now) {
 }
 
 bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !event->spontaneous() || !watched->isWidgetType() ||
+  if (!IsUserInput(*watched, *event) || event->type() != QEvent::KeyPress ||
       !IsMenuShortcut(*static_cast<const QKeyEvent*>(event)))
     return false;
   // As the menu key does: a keyboard context-menu request to the control with the focus, at the

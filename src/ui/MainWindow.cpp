@@ -32,13 +32,6 @@
 #include "ui/WheelGuard.h"
 
 namespace quenvar {
-namespace {
-
-std::string ToUtf8(const QString& text) {
-  return text.toUtf8().toStdString();
-}
-
-}  // namespace
 
 // The poll and the device operations reach the window through this.
 class MainWindow::WindowPort final : public MainWindowPort {
@@ -64,10 +57,10 @@ class MainWindow::WindowPort final : public MainWindowPort {
     else
       m_dlg.m_waitCursor.End();
   }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
+  void ShowMessage(const DeviceMessage& message) override {
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
-    m_dlg.ShowMessage(TrMessage(text), TrCaption(caption));
+    m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
   }
   // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
@@ -107,6 +100,61 @@ class MainWindow::EditorAccess final : public EditorPort {
   MainWindow& m_dlg;
 };
 
+// ... and the file flows through this.
+class MainWindow::FilePort final : public FileFlowPort {
+ public:
+  explicit FilePort(MainWindow& dlg) : m_dlg(dlg) {}
+  std::optional<std::filesystem::path> ChooseOpenPath() override {
+    return ToOptionalPath(m_dlg.m_files.ChooseOpenPath(&m_dlg));
+  }
+  std::optional<std::filesystem::path> ChooseSavePath() override {
+    return ToOptionalPath(m_dlg.m_files.ChooseSavePath(&m_dlg));
+  }
+  SaveAnswer AskToSave() override { return m_dlg.m_saveQuestion.Ask(&m_dlg); }
+  void ShowFileName(const std::filesystem::path& path) override {
+    m_dlg.m_fileBox->setText(FromPath(path));
+  }
+  void ShowMessage(std::string_view text, std::string_view caption) override {
+    m_dlg.ShowMessage(Tr(text), TrCaption(caption));
+  }
+  void ShowFileError(const std::filesystem::path& path, const FileResult& result) override {
+    if (result.status == FileStatus::WrongFormat) {
+      m_dlg.ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
+      return;
+    }
+    QString text = Tr(Describe(result.status));
+    if (!text.isEmpty())
+      text[0] = text[0].toUpper();
+    text += QStringLiteral(":\n") + FromPath(path);
+    if (!result.reason.empty())
+      text += QStringLiteral("\n") + QString::fromStdString(result.reason);
+    m_dlg.ShowMessage(text, TrCaption(kFileErrorCaption));
+  }
+  void ShowUnusualValues(const std::vector<SetFinding>& findings) override {
+    m_dlg.ShowMessage(Tr(kUnusualValuesText)
+                          .arg(static_cast<qsizetype>(findings.size()))
+                          .arg(Utf8(FindingPlaces(findings))),
+                      TrCaption(kUnusualValuesCaption));
+  }
+  void ShowNoBackups(const std::filesystem::path& folder) override {
+    m_dlg.ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(folder),
+                      TrCaption(kRestoreCaption));
+  }
+  std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
+                                          const std::vector<std::optional<ProfileSet>>& contents,
+                                          const ProfileSet& now) override {
+    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, contents, now);
+  }
+
+ private:
+  static std::optional<std::filesystem::path> ToOptionalPath(const std::optional<QString>& name) {
+    if (!name)
+      return std::nullopt;
+    return ToPath(*name);
+  }
+  MainWindow& m_dlg;
+};
+
 MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -125,7 +173,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_windowPort(std::make_unique<WindowPort>(*this)),
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
-      m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups) {
+      m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
+      m_filePort(std::make_unique<FilePort>(*this)) {
   SetUpControls(deps.titleSuffix);
 }
 
@@ -158,7 +207,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   // A long path does not fit the box at any width: the whole of it is its tooltip.
   connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
-  SetFileName(m_fileName);
   NameBoxes();
   m_productBox->setPlaceholderText(Tr(kNotConnectedText));
 
@@ -186,6 +234,8 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The page, a child of the tab strip; it sets itself up.
   m_page = new MappingPage(m_tabStrip, m_messages, std::move(m_buttonSource), m_fallbackSource,
                            !m_manualTimers);
+  m_fileFlows =
+      std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
   // Room for every text: the window's own strips, and the page's where the page sits, so the tab
   // strip grows with the page.
@@ -230,9 +280,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   };
   onClick(kIdOpen, [this] { OpenProfileFile(); });
   onClick(kIdSave, [this] { SaveProfileFile(); });
-  onClick(kIdReset, [this] { RunDeviceOperation(&DeviceOperations::OnResetClicked); });
-  onClick(kIdWrite, [this] { RunDeviceOperation(&DeviceOperations::OnWriteClicked); });
-  onClick(kIdRead, [this] { RunDeviceOperation(&DeviceOperations::OnReadClicked); });
+  onClick(kIdReset, [this] { ResetAdaptor(); });
+  onClick(kIdWrite, [this] { WriteAdaptor(); });
+  onClick(kIdRead, [this] { ReadAdaptor(); });
   CreateHistoryActions();
 
   // No adaptor held yet; the poll starts looking for one.
@@ -341,125 +391,72 @@ void MainWindow::ApplyHistoryMove(const HistoryMove& move) {
   }
   m_tabStrip->Bar()->setCurrentIndex(move.place.tab);  // its change reaches SelectTab
   if (move.document)
-    SetFileName(QString::fromStdString(move.document->fileName));
+    m_fileFlows->RestoreDocument(*move.document);
 }
 
-void MainWindow::SetFileName(const QString& path) {
-  m_fileName = path;
-  m_fileBox->setText(path);
+QString MainWindow::FileName() const {
+  return FromPath(m_fileFlows->FileName());
 }
 
-DocumentState MainWindow::Document() const {
-  return {ToUtf8(m_fileName), ToUtf8(m_fileBox->text())};
+void MainWindow::ReadAdaptor() {
+  if (m_fileFlows->SettleUnsavedChanges())
+    RunDeviceOperation(&DeviceOperations::Read);
 }
 
-void MainWindow::RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)()) {
+void MainWindow::WriteAdaptor() {
+  RunDeviceOperation(&DeviceOperations::Write);
+}
+
+void MainWindow::ResetAdaptor() {
+  const int mode = m_page->Editor().Mode();
+  if (!m_saveQuestion.ConfirmReset(this, Utf8(ModeName(mode))))
+    return;
+  if (m_fileFlows->SettleUnsavedChanges())
+    RunDeviceOperation(&DeviceOperations::Reset);
+}
+
+void MainWindow::RunDeviceOperation(OperationResult (DeviceOperations::*operation)()) {
   // After the operation's own Commit: on success the current mode's block matches the
   // adaptor's; the other modes never went there.
-  if ((m_operations.*operation)() == DeviceOutcome::Success) {
+  const OperationResult result = (m_operations.*operation)();
+  if (result.ok()) {
     m_page->Session().MarkModeSynced(m_page->Editor().Mode());
     return;
   }
   // The erase names no area: after a Write or Reset that broke off, any mode of the adaptor may
   // be gone, so the editor's set is the only copy left (and the message named the backup).
-  const std::optional<GuardedWriteResult>& write = m_operations.LastWrite();
-  if (write && !write->AdaptorUntouched())
+  if (result.NamesBackup())
     m_page->Session().MarkSavedNowhere();
 }
 
 void MainWindow::reject() {
-  if (m_page->Session().IsModified()) {
-    switch (m_saveQuestion.Ask(this)) {
-      case SaveAnswer::Cancel:
-        return;
-      case SaveAnswer::Save:
-        if (!SaveProfileFile())
-          return;  // cancelled or failed: the work stays on screen
-        break;
-      case SaveAnswer::DontSave:
-        break;
-    }
-  }
-  QDialog::reject();
+  // Save closes only if it worked; cancel keeps the work on screen.
+  if (m_fileFlows->SettleUnsavedChanges())
+    QDialog::reject();
 }
 
 void MainWindow::OpenProfileFile() {
-  const std::optional<QString> chosen = m_files.ChooseOpenPath(this);
-  if (!chosen)
-    return;
-  const DocumentState before = Document();
+  m_fileFlows->Open();
+}
 
-  ProfileEditor& editor = m_page->Editor();
-  // The file is loaded into a copy; only a whole good file replaces the editor's set.
-  ProfileSet loaded = editor.Set();
-  const FileResult result = LoadProfileFile(ToPath(*chosen), loaded);
-  if (result.ok()) {
-    // One step that gives the earlier set and file name back together.
-    EditSession& session = m_page->Session();
-    {
-      const EditSession::DocumentChangeScope change(
-          session, {before, {ToUtf8(*chosen), ToUtf8(*chosen)}}, {editor.Tab(), editor.Mode()});
-      editor.ReplaceSet(loaded);
-      SetFileName(*chosen);
-    }
-    session.MarkSynced();
-    return;
-  }
-  // Refused: nothing changes, the file name included, so Save still writes the file the box
-  // shows, where the profiles came from.
-  if (result.status == FileStatus::WrongFormat)
-    ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
-  else
-    ShowFileError(*chosen, Describe(result.status), result.reason);
+bool MainWindow::OpenProfilePath(const QString& path) {
+  return m_fileFlows->SettleUnsavedChanges() && m_fileFlows->OpenPath(ToPath(path));
 }
 
 bool MainWindow::SaveProfileFile() {
-  const ProfileSet& set = m_page->Editor().Set();
-  if (!m_fileName.isEmpty()) {
-    const FileResult result = SaveProfileFileInPlace(ToPath(m_fileName), set);
-    if (result.ok()) {
-      m_page->Session().MarkSynced();
-      ShowMessage(Tr(kSaveDoneText), TrCaption(kSaveDoneCaption));
-      return true;
-    }
-    // A remembered file that is gone or refuses writing would block every later Save: the next
-    // one asks for a name instead.
-    const QString path = m_fileName;
-    SetFileName(QString());
-    ShowFileError(path, Describe(result.status), result.reason);
-    return false;
-  }
-  const std::optional<QString> chosen = m_files.ChooseSavePath(this);
-  if (!chosen)
-    return false;
-  const std::filesystem::path target = SaveAsPath(ToPath(*chosen));
-  const FileResult result = WriteProfileFileAtomically(target, set);
-  if (result.ok()) {
-    SetFileName(FromPath(target));
-    m_page->Session().MarkSynced();
-    return true;
-  }
-  ShowFileError(FromPath(target), Describe(result.status), result.reason);
-  return false;
+  return m_fileFlows->Save();
 }
 
-void MainWindow::ShowMessage(const QString& text, const QString& caption) {
-  m_messages.Show(this, text, caption);
+bool MainWindow::SaveProfileFileAs() {
+  return m_fileFlows->SaveAs();
 }
 
-void MainWindow::ShowFileError(const QString& path, std::string_view what,
-                               const std::string& reason) {
-  QString text = Tr(what);
-  if (!text.isEmpty())
-    text[0] = text[0].toUpper();
-  text += QStringLiteral(":\n") + path;
-  if (!reason.empty())
-    text += QStringLiteral("\n") + QString::fromStdString(reason);
-  ShowMessage(text, TrCaption(kFileErrorCaption));
+void MainWindow::ShowMessage(const QString& text, const QString& caption, const QString& details) {
+  m_messages.Show(this, text, caption, details);
 }
 
-void MainWindow::OnTimer() {
-  m_operations.OnTimer();
+void MainWindow::Poll() {
+  m_operations.Poll();
 }
 
 void MainWindow::ShowAboutBox() {
@@ -468,35 +465,7 @@ void MainWindow::ShowAboutBox() {
 }
 
 void MainWindow::RestoreFromBackup() {
-  const std::vector<BackupEntry> backups = m_backups.List();
-  if (backups.empty()) {
-    ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(m_backups.Folder()),
-                TrCaption(kRestoreCaption));
-    return;
-  }
-  std::vector<std::optional<ProfileSet>> contents;
-  for (const BackupEntry& entry : backups) {
-    ProfileSet set;
-    const bool read = LoadBackup(entry.path, set).ok();
-    contents.push_back(read ? std::optional<ProfileSet>(set) : std::nullopt);
-  }
-  ProfileEditor& editor = m_page->Editor();
-  const std::optional<std::size_t> chosen =
-      m_backupChooser.Choose(this, backups, contents, editor.Set());
-  if (!chosen || *chosen >= backups.size())
-    return;
-  // Read again: the file may have changed while the list was up. Only a whole good file
-  // replaces the set.
-  ProfileSet loaded = editor.Set();
-  const std::filesystem::path& path = backups[*chosen].path;
-  const FileResult result = LoadBackup(path, loaded);
-  if (!result.ok()) {
-    ShowFileError(FromPath(path), Describe(result.status), result.reason);
-    return;
-  }
-  // The editor reports the new set: one step, which undo takes back.
-  editor.ReplaceSet(loaded);
-  ShowMessage(Tr(kRestoreLoadedText), TrCaption(kRestoreCaption));
+  m_fileFlows->RestoreFromBackup();
 }
 
 void MainWindow::StartPollTimer() {
@@ -525,7 +494,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    OnTimer();
+    Poll();
     return;
   }
   QDialog::timerEvent(event);

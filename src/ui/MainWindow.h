@@ -14,6 +14,7 @@
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
 #include "editing/EditHistory.h"
+#include "editing/FileFlows.h"
 #include "editing/QueuedButtonSource.h"
 #include "profile/ProfileFile.h"
 #include "ui/BackupDialog.h"
@@ -40,7 +41,6 @@ inline constexpr std::string_view kAboutMenuText = QT_TRANSLATE_NOOP("Quenvar", 
 // The context menu's entry that loads a backup of the adaptor, just above the About entry.
 inline constexpr std::string_view kRestoreMenuText =
     QT_TRANSLATE_NOOP("Quenvar", "バックアップから復元…");
-inline constexpr std::string_view kRestoreCaption = QT_TRANSLATE_NOOP("Caption", "復元");
 // The context menu's history entries, above the About entry.
 inline constexpr std::string_view kUndoMenuText = QT_TRANSLATE_NOOP("Quenvar", "元に戻す");
 inline constexpr std::string_view kRedoMenuText = QT_TRANSLATE_NOOP("Quenvar", "やり直し");
@@ -54,10 +54,14 @@ inline constexpr QSize kWindowFrameAllowance{16, 48};
 // Shown grey in the empty product name box while no adaptor is held; never its text.
 inline constexpr std::string_view kNotConnectedText = QT_TRANSLATE_NOOP("Quenvar", "未接続");
 
-// File flow messages.
-inline constexpr std::string_view kFileErrorCaption = QT_TRANSLATE_NOOP("Caption", "Error");
-inline constexpr std::string_view kSaveDoneText = QT_TRANSLATE_NOOP("Quenvar", "Profile save OK");
-inline constexpr std::string_view kSaveDoneCaption = QT_TRANSLATE_NOOP("Caption", "OK");
+// Told after a file loaded that holds values the editor never writes: %1 how many, %2 where
+// ("PS3 F1–F12; PS4 F3").
+inline constexpr std::string_view kUnusualValuesText =
+    QT_TRANSLATE_NOOP("Quenvar",
+                      "このファイルには、このエディタが書き込まない値があります: %1 個、%2。\n"
+                      "そのまま読み込みました。Quenvarに書き込む前に確かめてください"
+                      "（quenvar-cli check で一覧できます）。");
+inline constexpr std::string_view kUnusualValuesCaption = QT_TRANSLATE_NOOP("Caption", "注意");
 
 // What the window is built with: the HID layer, the clock the write's busy poll waits on, the
 // dialogs it asks the user through, and the mouse-button source of the page. All references
@@ -70,7 +74,7 @@ struct MainWindowDeps {
   std::unique_ptr<ButtonEventSource> buttonSource;  // null: no fourth and fifth buttons
   QueuedButtonSource* fallbackSource = nullptr;     // set when buttonSource is the fallback
   QString titleSuffix;                              // after the title, e.g. for the demo
-  // Tests drive both timers by hand (OnTimer, MappingPage::OnPageTick): the timers are then
+  // Tests drive both timers by hand (Poll, MappingPage::OnPageTick): the timers are then
   // started and stopped as usual but never fire.
   bool manualTimers = false;
   // Asked before unsaved changes would be lost with the window; null: the platform's box.
@@ -88,10 +92,21 @@ class MainWindow final : public QDialog {
   explicit MainWindow(MainWindowDeps deps, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The file buttons "開く" and "保存". Save returns whether the set reached a file: false when
-  // the name question was cancelled or the write failed (the failure was shown).
+  // The file buttons "開く" and "保存", and Save As…: FileFlows' Open, Save and SaveAs. Save
+  // returns whether the set reached a file: false when the name question was cancelled or the
+  // write failed (the failure was shown).
   void OpenProfileFile();
   bool SaveProfileFile();
+  bool SaveProfileFileAs();
+  // Opens `path` as "開く" does, after the same question while there are unsaved edits (a
+  // dropped file, a recent file, the command line).
+  bool OpenProfilePath(const QString& path);
+  // The device buttons: Read and Reset ask first while there are unsaved edits, and Reset asks
+  // in any case, naming the mode; an answer of cancel leaves the editor and the adaptor as they
+  // were.
+  void ReadAdaptor();
+  void WriteAdaptor();
+  void ResetAdaptor();
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
   // before (after), then its profile shown, its file name back for a load. False when there was
   // nothing to undo (redo).
@@ -101,8 +116,8 @@ class MainWindow final : public QDialog {
   QAction* RedoAction() const { return m_redoAction; }
   // The window's context menu (outside the mapping page): undo, redo, the About box. Built once.
   QMenu* ContextMenu() const { return m_contextMenu; }
-  // The poll tick (timer 2).
-  void OnTimer();
+  // One tick of the connection poll (every kPollPeriod while the poll timer runs).
+  void Poll();
   // Opens the About box and returns once it is closed.
   void ShowAboutBox();
   // The context menu's "バックアップから復元…": lists the adaptor's backups and loads the chosen
@@ -124,7 +139,8 @@ class MainWindow final : public QDialog {
   BackupStore& Backups() { return m_backups; }
   bool IsPollTimerRunning() const { return m_pollTimerRunning; }
   // The file Save writes without asking; empty until a load or save-as.
-  const QString& FileName() const { return m_fileName; }
+  QString FileName() const;
+  FileFlows& Files() { return *m_fileFlows; }
 
  protected:
   // Enter never closes the window (the OK command does nothing); Esc, the close box and Alt+F4
@@ -138,6 +154,7 @@ class MainWindow final : public QDialog {
  private:
   class WindowPort;
   class EditorAccess;
+  class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
   // The window's size: the whole layout where the screen has room, and its minimum.
@@ -150,19 +167,14 @@ class MainWindow final : public QDialog {
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
-  DocumentState Document() const;
-  // The file Save writes, and the file box, which always shows it.
-  void SetFileName(const QString& path);
   // Runs a device operation; one that succeeded is a sync point for its mode, and a Write or
   // Reset that failed after the backup leaves the set saved nowhere.
-  void RunDeviceOperation(DeviceOutcome (DeviceOperations::*operation)());
-  void ShowMessage(const QString& text, const QString& caption);
-  void ShowFileError(const QString& path, std::string_view what, const std::string& reason);
+  void RunDeviceOperation(OperationResult (DeviceOperations::*operation)());
+  void ShowMessage(const QString& text, const QString& caption, const QString& details = QString());
   void StartPollTimer();
   void StopPollTimer();
 
   AdaptorLink m_link;  // first: the device operations below hold on to it
-  QString m_fileName;  // the file Save writes without asking, shown in the file box
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
@@ -176,6 +188,8 @@ class MainWindow final : public QDialog {
   std::unique_ptr<EditorAccess> m_editorAccess;
   BackupStore m_backups;  // before the device operations, which keep their backups in it
   DeviceOperations m_operations;
+  std::unique_ptr<FilePort> m_filePort;
+  std::unique_ptr<FileFlows> m_fileFlows;  // made with the page, whose editor it works on
   WaitCursor m_waitCursor;
 
   QScrollArea* m_scrollArea = nullptr;

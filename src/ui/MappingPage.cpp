@@ -310,8 +310,22 @@ void MappingPage::RedrawIfPending() {
 }
 
 void MappingPage::WakeTick() {
-  if (m_useTickTimer && m_tickTimerId == 0)
+  if (!m_useTickTimer)
+    return;
+  if (m_tickTimerId == 0)
     m_tickTimerId = startTimer(kPageTickPeriod, Qt::PreciseTimer);
+  // A commit shows as soon as the event that made it has been handled, not a tick later; the
+  // commits of one event share one redraw.
+  if (m_editor.RedrawPending() && !m_redrawQueued) {
+    m_redrawQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          m_redrawQueued = false;
+          RedrawIfPending();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void MappingPage::SetAssignmentControlsEnabled(bool enabled) {

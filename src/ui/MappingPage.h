@@ -45,8 +45,9 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // points at it (owned by `source`) and the page pushes the mouse buttons it sees into it.
   // `messages` must outlive the page. The page runs its set-up at once (SetUpControls) and stays
   // hidden until the main window has placed it. The page tick runs only while the editor needs
-  // it (a slot armed, a redraw pending). Without `tickTimer` nothing calls OnPageTick but the
-  // caller (tests).
+  // it (a slot armed, a redraw pending), and a redraw asked for also runs as soon as the event
+  // loop is back, ahead of the tick. Without `tickTimer` neither runs by itself: the caller
+  // (tests) calls OnPageTick.
   MappingPage(QWidget* tabStrip, MessagePresenter& messages,
               std::unique_ptr<ButtonEventSource> source, QueuedButtonSource* fallback,
               bool tickTimer = true);
@@ -152,6 +153,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // (the Z of a Ctrl+Z whose Ctrl was captured) are no shortcut either.
   bool m_captureKeyHeld = false;
   bool m_useTickTimer;
+  bool m_redrawQueued = false;  // a redraw is posted to run once the current event is handled
 };
 
 }  // namespace quenvar

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "adaptor/DeviceTexts.h"
 #include "profile/Utf8.h"
 
 namespace quenvar {
@@ -45,23 +46,25 @@ inline QString Tr(std::string_view text, const char* context = kTextContext) {
   return QCoreApplication::translate(context, key.c_str());
 }
 
-// A message in the window's language. A message made of several texts, one a line, with a path
-// or a reason between them, has no translation as a whole: its lines are looked up one by one,
-// and a line that is no text of ours (a path, the system's reason) stays as it is.
-inline QString TrMessage(std::string_view text) {
-  QString whole = Tr(text);
-  if (whole != Utf8(text) || text.find('\n') == std::string_view::npos)
-    return whole;
-  QStringList lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    lines << Tr(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos)
-      break;
-    start = end + 1;
+// A message of the layers below in the window's language: its text looked up whole, and each
+// placeholder filled in one pass (what an argument brings in is not looked at again) with its
+// argument, itself looked up when it is a text of ours and kept as it is when it is a path or
+// the system's words.
+inline QString TrMessageText(const DeviceMessage& message) {
+  QStringList args;
+  for (const MessageArg& arg : message.args)
+    args << (arg.translatable ? Tr(arg.text) : Utf8(arg.text));
+  const QString text = Tr(message.text);
+  switch (args.size()) {
+    case 0:
+      return text;
+    case 1:
+      return text.arg(args[0]);
+    case 2:
+      return text.arg(args[0], args[1]);
+    default:
+      return text.arg(args[0], args[1], args[2]);
   }
-  return lines.join(QLatin1Char('\n'));
 }
 
 // A message box's caption in the window's language.

@@ -66,8 +66,11 @@ void ProfileFileDialog::accept() {
   QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
 }
 
-void QtMessagePresenter::Show(QWidget* owner, const QString& text, const QString& caption) {
+void QtMessagePresenter::Show(QWidget* owner, const QString& text, const QString& caption,
+                              const QString& details) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+  if (!details.isEmpty())
+    box.setDetailedText(details);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok))
     ok->setIcon(QIcon());  // plain "OK"
   box.exec();

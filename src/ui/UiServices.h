@@ -15,9 +15,11 @@ namespace quenvar {
 class MessagePresenter {
  public:
   virtual ~MessagePresenter() = default;
-  // A modal box owned by `owner`: `text`, `caption`, an OK button alone and no icon. Returns once
-  // the user has closed it.
-  virtual void Show(QWidget* owner, const QString& text, const QString& caption) = 0;
+  // A modal box owned by `owner`: `text`, `caption`, an OK button alone and no icon; `details`,
+  // when there are any, behind the box's own details button (Qt's words for it, in the window's
+  // language). Returns once the user has closed it.
+  virtual void Show(QWidget* owner, const QString& text, const QString& caption,
+                    const QString& details = QString()) = 0;
 };
 
 class FileChooser {
@@ -34,7 +36,8 @@ class FileChooser {
 // The platform's message box and file dialogs.
 class QtMessagePresenter final : public MessagePresenter {
  public:
-  void Show(QWidget* owner, const QString& text, const QString& caption) override;
+  void Show(QWidget* owner, const QString& text, const QString& caption,
+            const QString& details = QString()) override;
 };
 
 class QtFileChooser final : public FileChooser {

@@ -340,11 +340,11 @@ TEST(OperationBound, AHalfHungAdaptorEndsEachOperationWithinItsBound) {
     sim.SetFaults(FaultSchedule().SlowFrom(1, eachReport));
     const milliseconds start = clock.Now();
     ModeBlock block;
-    const DeviceOutcome got = op == Op::Read ? link.ReadModeBlock(0, block)
-                                             : link.WriteModeBlock(0, 0, DefaultModeBlock(0));
+    const DeviceResult got = op == Op::Read ? link.ReadModeBlock(0, block)
+                                            : link.WriteModeBlock(0, 0, DefaultModeBlock(0));
     EXPECT_EQ(got, outcome);
     EXPECT_LE(clock.Now() - start, kOperationTimeLimit);
-    EXPECT_NE(link.LastFailure().find("30 s bound"), std::string::npos);
+    EXPECT_NE(got.reason.find("30 s bound"), std::string::npos);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "adaptor/Clock.h"
 #include "adaptor/DeviceOperations.h"
+#include "adaptor/GuardedMessageTexts.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/ProfileEditor.h"
 
@@ -37,13 +38,16 @@ class RecordingWindow final : public MainWindowPort {
   }
   void SetPollTimerRunning(bool running) override { Note(running ? "timer:1" : "timer:0"); }
   void SetWaitCursor(bool shown) override { Note(shown ? "wait:1" : "wait:0"); }
-  void ShowMessage(std::string_view text, std::string_view caption) override {
-    Note("message:" + std::string(text) + "|" + std::string(caption));
+  void ShowMessage(const DeviceMessage& message) override {
+    Note("message:" + MessageText(message) + "|" + std::string(message.caption));
+    m_details.push_back(message.details);
   }
   void ShowAccessProblem(bool denied, std::string_view reason) override {
     Note(std::string("access:") + (denied ? "1:" : "0:") + std::string(reason));
   }
 
+  // The details of each message shown, in order.
+  std::vector<std::string> m_details;
   // When set, every call also notes whether a poll tick was running.
   const DeviceOperations* m_ops = nullptr;
   std::vector<bool> m_pollingAtCall;
@@ -99,6 +103,36 @@ class MarkingClock final : public Clock {
 
  private:
   const SimulatedAdaptor& m_sim;
+};
+
+// The simulated adaptor as a real transport would report it: each report that fails gets a
+// reason of its own, "report N" (N counting from the last ResetTranscript), so a test can tell
+// which report's reason ended up where.
+class ReasonGivingAdaptor final : public HidTransport {
+ public:
+  explicit ReasonGivingAdaptor(SimulatedAdaptor& sim) : m_sim(sim) {}
+  std::vector<std::string> ListAdaptors() override { return m_sim.ListAdaptors(); }
+  bool Open(const std::string& path) override { return m_sim.Open(path); }
+  bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) override {
+    return Note(m_sim.SendOutputReport(report));
+  }
+  bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) override {
+    return Note(m_sim.GetInputReport(report));
+  }
+  void Close() override { m_sim.Close(); }
+  std::string LastOpenError() const override { return m_sim.LastOpenError(); }
+  bool LastOpenDeniedPermission() const override { return m_sim.LastOpenDeniedPermission(); }
+  std::string OutputPath() const override { return m_sim.OutputPath(); }
+  std::string LastFailure() const override { return m_failure; }
+  void UseHostClock(Clock& clock) override { m_sim.UseHostClock(clock); }
+
+ private:
+  bool Note(bool ok) {
+    m_failure = ok ? std::string() : "report " + std::to_string(m_sim.Transcript().size());
+    return ok;
+  }
+  SimulatedAdaptor& m_sim;
+  std::string m_failure;
 };
 
 // A block whose every byte differs from its neighbours and from the factory image.

@@ -25,6 +25,7 @@ using adaptortest::kWriteReports;
 using adaptortest::PatternBlock;
 using adaptortest::ProfileEditorPort;
 using adaptortest::QuietEditorView;
+using adaptortest::ReasonGivingAdaptor;
 using adaptortest::RecordingWindow;
 
 constexpr int kEditedMode = 1;
@@ -77,7 +78,7 @@ struct Desk {
   }
   // One tick that finds the adaptor; the log and the report numbering start afresh after it.
   void Connect() {
-    ops.OnTimer();
+    ops.Poll();
     ASSERT_EQ(ops.State(), ConnectionState::Connected);
     log.clear();
     sim.ResetTranscript();
@@ -96,8 +97,9 @@ struct Desk {
 
   EventLog log;
   SimulatedAdaptor sim;
+  ReasonGivingAdaptor transport{sim};
   RecordingClock clock;
-  AdaptorLink link{sim, clock};
+  AdaptorLink link{transport, clock};
   RecordingWindow window{log};
   QuietEditorView view;
   ProfileEditor editor{view};
@@ -154,7 +156,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
     if (!present)
       desk.sim.Unplug();
     desk.sim.SetFaults(faults);
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.log, calls);
     EXPECT_EQ(desk.ops.State(), state);
     EXPECT_EQ(desk.link.HasAdaptor(), held);
@@ -166,7 +168,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
     // The next tick only keeps a held adaptor alive (no second version check) or searches again.
     desk.log.clear();
     desk.sim.ResetTranscript();
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.log, EventLog{});
     EXPECT_EQ(desk.ops.State(), state);
     if (held) {
@@ -176,7 +178,7 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
   }
   Desk denied;
   denied.sim.SetFaults(FaultSchedule().OpenDenied());
-  denied.ops.OnTimer();
+  denied.ops.Poll();
   EXPECT_TRUE(denied.link.LastFindDeniedPermission());
   EXPECT_EQ(denied.link.LastOpenError(), "Permission denied");
 }
@@ -186,13 +188,13 @@ TEST(ConnectionPoll, FirstTickShowsWhatWasFound) {
 TEST(ConnectionPoll, PermissionProblemIsReportedWhenItAppearsAndWhenItGoesAway) {
   Desk desk;
   desk.sim.SetFaults(FaultSchedule().OpenDenied());
-  desk.ops.OnTimer();
-  desk.ops.OnTimer();
+  desk.ops.Poll();
+  desk.ops.Poll();
   EXPECT_EQ(desk.log, EventLog{"access:1:Permission denied"});
 
   desk.log.clear();
   desk.sim.SetFaults({});
-  desk.ops.OnTimer();
+  desk.ops.Poll();
   EXPECT_EQ(desk.log, (EventLog{"access:0:", kConnected}));
   EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
 }
@@ -213,14 +215,14 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     SCOPED_TRACE(name);
     Desk desk;
     desk.sim.SetFaults(faults);
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     ASSERT_EQ(desk.ops.State(), before);
     desk.log.clear();
 
     desk.sim.Unplug();
     if (replugBeforeTick)
       desk.sim.Plug();
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.log, EventLog{kLost});
     EXPECT_EQ(desk.ops.State(), ConnectionState::Searching);
     EXPECT_FALSE(desk.link.HasAdaptor());
@@ -229,7 +231,7 @@ TEST(ConnectionPoll, LostAdaptorIsClosedOnTheNextTickAndFoundAgainAfter) {
     desk.log.clear();
     desk.sim.SetFaults({});
     desk.sim.Plug();
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.log, EventLog{kConnected});
     EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
   }
@@ -254,14 +256,14 @@ TEST(ConnectionPoll, SlowKeepAliveCountsAsNotSent) {
     Desk desk;
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     desk.sim.SetFaults(FaultSchedule().SlowFrom(1, took));
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.ops.State(), after);
     EXPECT_EQ(desk.log, calls);
     EXPECT_EQ(desk.sim.IsOpen(), after == ConnectionState::Connected);
     // The next tick searches afresh and finds it again (still slow, but searching is not
     // bounded by this limit).
     desk.log.clear();
-    desk.ops.OnTimer();
+    desk.ops.Poll();
     EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
   }
 }
@@ -286,16 +288,16 @@ void PrintTo(Op op, std::ostream* os) {
   *os << NameOf(op);
 }
 
-DeviceOutcome RunOp(DeviceOperations& ops, Op op) {
+OperationResult RunOp(DeviceOperations& ops, Op op) {
   switch (op) {
     case Op::Read:
-      return ops.OnReadClicked();
+      return ops.Read();
     case Op::Write:
-      return ops.OnWriteClicked();
+      return ops.Write();
     case Op::Reset:
-      return ops.OnResetClicked();
+      return ops.Reset();
   }
-  return DeviceOutcome::Success;
+  return {};
 }
 
 std::string DoneMessage(Op op) {
@@ -394,7 +396,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     const ProfileSet before = desk.editor.Set();
-    EXPECT_EQ(desk.ops.OnReadClicked(), DeviceOutcome::Success);
+    EXPECT_EQ(desk.ops.Read(), DeviceOutcome::Success);
     EXPECT_EQ(desk.editor.Working(), PatternBlock(6));
     ProfileSet expected = before;
     expected.SetBlock(kEditedMode, PatternBlock(6));
@@ -406,7 +408,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
     const ProfileSet before = desk.editor.Set();
-    EXPECT_EQ(desk.ops.OnWriteClicked(), DeviceOutcome::Success);
+    EXPECT_EQ(desk.ops.Write(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), PatternBlock(5));
     EXPECT_EQ(desk.editor.Set(), before);
     EXPECT_EQ(desk.sim.Transcript().at(kBackupReports + 131).bytes[5], kEditedTab);
@@ -424,7 +426,7 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
     Desk desk;
     desk.PrepareEdits();
     ASSERT_NO_FATAL_FAILURE(desk.Connect());
-    EXPECT_EQ(desk.ops.OnResetClicked(), DeviceOutcome::Success);
+    EXPECT_EQ(desk.ops.Reset(), DeviceOutcome::Success);
     EXPECT_EQ(desk.sim.Area(kEditedMode), DefaultModeBlock(kEditedMode));
     EXPECT_EQ(desk.editor.Working(), DefaultModeBlock(kEditedMode));
     ASSERT_EQ(desk.backups.List().size(), 1u);
@@ -449,7 +451,7 @@ void RestoreAll(AdaptorLink& link, BackupStore& backups, const ProfileSet& backu
     SCOPED_TRACE(mode);
     const GuardedWriteResult result =
         GuardedWrite(link, backups, BackupReason::Writing, mode, 0, backup.Block(mode));
-    ASSERT_TRUE(result.ok()) << GuardedWriteFailureMessage(result).text;
+    ASSERT_TRUE(result.ok()) << MessageText(GuardedWriteFailureMessage(result));
   }
 }
 
@@ -523,10 +525,11 @@ TEST(GuardedWriteFailures, EveryFailurePointIsToldAndTheNamedBackupPutsEveryMode
     const ProfileSet setBefore = desk.editor.Set();
     desk.sim.SetFaults(c.faults);
 
-    EXPECT_NE(desk.ops.OnWriteClicked(), DeviceOutcome::Success);
+    const OperationResult written = desk.ops.Write();
+    EXPECT_NE(written, DeviceOutcome::Success);
 
-    ASSERT_TRUE(desk.ops.LastWrite().has_value());
-    const GuardedWriteResult& result = *desk.ops.LastWrite();
+    ASSERT_TRUE(written.write.has_value());
+    const GuardedWriteResult& result = *written.write;
     EXPECT_EQ(result.AdaptorUntouched(), c.untouched);
     const std::filesystem::path backupPath = result.backup.path;
     const std::string text = c.firstLines + (c.untouched ? "" : RestoreLines(backupPath));
@@ -565,11 +568,49 @@ TEST(GuardedWriteFailures, EveryFailurePointIsToldAndTheNamedBackupPutsEveryMode
     EXPECT_EQ(backup.bytes, original);
     desk.sim.SetFaults({});
     desk.sim.Plug();
-    desk.ops.OnTimer();  // an unplugged adaptor is let go here ...
-    desk.ops.OnTimer();  // ... and found again here
+    desk.ops.Poll();  // an unplugged adaptor is let go here ...
+    desk.ops.Poll();  // ... and found again here
     ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
     ASSERT_NO_FATAL_FAILURE(RestoreAll(desk.link, desk.backups, backup));
     EXPECT_EQ(desk.sim.FlashImage(), original);
+  }
+}
+
+// The reason of the step that failed travels with the result and is the message's details: a
+// failure the transport names, the operation's own words for what the adaptor answered, and
+// after a checksum step that failed, the write's reason although the read-back failed after it.
+TEST(GuardedWriteFailures, TheFailingStepsReasonIsTheResultsAndTheMessagesDetails) {
+  // Reports (from the connection): 1..516 the backup read, then 517 version, 518 erase,
+  // 519..646 data, 647 write, 648..651 checksum commands and replies, 652.. the read-back.
+  constexpr std::size_t kChecksumCommand = kBackupReports + 2 + kDataReports + 2;
+  struct Case {
+    const char* name;
+    Op op;
+    FaultSchedule faults;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"a read command", Op::Read, FaultSchedule().SendFails(12), "report 22"},
+      {"the backup read", Op::Write, FaultSchedule().FetchFails(100), "report 202"},
+      {"a data report", Op::Reset, FaultSchedule().SendFails(kBackupSends + 10), "report 526"},
+      {"unplugged at the checksum command, the read-back refused after it", Op::Write,
+       FaultSchedule().UnplugAt(kChecksumCommand), "report " + std::to_string(kChecksumCommand)},
+      {"the adaptor's sum", Op::Write, FaultSchedule().WrongChecksum(), "the adaptor's sum "},
+      {"the block read back", Op::Write, FaultSchedule().SwapStoredBytes(),
+       "the block read back differs from the one written"},
+      {"no fault", Op::Write, {}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    desk.sim.SetFaults(c.faults);
+    const OperationResult result = RunOp(desk.ops, c.op);
+    EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason) << result.reason;
+    EXPECT_EQ(result.reason.empty(), c.reason.empty()) << result.reason;
+    ASSERT_EQ(desk.window.m_details.size(), 1u);
+    EXPECT_EQ(desk.window.m_details[0], result.reason);
   }
 }
 
@@ -689,15 +730,15 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       const ModeBlock workingBefore = desk.editor.Working();
 
       desk.sim.SetFaults(ScheduleFor(kind, position, healthy));
-      const DeviceOutcome outcome = RunOp(desk.ops, op);
+      const OperationResult outcome = RunOp(desk.ops, op);
 
       const std::optional<ExpectedEnd> failure = ExpectedFailure(op, kind, position, direction);
       std::string shown = DoneMessage(op);
       if (failure) {
         std::string text = failure->firstLines;
         if (failure->namesBackup) {
-          ASSERT_TRUE(desk.ops.LastWrite().has_value());
-          text += RestoreLines(desk.ops.LastWrite()->backup.path);
+          ASSERT_TRUE(outcome.write.has_value());
+          text += RestoreLines(outcome.write->backup.path);
         }
         shown = Message(text, failure->caption);
       }
@@ -733,9 +774,9 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       desk.sim.SetFaults({});
       if (kind == FaultKind::Unplugged) {
         desk.sim.Plug();
-        desk.ops.OnTimer();
+        desk.ops.Poll();
         EXPECT_EQ(desk.ops.State(), ConnectionState::Searching);
-        desk.ops.OnTimer();
+        desk.ops.Poll();
       }
       ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
       desk.log.clear();

@@ -215,9 +215,9 @@ TEST_F(HidapiBackend, AnUnpluggedAdaptorFailsEverySendWithItsReasonAndTheLinkLet
   ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
   Lib().unplugged = true;
   EXPECT_FALSE(link.SendKeepAlive());
-  EXPECT_EQ(link.LastFailure().substr(0, 6), "ENODEV");
+  EXPECT_EQ(link.LastReportFailure().substr(0, 6), "ENODEV");
   EXPECT_FALSE(link.FetchReport());
-  EXPECT_EQ(link.LastFailure().substr(0, 6), "ENODEV");
+  EXPECT_EQ(link.LastReportFailure().substr(0, 6), "ENODEV");
   link.CloseAdaptor();
   EXPECT_EQ(Lib().openDevices, 0);
 }
@@ -432,7 +432,8 @@ TEST_F(HidapiBackend, ASilentDeviceEndsAnOperationWithinTwoSecondsOfItsLastAnswe
   // Version, erase, 128 data reports, the write command and the first checksum command (sent
   // after the first 200 ms wait); its reply never comes.
   m_pipe.answers = 1 + 1 + 128 + 1 + 1;
-  EXPECT_EQ(link.WriteModeBlock(0, 0, ModeBlock()), DeviceOutcome::ChecksumNotSent);
+  const DeviceResult write = link.WriteModeBlock(0, 0, ModeBlock());
+  EXPECT_EQ(write, DeviceOutcome::ChecksumNotSent);
   const auto lastAnswer = std::chrono::milliseconds{5'000} + kBusyPollInterval;
   EXPECT_EQ(m_clock.Now() - lastAnswer, kUsbSilenceLimit);
   // The fetch waited its whole second; the next checksum command only what was left of the 2 s.
@@ -440,7 +441,7 @@ TEST_F(HidapiBackend, ASilentDeviceEndsAnOperationWithinTwoSecondsOfItsLastAnswe
   EXPECT_EQ(m_pipe.transfers[132].timeout, kUsbTransferTimeout);
   EXPECT_EQ(m_pipe.transfers[133].timeout,
             kUsbSilenceLimit - kUsbTransferTimeout - kBusyPollInterval);
-  EXPECT_EQ(link.LastFailure(), "LIBUSB_ERROR_TIMEOUT");
+  EXPECT_EQ(write.reason, "LIBUSB_ERROR_TIMEOUT");
   EXPECT_NE(trace.str().find("\n  5200 > 00 A5 E5 5A 1A"), std::string::npos) << trace.str();
   EXPECT_NE(trace.str().find("\n  6200 < 00 "), std::string::npos);
   EXPECT_NE(trace.str().find(" ! LIBUSB_ERROR_TIMEOUT\n  7200 > 00 A5 E5"), std::string::npos);
@@ -448,7 +449,7 @@ TEST_F(HidapiBackend, ASilentDeviceEndsAnOperationWithinTwoSecondsOfItsLastAnswe
   // The poll's keep-alive after it is not asked at all: the device is let go at once.
   EXPECT_FALSE(link.SendKeepAlive());
   EXPECT_EQ(m_pipe.transfers.size(), 134u);
-  EXPECT_EQ(link.LastFailure().rfind("not asked: no answer for", 0), 0u);
+  EXPECT_EQ(link.LastReportFailure().rfind("not asked: no answer for", 0), 0u);
 }
 
 // The probe lists every interface of the vendor, the adaptor's and others', without sending

@@ -35,6 +35,47 @@ class CliProfileToolsTest : public CliTest {
   }
 };
 
+TEST_F(CliProfileToolsTest, ShowNamesKeysAsTheChosenKeyboardPrintsThem) {
+  ProfileSet set = DefaultProfileSet();
+  const ProfileRecord f3 = set.Record(0, 2);
+  f3.setKeyCode(13, 0x2F);  // the key right of P: "[" to the adaptor, "@" on a JIS keyboard
+  f3.setKeyCode(14, 0x35);  // left of 1: "@" to the adaptor, 半角/全角 on JIS, ` on US
+  WriteSet(Path("a.hsp"), set);
+  const auto keyOf = [](const std::string& table, std::string_view label) {
+    const auto at = table.find(label);
+    if (at == std::string::npos)
+      return std::string();
+    const auto start = table.find_first_not_of(' ', at + label.size());
+    // The key column ends where two spaces lead to the turbo column.
+    const auto end = std::min(table.find("  ", start), table.find('\n', start));
+    return table.substr(start, end - start);
+  };
+  struct Case {
+    const char* legends;  // nullptr: the option left out
+    const char* circle;
+    const char* square;
+  };
+  constexpr Case kCases[] = {
+      {nullptr, "[", "@"}, {"design", "[", "@"}, {"us", "[ {", "` ~"}, {"jp", "@ `", "半角/全角"}};
+  for (const auto& [legends, circle, square] : kCases) {
+    SCOPED_TRACE(legends ? legends : "(none)");
+    std::vector<std::string> args = {"show", Path("a.hsp"), "--profile", "F3", "--mode", "PS3"};
+    if (legends) {
+      args.push_back("--legends");
+      args.push_back(legends);
+    }
+    const auto run = RunArgs(args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(keyOf(run.out, "○-1"), circle);
+    EXPECT_EQ(keyOf(run.out, "□ "), square);
+  }
+  // The file is data and stays as it was.
+  EXPECT_EQ(ReadSet(Path("a.hsp")).bytes, set.bytes);
+  const auto wrong = Run({"show", Path("a.hsp"), "--legends", "de"});
+  EXPECT_EQ(wrong.status, kExitUsage);
+  EXPECT_NE(wrong.err.find("--legends must be jp, us or design"), std::string::npos);
+}
+
 TEST_F(CliProfileToolsTest, CheckCleanFileSaysNothing) {
   WriteSet(Path("a.hsp"), DefaultProfileSet());
   const auto run = Run({"check", Path("a.hsp")});

@@ -325,6 +325,36 @@ TEST_F(KeyCaptureTest, GivesUpAtThe201stTickAndKeepsTheRecord) {
   EXPECT_EQ(RecordBytes(), before);
 }
 
+// Esc gives the arming up and changes nothing; the other keys that no row carries (F1 to F12,
+// Num Lock) are ignored and leave the slot armed.
+TEST_F(KeyCaptureTest, EscGivesTheArmingUpWhereOtherKeysWithoutARowAreIgnored) {
+  struct Case {
+    const char* what;
+    std::uint8_t virtualKey;
+    bool disarms;
+  };
+  constexpr Case kCases[] = {
+      {"Esc", 0x1B, true}, {"F1", 0x70, false}, {"F12", 0x7B, false}, {"Num Lock", 0x90, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto before = RecordBytes();
+    const ProfileSet set = editor.Set();
+    Arm(kArmed);
+    Tick(3);
+    editor.TakeRedrawRequest();
+    EXPECT_EQ(Key(c.virtualKey), c.disarms) << "Esc goes no further";
+    EXPECT_EQ(editor.ArmedSlot(), c.disarms ? kNoSlot : kArmed);
+    EXPECT_EQ(editor.RedrawPending(), c.disarms);
+    EXPECT_EQ(RecordBytes(), before);
+    EXPECT_EQ(editor.Set().bytes, set.bytes);
+    editor.Commit();
+  }
+  // A repeat of Esc, held since before the arming, does not give it up.
+  Arm(kArmed);
+  EXPECT_TRUE(Press(0x1B, kNoSlot, /*repeat=*/true));
+  EXPECT_EQ(editor.ArmedSlot(), kArmed);
+}
+
 TEST_F(KeyCaptureTest, WhatIsConsumed) {
   // Every mouse move, armed or not, over a button or not.
   EXPECT_TRUE(MoveTo(kOnNoButton));

@@ -178,12 +178,18 @@ TEST_F(KeyTranslationTest, EveryCapturableRowIsReachedFromItsScanCode) {
   EXPECT_EQ(reached, capturableKeyRows);
 }
 
+// Esc among them gives the arming up; none of them changes the record.
 TEST_F(KeyTranslationTest, KeysWithoutACapturableRowLeaveTheSlotArmed) {
   const auto before = RecordBytes();
   Arm(kArmed);
   for (const std::uint16_t evdev : kUncapturableKeys) {
     SCOPED_TRACE(testing::Message() << "evdev " << evdev);
     Press(evdev + kXkbOffset);
+    if (evdev == KEY_ESC) {
+      EXPECT_EQ(editor.ArmedSlot(), kNoSlot) << "Esc gives the arming up";
+      Arm(kArmed);
+      continue;
+    }
     EXPECT_EQ(editor.ArmedSlot(), kArmed);
   }
   for (std::uint32_t native = 0; native < kXkbOffset; ++native)

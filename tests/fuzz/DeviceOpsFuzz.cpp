@@ -227,7 +227,7 @@ class QuietWindow final : public MainWindowPort {
   void ShowConnection(std::string_view, bool) override {}
   void SetPollTimerRunning(bool) override {}
   void SetWaitCursor(bool) override {}
-  void ShowMessage(std::string_view text, std::string_view) override { m_lastMessage = text; }
+  void ShowMessage(const DeviceMessage& message) override { m_lastMessage = MessageText(message); }
 
   std::string m_lastMessage;
 };
@@ -280,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ModeBlock before = editor.m_working;
     switch (input.Below(6)) {
       case 0:
-        operations.OnTimer();
+        operations.Poll();
         CheckCounts(transport, kTickSends, kTickFetches, "a poll tick moved too many reports");
         // Each listed interface is opened once; when none answered, the first that opened is
         // opened again to be held.
@@ -289,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "connected without holding a device");
         break;
       case 1:
-        operations.OnReadClicked();
+        operations.Read();
         CheckCounts(transport, kReadSends, kReadFetches, "a read moved too many reports");
         if (window.m_lastMessage == kReadDoneText) {
           Check(transport.m_piecesDelivered == kReadPieces, "a read succeeded without 64 replies");
@@ -303,9 +303,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3: {
         const bool reset = input.Bit();
         if (reset)
-          operations.OnResetClicked();
+          operations.Reset();
         else
-          operations.OnWriteClicked();
+          operations.Write();
         CheckCounts(transport, kWriteSends, kWriteFetches, "a write moved too many reports");
         const ModeBlock expected = reset ? DefaultModeBlock(editor.m_mode) : before;
         Check(editor.m_working.bytes == expected.bytes, "a write changed the working block");
@@ -326,7 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: {
         // The link on its own, with a block that a failed read must leave alone.
         ModeBlock block = before;
-        const DeviceOutcome outcome = link.ReadModeBlock(input.Below(kModeCount), block);
+        const DeviceOutcome outcome = link.ReadModeBlock(input.Below(kModeCount), block).outcome;
         CheckCounts(transport, kReadSends, kReadFetches, "a read moved too many reports");
         if (outcome == DeviceOutcome::Success)
           Check(block.bytes == transport.m_delivered, "a read's block is not what was sent");

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "UiTestSupport.h"
+#include "adaptor/GuardedMessageTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/BackupDialog.h"
@@ -29,15 +30,6 @@ ModeBlock Pattern(int seed) {
   block.bytes[0] = 0x10;  // a valid first key code, so the backup loads as a profile file
   return block;
 }
-
-class CountingSaveQuestion final : public SaveQuestion {
- public:
-  SaveAnswer Ask(QWidget*) override {
-    ++m_asked;
-    return SaveAnswer::Cancel;
-  }
-  int m_asked = 0;
-};
 
 // Picks a row, or cancels, and keeps what it was shown.
 class ScriptedBackupChooser final : public BackupChooser {
@@ -84,7 +76,7 @@ class AdaptorBackupTest : public MainWindowTest {
   void ConnectAndRead() {
     for (int mode = 0; mode < kModeCount; ++mode)
       m_adaptor.SetArea(mode, Pattern(mode));
-    m_dlg->OnTimer();
+    m_dlg->Poll();
     ClickOn(m_dlg->Controls().Control(kIdRead));
     ASSERT_FALSE(m_dlg->isWindowModified());
     m_messages.m_shown.clear();
@@ -104,7 +96,6 @@ class AdaptorBackupTest : public MainWindowTest {
   QTemporaryDir m_folder;
   QString m_backupFolder;
   int m_windows = 0;
-  CountingSaveQuestion m_question;
   ScriptedBackupChooser m_chooser;
 };
 
@@ -113,12 +104,14 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     const char* name;
     FaultSchedule faults;  // sends: 1..260 the backup read, 261 version, 262 erase, 263.. data
     bool touched;          // the adaptor may have changed: a backup is named, closing asks
+    const char* details;   // how they begin; the simulated adaptor names no transport failure
   };
   const Case kCases[] = {
-      {"backup read", FaultSchedule().SendFails(70), false},
-      {"a data report", FaultSchedule().SendFails(263 + 10), true},
-      {"checksum differs", FaultSchedule().WrongChecksum(), true},
-      {"read-back differs", FaultSchedule().SwapStoredBytes(), true},
+      {"backup read", FaultSchedule().SendFails(70), false, ""},
+      {"a data report", FaultSchedule().SendFails(263 + 10), true, ""},
+      {"checksum differs", FaultSchedule().WrongChecksum(), true, "the adaptor's sum "},
+      {"read-back differs", FaultSchedule().SwapStoredBytes(), true,
+       "the block read back differs from the one written"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +126,10 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
     const QString text = m_messages.m_shown[0].text;
     EXPECT_FALSE(m_messages.m_shown[0].waitCursorShown);
+    // The fixed text, and the system's words for what went wrong behind the details button.
+    const QString details = m_messages.m_shown[0].details;
+    EXPECT_TRUE(details.startsWith(QString::fromUtf8(c.details))) << details.toStdString();
+    EXPECT_EQ(details.isEmpty(), *c.details == '\0') << details.toStdString();
     EXPECT_EQ(Editor().Set(), before);
     EXPECT_EQ(m_dlg->isWindowModified(), c.touched);
     EXPECT_EQ(ClosingAsks(), c.touched);
@@ -149,7 +146,9 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
 
     // The backup comes into the editor as one step.
     m_messages.m_shown.clear();
+    m_question.m_answer = SaveAnswer::DontSave;  // the unsaved edits are asked about first
     m_dlg->RestoreFromBackup();
+    m_question.m_answer = SaveAnswer::Cancel;
     ASSERT_EQ(m_chooser.m_backups.size(), 1u);
     ASSERT_TRUE(m_chooser.m_contents[0].has_value());
     EXPECT_EQ(m_chooser.m_contents[0]->bytes, original);

@@ -177,6 +177,115 @@ TEST_F(KeyboardTest, TheLockedProfileCannotBeArmedByKeys) {
   EXPECT_TRUE(m_messages.m_shown.empty());
 }
 
+// While a screen reader listens on the accessibility bus, Qt holds each key back for it and then
+// posts it to the window, no longer spontaneous: such keys arm, assign and open menus as the
+// platform's own do. A held key's repeats, and keys the program sends to a control itself, still
+// do nothing.
+TEST_F(KeyboardTest, KeysHandedBackByTheAccessibilityBridgeAreTheUsers) {
+  ClickTab(2);
+  const auto handBack = [&](QEvent::Type type, int key, std::uint32_t scan,
+                            Qt::KeyboardModifiers modifiers = {}, bool repeat = false) {
+    QCoreApplication::postEvent(Window(),
+                                new QKeyEvent(type, key, modifiers, scan, 0, 0, QString(), repeat));
+    QCoreApplication::sendPostedEvents();
+  };
+  const auto handBackClick = [&](int key, std::uint32_t scan,
+                                 Qt::KeyboardModifiers modifiers = {}) {
+    handBack(QEvent::KeyPress, key, scan, modifiers);
+    handBack(QEvent::KeyRelease, key, scan, modifiers);
+  };
+  QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
+  TabTo(circleOne);
+
+  handBackClick(Qt::Key_Space, kScanSpace);
+  EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "Space arms";
+  handBack(QEvent::KeyPress, Qt::Key_Space, kScanSpace, {}, /*repeat=*/true);
+  EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "a repeat of Space is no key";
+  handBack(QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
+  QKeyEvent sentByTheProgram(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, 17 + 8, 0, 0);
+  QApplication::sendEvent(circleOne, &sentByTheProgram);
+  EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "a key sent by the program is no key";
+  handBackClick(Qt::Key_Q, kScanQ);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+  EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), kQCode);
+
+  QStringList entries;
+  QTimer close;  // a menu runs its own loop: read it there and close it
+  close.setSingleShot(true);
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        entries << action->text();
+      menu->close();
+    }
+  });
+  TabTo(Main(kIdOpen));
+  close.start(0);
+  handBack(QEvent::KeyPress, Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << "Shift+F10 opens the menu";
+}
+
+// A key held down repeats as release and press pairs; when Qt fails to flag a pair, the press
+// that comes at once after the release is a repeat all the same, and assigns nothing. Pressed
+// again after a pause, the key is a key.
+TEST_F(KeyboardTest, AKeyPressedAgainAtOnceAfterItsReleaseIsItsRepeat) {
+  ClickTab(2);
+  QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
+  TabTo(circleOne);
+  SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kScanSpace);
+  ASSERT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
+  for (int i = 0; i < 3; ++i) {
+    SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
+    SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kScanSpace);
+  }
+  SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
+  EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "Space, held, assigned itself";
+  QTest::qWait(100);  // a person's pause between two presses
+  Key(Qt::Key_Space, kScanSpace);
+  EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+  EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), 0x2C) << "Space";
+}
+
+// Esc gives an armed slot up and changes nothing, not even the window (which Esc closes
+// elsewhere); Tab and Shift+Tab while armed are keys like the others and assign.
+TEST_F(KeyboardTest, EscGivesAnArmedSlotUpWhileTabAndShiftTabAssign) {
+  ClickTab(2);
+  constexpr std::uint32_t kScanEscape = 1 + 8;
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    std::optional<Byte> assigned;  // none: the slot kept its key and nothing is to undo
+  };
+  const Case kCases[] = {
+      {"Esc", [] { Key(Qt::Key_Escape, kScanEscape); }, std::nullopt},
+      {"Tab", [] { Key(Qt::Key_Tab, kScanTab); }, Byte{0x2B}},
+      {"Shift+Tab",
+       [] {
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kScanLeftShift);
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kScanLeftShift, {}, Qt::ShiftModifier);
+       },
+       Byte{0xE1}},
+  };
+  QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TabTo(circleOne);
+    const Byte before = Editor().CurrentRecord().keyCode(kCircleOneSlot);
+    const bool couldUndo = m_page->Session().CanUndo();
+    Key(Qt::Key_Space, kScanSpace);
+    ASSERT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
+    c.keys();
+    Ticks(1);
+    EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), c.assigned.value_or(before));
+    EXPECT_EQ(m_page->Session().CanUndo(), c.assigned.has_value() || couldUndo);
+    EXPECT_NE(circleOne->text(), QStringLiteral("キー入力"));
+  }
+}
+
 // Shift+F10 opens the menu the menu key opens: the tab's menu on the headers, the window's
 // menu over its own controls.
 TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {

@@ -87,13 +87,13 @@ TEST_F(MainWindowFlowTest, PollFindsTheAdaptorAndLosesIt) {
   };
   notConnected();
   EXPECT_TRUE(m_dlg->IsPollTimerRunning());
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_TRUE(DlgButton(id)->isEnabled()) << id;
 
   m_adaptor.Unplug();
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   notConnected();
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
@@ -104,7 +104,7 @@ TEST_F(MainWindowFlowTest, UnknownDeviceKeepsTheButtonsOff) {
   FaultSchedule faults;
   faults.wrongVersion = true;
   m_adaptor.SetFaults(faults);
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Unknow Device !"));
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
@@ -114,7 +114,7 @@ TEST_F(MainWindowFlowTest, UnknownDeviceKeepsTheButtonsOff) {
 // its tooltip tells what to do, until the adaptor can be opened.
 TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheTooltip) {
   m_adaptor.SetFaults(FaultSchedule().OpenDenied());
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QString());
   const QString tip = Box(kIdProductName)->toolTip();
   EXPECT_TRUE(tip.contains(QStringLiteral("開く権限がありません"))) << tip.toStdString();
@@ -126,13 +126,13 @@ TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheTooltip) 
   EXPECT_TRUE(m_messages.m_shown.empty());
 
   m_adaptor.SetFaults({});
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
   EXPECT_TRUE(Box(kIdProductName)->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   ClickTab(3);
   ModeBlock flash = DefaultProfileSet().Block(0);
   flash.Record(3).setKeyCode(12, 0x14);
@@ -177,7 +177,7 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
 // A typical edit from start to end, as a person does it on the demo: choose F3, click a slot's
 // button, press Q, see it, write the profiles into the adaptor.
 TEST_F(MainWindowFlowTest, TypicalEditFromTheTabToTheAdaptor) {
-  m_dlg->OnTimer();  // the poll finds the adaptor
+  m_dlg->Poll();  // the poll finds the adaptor
   ClickTab(2);
   ASSERT_EQ(Editor().Tab(), 2);
   constexpr int kSlot = 13;   // "○-1", factory key F
@@ -214,12 +214,19 @@ class FileFlowTest : public MainWindowFlowTest {
     ASSERT_TRUE(m_dir.isValid());
   }
   QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-  // A file of `size` bytes: byte i is `first` for i = 0, else (i * 7) & 0xFF.
+  // A file of `size` bytes: a set the editor could have written (the factory set with every
+  // profile's dead zone at another level), its byte 0 replaced by `first`, and after 4096 bytes
+  // byte i is (i * 7) & 0xFF.
   QString MakeFile(const char* name, std::size_t size, Byte first) const {
+    ProfileSet set = DefaultProfileSet();
+    for (int mode = 0; mode < kModeCount; ++mode)
+      for (int tab = 0; tab < kProfileCount; ++tab)
+        set.Record(mode, tab).setDeadZone(static_cast<Byte>(5 * (1 + (mode + tab) % 9)));
+    set.bytes[0] = first;
     QString path = PathOf(name);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
-      out.put(static_cast<char>(i == 0 ? first : static_cast<Byte>((i * 7) & 0xFF)));
+      out.put(static_cast<char>(i < kSetSize ? set.bytes[i] : static_cast<Byte>((i * 7) & 0xFF)));
     return path;
   }
   static QByteArray Read(const QString& path) {

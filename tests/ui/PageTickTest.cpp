@@ -3,10 +3,12 @@
 // drive the tick by hand, one OnPageTick per tick, and one short test lets the real timer run.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "UiTestSupport.h"
@@ -67,6 +69,37 @@ TEST_F(PageTickTest, TheTickRunsForARedrawOrAnArmedSlotAndSleepsOtherwise) {
   EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("スペース"))
       << "the disarmed button redrawn in the same tick";
   EXPECT_FALSE(m_page->IsTickRunning());
+}
+
+// A commit shows as soon as control is back in the event loop: only the posted redraw runs here,
+// never a tick.
+TEST_F(PageTickTest, ACommitIsRedrawnAsSoonAsItsEventIsHandled) {
+  m_page->OnPageTick();  // the first redraw
+  ProfileSet withW = DefaultProfileSet();
+  withW.Record(0, 2).setKeyCode(12, 0x1A);
+  struct Case {
+    const char* what;
+    std::function<void(ProfileEditor&)> commit;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"a tab switch", [](ProfileEditor& e) { e.SelectTab(2); }, QStringLiteral("スペース")},
+      {"an assigned key", [](ProfileEditor& e) { e.AssignKey(12, 0x14); }, QStringLiteral("Q")},
+      {"an armed slot",
+       [](ProfileEditor& e) {
+         e.HoverSlot(12);
+         e.ArmHoveredSlot();
+       },
+       QStringLiteral("キー入力")},
+      {"a loaded set", [&](ProfileEditor& e) { e.ReplaceSet(withW); }, QStringLiteral("W")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.commit(Editor());
+    QCoreApplication::sendPostedEvents(m_page, QEvent::MetaCall);
+    EXPECT_EQ(m_page->AssignmentButton(12)->text(), c.shown);
+    EXPECT_FALSE(Editor().RedrawPending());
+  }
 }
 
 TEST_F(PageTickTest, MiceAreReadOnlyWhileArmedAndAButtonHeldBeforeIsNotNew) {

@@ -32,17 +32,6 @@ constexpr int kCrossTurboId = TurboSelectorId(kCrossSlot);
 // One notch of a mouse wheel, turned towards the user.
 constexpr int kWheelNotch = -120;
 
-// Answers the unsaved-changes question from a script and counts the questions.
-class ScriptedSaveQuestion final : public SaveQuestion {
- public:
-  SaveAnswer Ask(QWidget*) override {
-    ++m_asked;
-    return m_answer;
-  }
-  SaveAnswer m_answer = SaveAnswer::Cancel;
-  int m_asked = 0;
-};
-
 // A key press as the window system delivers it: the window's shortcuts get the first look (as
 // QTest does), and only a press that no shortcut took reaches the focus widget, with its scan
 // code.
@@ -110,7 +99,6 @@ class SafeEditingTest : public MainWindowTest {
     m_dlg->OpenProfileFile();
   }
 
-  ScriptedSaveQuestion m_question;
   QTemporaryDir m_dir;
 };
 
@@ -366,7 +354,7 @@ TEST_F(SafeEditingTest, UndoneLoadGivesBackTheFileNameAndReadIsASyncPoint) {
             QByteArray(reinterpret_cast<const char*>(fileB.bytes.data()), qsizetype(kSetSize)));
 
   // The adaptor's block replaces mode 0 of the set: one step, and nothing unsaved after it.
-  m_dlg->OnTimer();
+  m_dlg->Poll();
   ASSERT_TRUE(m_dlg->Controls().Control(kIdRead)->isEnabled());
   const ProfileSet beforeRead = Editor().Set();
   ClickOn(m_dlg->Controls().Control(kIdRead));
@@ -404,12 +392,13 @@ TEST_F(SafeEditingTest, ADeviceOperationSyncsOnlyTheModeItMoved) {
   for (const int button : kButtons) {
     SCOPED_TRACE(button);
     m_messages.m_shown.clear();
+    m_question.m_answer = SaveAnswer::DontSave;  // Read and Reset ask first: go on
     emit Modes()->activated(1);
     ClickTab(2);
     Choose(PageList(kIdDeadZoneSelector), Qt::Key_Down);
     const ProfileSet edited = Editor().Set();
     emit Modes()->activated(0);
-    m_dlg->OnTimer();
+    m_dlg->Poll();
     ASSERT_TRUE(m_dlg->Controls().Control(button)->isEnabled());
     ClickOn(m_dlg->Controls().Control(button));
     ASSERT_FALSE(m_messages.m_shown.empty());

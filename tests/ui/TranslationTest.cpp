@@ -7,7 +7,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "UiTestSupport.h"
 #include "adaptor/GuardedWrite.h"
@@ -138,8 +140,8 @@ TEST_F(EnglishWindowTest, RefusalsSpeakEnglishAndKeepTheReadersWords) {
       << text.toStdString();
 }
 
-// A failed write's message is several texts with the backup's path between them: each text is
-// in English, and the path is kept as it is.
+// A failed write's message is one text with the failure and the backup's path in it: all of it
+// in English, and the path kept as it is.
 TEST_F(EnglishWindowTest, AFailedWriteSpeaksEnglishAndNamesItsBackup) {
   GuardedWriteResult result;
   result.failedAt = GuardedStep::Write;
@@ -147,15 +149,58 @@ TEST_F(EnglishWindowTest, AFailedWriteSpeaksEnglishAndNamesItsBackup) {
   result.readBackDone = true;
   result.readBackMatches = false;
   result.backup.path = "/home/someone/backups/2026-12-16T12-00-05 before writing PS3.hsp";
-  const GuardedMessage message = GuardedWriteFailureMessage(result);
-  const QString shown = TrMessage(message.text);
+  const DeviceMessage message = GuardedWriteFailureMessage(result);
+  const QString shown = TrMessageText(message);
   EXPECT_FALSE(HasJapanese(shown)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(
       QStringLiteral("\n/home/someone/backups/2026-12-16T12-00-05 before writing PS3.hsp\n")))
       << shown.toStdString();
   EXPECT_FALSE(HasJapanese(TrCaption(kReadBackFailedCaption)));
-  // A text that is one of ours as a whole is looked up as a whole.
-  EXPECT_EQ(TrMessage(kAdaptorLeftText), Tr(kAdaptorLeftText));
+  // A message without placeholders is looked up as a whole.
+  EXPECT_EQ(TrMessageText({kBackupNotKeptText, {}, kDeviceErrorCaption, {}}),
+            Tr(kBackupNotKeptText));
+  EXPECT_FALSE(HasJapanese(Tr(kBackupNotKeptText)));
+}
+
+// The platform's box keeps the fixed text and puts the reason behind its details button, whose
+// words are Qt's own in the window's language; a message without a reason has no such button.
+TEST(MessageBoxDetailsTest, TheReasonIsBehindQtsOwnDetailsButton) {
+  struct Case {
+    UiLanguage language;
+    QString details;
+  };
+  const Case kCases[] = {
+      {UiLanguage::English, QStringLiteral("LIBUSB_ERROR_TIMEOUT")},
+      {UiLanguage::Japanese, QStringLiteral("LIBUSB_ERROR_TIMEOUT")},
+      {UiLanguage::English, QString()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.details.toStdString() + (c.language == UiLanguage::English ? " en" : " ja"));
+    const LanguageScope language(c.language);
+    QString text;
+    QString detailed;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr)
+        return;
+      text = box->text();
+      detailed = box->detailedText();
+      for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
+        buttons << button->text();
+      box->accept();
+    });
+    QtMessagePresenter().Show(nullptr, QStringLiteral("Read Profile error!"),
+                              QStringLiteral("Error"), c.details);
+    EXPECT_EQ(text, QStringLiteral("Read Profile error!"));
+    EXPECT_EQ(detailed, c.details);
+    const QString detailsButton = QCoreApplication::translate("QMessageBox", "Show Details...");
+    EXPECT_EQ(buttons.contains(detailsButton), !c.details.isEmpty())
+        << buttons.join(u'|').toStdString();
+    if (c.language == UiLanguage::Japanese && language.Complete()) {
+      EXPECT_TRUE(HasJapanese(detailsButton)) << detailsButton.toStdString();
+    }
+  }
 }
 
 // Japanese is the texts' own language: its translation changes nothing, and Qt's standard

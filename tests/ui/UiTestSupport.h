@@ -26,6 +26,7 @@
 #include "ui/EditorApp.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
+#include "ui/SaveQuestion.h"
 #include "ui/TabStrip.h"
 
 namespace quenvar::test {
@@ -36,14 +37,16 @@ struct ShownMessage {
   QString caption;
   bool waitCursorShown;   // the wait cursor was still up when the box appeared
   bool pollTimerRunning;  // the main window's poll timer ran while the box was up
+  QString details;        // behind the box's details button; empty: none
 };
 
 class RecordingPresenter final : public MessagePresenter {
  public:
-  void Show(QWidget* owner, const QString& text, const QString& caption) override {
+  void Show(QWidget* owner, const QString& text, const QString& caption,
+            const QString& details = QString()) override {
     const auto* dlg = owner != nullptr ? dynamic_cast<const MainWindow*>(owner->window()) : nullptr;
     m_shown.push_back({owner, text, caption, QApplication::overrideCursor() != nullptr,
-                       dlg != nullptr && dlg->IsPollTimerRunning()});
+                       dlg != nullptr && dlg->IsPollTimerRunning(), details});
     // As a modal box does, while it is up: e.g. a nested event loop that delivers input.
     if (m_whileShown) {
       const std::function<void()> whileShown = m_whileShown;
@@ -74,6 +77,25 @@ class ScriptedChooser final : public FileChooser {
       return std::nullopt;
     return answer;
   }
+};
+
+// Answers the questions before work is lost from a script, and counts them.
+class ScriptedSaveQuestion final : public SaveQuestion {
+ public:
+  SaveAnswer Ask(QWidget*) override {
+    ++m_asked;
+    return m_answer;
+  }
+  bool ConfirmReset(QWidget*, const QString& modeName) override {
+    ++m_resetAsked;
+    m_resetMode = modeName;
+    return m_confirmReset;
+  }
+  SaveAnswer m_answer = SaveAnswer::Cancel;
+  int m_asked = 0;
+  bool m_confirmReset = true;
+  int m_resetAsked = 0;
+  QString m_resetMode;
 };
 
 // X11 and Wayland key numbers: the evdev code + 8.
@@ -128,6 +150,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     auto source = std::make_unique<QueuedButtonSource>();
     m_fallback = source.get();
+    // Unsaved edits are dropped without a word, unless a test asks otherwise.
+    m_question.m_answer = SaveAnswer::DontSave;
     m_dlg = std::make_unique<MainWindow>(MainWindowDeps{m_adaptor,
                                                         m_clock,
                                                         m_messages,
@@ -135,7 +159,8 @@ class MainWindowTest : public ::testing::Test {
                                                         std::move(source),
                                                         m_fallback,
                                                         {},
-                                                        /*manualTimers=*/true});
+                                                        /*manualTimers=*/true,
+                                                        /*saveQuestion=*/&m_question});
     // The whole layout, though the offscreen screen (800x600) is smaller: no test has to scroll
     // to reach a control.
     m_dlg->resize(m_dlg->Canvas()->size());
@@ -180,6 +205,7 @@ class MainWindowTest : public ::testing::Test {
   RecordingClock m_clock;
   RecordingPresenter m_messages;
   ScriptedChooser m_files;
+  ScriptedSaveQuestion m_question;
   QueuedButtonSource* m_fallback = nullptr;
   std::unique_ptr<MainWindow> m_dlg;
   MappingPage* m_page = nullptr;

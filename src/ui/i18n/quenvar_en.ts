@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -439,32 +443,8 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
   sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
     </message>
     <message>
-        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
-        <translation>The Quenvar was left as it was: nothing was written.</translation>
-    </message>
-    <message>
-        <source>書き込む前のバックアップを保存できませんでした。</source>
-        <translation>The backup taken before writing could not be saved.</translation>
-    </message>
-    <message>
-        <source>書き込んだ内容を読み出して照合できませんでした。</source>
-        <translation>What was written could not be read back and confirmed.</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
-        <translation>Read back and compared: the new settings are in the Quenvar.</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
-        <translation>Read back and compared: the new settings are not in the Quenvar.</translation>
-    </message>
-    <message>
-        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
-        <translation>What the Quenvar held before the write is kept in this backup:</translation>
-    </message>
-    <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
-        <translation>To put it back, load it with "Restore from backup…" and write each mode.</translation>
+        <translation>To put it back, load it with &quot;Restore from backup…&quot; and write each mode.</translation>
     </message>
     <message>
         <source>バックアップから復元</source>
@@ -502,11 +482,101 @@ Before each write and reset, what the Quenvar holds is kept here:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
-        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press "Write".</translation>
+        <translation>The backup was loaded. To put it into the Quenvar, choose each mode you want back and press &quot;Write&quot;.</translation>
     </message>
     <message>
         <source>バックアップから復元…</source>
         <translation>Restore from backup…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>This file holds values that this editor never writes: %1 in all, in %2.
+It was loaded as it is. Check them before you write to the Quenvar (quenvar-cli check lists them).</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Put the %1 profiles (F1 to F12) in the Quenvar back to the factory settings?
+The editor&apos;s %1 profiles become the factory ones too.</translation>
+    </message>
+    <message>
+        <source>%1
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>%1
+The Quenvar was left as it was: nothing was written.</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>The backup taken before writing could not be saved.
+The Quenvar was left as it was: nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+Read back and compared: the new settings are in the Quenvar.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+Read back and compared: the new settings are not in the Quenvar.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+What was written could not be read back and confirmed.
+
+What the Quenvar held before the write is kept in this backup:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>What was written could not be read back and confirmed.
+
+What the Quenvar held before the write is kept in this backup:
+%1
+%2</translation>
     </message>
 </context>
 </TS>

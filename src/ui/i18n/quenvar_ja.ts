@@ -35,6 +35,10 @@
         <source>復元</source>
         <translation>復元</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
@@ -441,30 +445,6 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
   sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
     </message>
     <message>
-        <source>Quenvarの内容は書き換えずにそのままにしました。</source>
-        <translation>Quenvarの内容は書き換えずにそのままにしました。</translation>
-    </message>
-    <message>
-        <source>書き込む前のバックアップを保存できませんでした。</source>
-        <translation>書き込む前のバックアップを保存できませんでした。</translation>
-    </message>
-    <message>
-        <source>書き込んだ内容を読み出して照合できませんでした。</source>
-        <translation>書き込んだ内容を読み出して照合できませんでした。</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</source>
-        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれています。</translation>
-    </message>
-    <message>
-        <source>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</source>
-        <translation>読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。</translation>
-    </message>
-    <message>
-        <source>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</source>
-        <translation>書き込む前のQuenvarの内容は次のバックアップに保存してあります:</translation>
-    </message>
-    <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
         <translation>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</translation>
     </message>
@@ -509,6 +489,96 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>バックアップから復元…</source>
         <translation>バックアップから復元…</translation>
+    </message>
+    <message>
+        <source>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</source>
+        <translation>このファイルには、このエディタが書き込まない値があります: %1 個、%2。
+そのまま読み込みました。Quenvarに書き込む前に確かめてください（quenvar-cli check で一覧できます）。</translation>
+    </message>
+    <message>
+        <source>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</source>
+        <translation>Quenvar内の %1 の設定（F1〜F12）を工場出荷時の設定に戻しますか？
+エディタの %1 の設定も初期値になります。</translation>
+    </message>
+    <message>
+        <source>%1
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>%1
+Quenvarの内容は書き換えずにそのままにしました。</translation>
+    </message>
+    <message>
+        <source>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</source>
+        <translation>書き込む前のバックアップを保存できませんでした。
+Quenvarの内容は書き換えずにそのままにしました。</translation>
+    </message>
+    <message>
+        <source>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれています。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+読み出して照合したところ、新しい設定はQuenvarに書き込まれていません。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</source>
+        <translation>%1
+書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>書き込んだ内容を読み出して照合できませんでした。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</translation>
     </message>
 </context>
 </TS>
