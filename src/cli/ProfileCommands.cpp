@@ -44,7 +44,7 @@ std::string SlotName(int slot, int mode) {
 }
 
 std::string FindingText(const SetFinding& f) {
-  std::string where = RecordName(f.mode, f.tab);
+  const std::string where = RecordName(f.mode, f.tab);
   const std::string slot = f.slot == kNoSlot ? std::string() : SlotName(f.slot, f.mode);
   switch (f.kind) {
     case FindingKind::FirstByte:

@@ -82,7 +82,7 @@ std::vector<SetFinding> CheckProfileSet(const ProfileSet& set, std::optional<int
 }
 
 FileResult LoadSetForCheck(const std::filesystem::path& path, ProfileSet& out) {
-  FileResult loaded = LoadProfileFile(path, out, LoadAccess::ReadOnly);
+  const FileResult loaded = LoadProfileFile(path, out, LoadAccess::ReadOnly);
   if (loaded.status != FileStatus::WrongFormat)
     return loaded;
   // The loader refuses a short file and a low first byte alike. It has just opened and read

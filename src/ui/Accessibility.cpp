@@ -31,7 +31,7 @@ class SlotButtonAccessible final : public QAccessibleWidget {
       return name;
     }
     if (t == QAccessible::Description && info != nullptr) {
-      QString description = info->AccessibleSlotDescription(*Button());
+      const QString description = info->AccessibleSlotDescription(*Button());
       if (!description.isEmpty())
         return description;
     }

@@ -145,7 +145,7 @@ class LoadSetForCheckTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 
   std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-    auto path = m_dir / name;
+    const auto path = m_dir / name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
   }

@@ -223,7 +223,7 @@ class FileFlowTest : public MainWindowFlowTest {
       for (int tab = 0; tab < kProfileCount; ++tab)
         set.Record(mode, tab).setDeadZone(static_cast<Byte>(5 * (1 + (mode + tab) % 9)));
     set.bytes[0] = first;
-    QString path = PathOf(name);
+    const QString path = PathOf(name);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
       out.put(static_cast<char>(i < kSetSize ? set.bytes[i] : static_cast<Byte>((i * 7) & 0xFF)));

@@ -89,7 +89,7 @@ class SafeEditingTest : public MainWindowTest {
   // The title as the desktop shows it.
   QString ShownTitle() { return m_dlg->windowHandle()->title(); }
   QString WriteFile(const char* name, const ProfileSet& set) {
-    QString path = m_dir.filePath(QString::fromLatin1(name));
+    const QString path = m_dir.filePath(QString::fromLatin1(name));
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(set.bytes.data()), std::streamsize(kSetSize));
     return path;
