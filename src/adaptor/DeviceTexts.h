@@ -75,6 +75,7 @@ inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
 
 // Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
 // but its device node is not ours to open: the usual state on Linux before the udev rule is in.
+// %1 is the system's reason, never empty: the open that failed says why.
 inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
     "Quenvar",
     "Quenvarが見つかりましたが、開く権限がありません。\n"
@@ -84,7 +85,8 @@ inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
     "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
     "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
     "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw "
-    "--subsystem-match=usb");
+    "--subsystem-match=usb\n"
+    "(%1)");
 
 // What fills one placeholder: a text of ours (looked up in the user's language) or words that
 // are shown as they are (a path, a reason).

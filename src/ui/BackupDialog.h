@@ -31,10 +31,11 @@ inline constexpr std::string_view kRestoreSameText = QT_TRANSLATE_NOOP("Quenvar"
 inline constexpr std::string_view kRestoreOtherBytesText = QT_TRANSLATE_NOOP("Quenvar", "その他");
 inline constexpr std::string_view kRestoreLoadText = QT_TRANSLATE_NOOP("Quenvar", "読み込む");
 inline constexpr std::string_view kRestoreCancelText = QT_TRANSLATE_NOOP("Quenvar", "キャンセル");
-// When the folder holds none.
-inline constexpr std::string_view kNoBackupsText = QT_TRANSLATE_NOOP(
-    "Quenvar",
-    "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存されます:");
+// When the folder holds none; %1 is the folder.
+inline constexpr std::string_view kNoBackupsText =
+    QT_TRANSLATE_NOOP("Quenvar",
+                      "バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がこ"
+                      "こに保存されます:\n%1");
 
 // "PS4 F1 F3 その他, PS3 F12": where `backup` differs from `now`, mode by mode; kRestoreSameText
 // when it does not. UTF-8.

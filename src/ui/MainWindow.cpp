@@ -32,6 +32,31 @@
 #include "ui/WheelGuard.h"
 
 namespace quenvar {
+namespace {
+
+// A file that could not be used: what failed and the file, in one sentence each status; the
+// system's words go into the box's details. (A file of the wrong format has kWrongFormatText.)
+struct FileErrorText {
+  FileStatus status;
+  std::string_view text;  // %1: the file's path
+};
+constexpr FileErrorText kFileErrorTexts[] = {
+    {FileStatus::CannotOpen, QT_TRANSLATE_NOOP("Quenvar", "Cannot open the file:\n%1")},
+    {FileStatus::CannotCreate, QT_TRANSLATE_NOOP("Quenvar", "Cannot create the file:\n%1")},
+    {FileStatus::ReadError, QT_TRANSLATE_NOOP("Quenvar", "Cannot read the file:\n%1")},
+    {FileStatus::WriteError, QT_TRANSLATE_NOOP("Quenvar", "Cannot write the file:\n%1")},
+    {FileStatus::WrongFormat, QT_TRANSLATE_NOOP("Quenvar", "Not a profile file:\n%1")},
+};
+
+std::string_view FileErrorTextFor(FileStatus status) {
+  for (const FileErrorText& row : kFileErrorTexts) {
+    if (row.status == status)
+      return row.text;
+  }
+  return kFileErrorTexts[0].text;
+}
+
+}  // namespace
 
 // The poll and the device operations reach the window through this.
 class MainWindow::WindowPort final : public MainWindowPort {
@@ -69,9 +94,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_productBox->setToolTip(QString());
       return;
     }
-    QString hint = Tr(kAccessDeniedHint);
-    if (!reason.empty())
-      hint += QStringLiteral("\n(") + Utf8(reason) + QStringLiteral(")");
+    const QString hint = Tr(kAccessDeniedHint).arg(Utf8(reason));
     m_dlg.m_productBox->setToolTip(hint);
     if (!m_hintPrinted) {
       m_hintPrinted = true;
@@ -122,13 +145,8 @@ class MainWindow::FilePort final : public FileFlowPort {
       m_dlg.ShowMessage(Tr(kWrongFormatText), TrCaption(kFileErrorCaption));
       return;
     }
-    QString text = Tr(Describe(result.status));
-    if (!text.isEmpty())
-      text[0] = text[0].toUpper();
-    text += QStringLiteral(":\n") + FromPath(path);
-    if (!result.reason.empty())
-      text += QStringLiteral("\n") + QString::fromStdString(result.reason);
-    m_dlg.ShowMessage(text, TrCaption(kFileErrorCaption));
+    m_dlg.ShowMessage(Tr(FileErrorTextFor(result.status)).arg(FromPath(path)),
+                      TrCaption(kFileErrorCaption), QString::fromStdString(result.reason));
   }
   void ShowUnusualValues(const std::vector<SetFinding>& findings) override {
     m_dlg.ShowMessage(Tr(kUnusualValuesText)
@@ -137,8 +155,7 @@ class MainWindow::FilePort final : public FileFlowPort {
                       TrCaption(kUnusualValuesCaption));
   }
   void ShowNoBackups(const std::filesystem::path& folder) override {
-    m_dlg.ShowMessage(Tr(kNoBackupsText) + QStringLiteral("\n") + FromPath(folder),
-                      TrCaption(kRestoreCaption));
+    m_dlg.ShowMessage(Tr(kNoBackupsText).arg(FromPath(folder)), TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
                                           const std::vector<std::optional<ProfileSet>>& contents,

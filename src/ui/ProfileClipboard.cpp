@@ -16,22 +16,24 @@ namespace quenvar {
 namespace {
 
 // A refused paste of a text that is not a profile: what happened, which field is at fault, and
-// the reader's own words (English, as the command-line tool prints them) as details.
-constexpr std::string_view kPasteBadFieldText =
-    QT_TRANSLATE_NOOP("Quenvar", "項目 %1 の内容が正しくありません。");
+// the reader's own words (English, as the command-line tool prints them) as details. The first
+// line is kPasteNotProfileText.
+constexpr std::string_view kPasteBadFieldText = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "クリップボードの内容はプロファイルとして読めません。\n項目 %1 の内容が正しくありません。\n\n"
+    "詳細: %2");
 constexpr std::string_view kPasteBadDocumentText =
-    QT_TRANSLATE_NOOP("Quenvar", "テキスト全体がプロファイルのJSONになっていません。");
-constexpr std::string_view kPasteDetailsText = QT_TRANSLATE_NOOP("Quenvar", "詳細: %1");
+    QT_TRANSLATE_NOOP("Quenvar",
+                      "クリップボードの内容はプロファイルとして読めません。\n"
+                      "テキスト全体がプロファイルのJSONになっていません。\n\n詳細: %1");
 
 QString RefusalText(const PastedProfile& pasted) {
   if (pasted.field.empty())
     return Tr(pasted.text);
-  const QString sentence = pasted.field == kWholeDocumentField
-                               ? Tr(kPasteBadDocumentText)
-                               : Tr(kPasteBadFieldText).arg(Utf8(pasted.field));
   const QString details = Utf8(pasted.field) + QLatin1Char(' ') + Utf8(pasted.problem);
-  return Tr(kPasteNotProfileText) + QLatin1Char('\n') + sentence + QStringLiteral("\n\n") +
-         Tr(kPasteDetailsText).arg(details);
+  if (pasted.field == kWholeDocumentField)
+    return Tr(kPasteBadDocumentText).arg(details);
+  return Tr(kPasteBadFieldText).arg(Utf8(pasted.field), details);
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ TEST_F(AdaptorBackupTest, MenuEntryAboveTheAboutEntry) {
   EXPECT_EQ(texts[texts.size() - 2], Utf8(kRestoreMenuText));
   EXPECT_EQ(texts.back(), Utf8(kAboutMenuText));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
-  EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(Utf8(kNoBackupsText)));
+  EXPECT_TRUE(m_messages.m_shown[0].text.startsWith(
+      Utf8("バックアップはまだありません。\n書き込みとリセットの前に、Quenvarの内容がここに保存され"
+           "ます:\n")));
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(m_backupFolder));
 }
 

@@ -2,6 +2,9 @@
 // simulated adaptor, the file flows through an injected chooser and presenter, and the About box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -389,6 +392,9 @@ TEST_F(FileFlowTest, SaveFailuresNameTheFileAndChangeNothing) {
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("Error"));
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(path));
+  // One sentence and the file; the system's words behind the details button.
+  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("Cannot open the file:\n") + path);
+  EXPECT_EQ(m_messages.m_shown[0].details.toStdString(), std::strerror(ENOENT));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(m_dlg->FileName().isEmpty());
   EXPECT_TRUE(Box(kIdFileName)->text().isEmpty());

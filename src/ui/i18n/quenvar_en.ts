@@ -387,18 +387,6 @@ mouse assignments</translation>
         <translation>Press a key</translation>
     </message>
     <message>
-        <source>項目 %1 の内容が正しくありません。</source>
-        <translation>The field %1 is not valid.</translation>
-    </message>
-    <message>
-        <source>テキスト全体がプロファイルのJSONになっていません。</source>
-        <translation>The text is not a profile&apos;s JSON.</translation>
-    </message>
-    <message>
-        <source>詳細: %1</source>
-        <translation>Details: %1</translation>
-    </message>
-    <message>
         <source>プロファイルをコピー</source>
         <translation>Copy profile</translation>
     </message>
@@ -431,18 +419,6 @@ mouse assignments</translation>
         <translation>not connected</translation>
     </message>
     <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
-        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
-    </message>
-    <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
         <translation>To put it back, load it with &quot;Restore from backup…&quot; and write each mode.</translation>
     </message>
@@ -473,12 +449,6 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>読み込む</source>
         <translation>Load</translation>
-    </message>
-    <message>
-        <source>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
-        <translation>There are no backups yet.
-Before each write and reset, what the Quenvar holds is kept here:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
@@ -577,6 +547,78 @@ What the Quenvar held before the write is kept in this backup:
 What the Quenvar held before the write is kept in this backup:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</source>
+        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</source>
+        <translation>There are no backups yet.
+Before each write and reset, what the Quenvar holds is kept here:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot open the file:
+%1</source>
+        <translation>Cannot open the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the file:
+%1</source>
+        <translation>Cannot create the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file:
+%1</source>
+        <translation>Cannot read the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file:
+%1</source>
+        <translation>Cannot write the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Not a profile file:
+%1</source>
+        <translation>Not a profile file:
+%1</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</source>
+        <translation>The clipboard does not hold a profile.
+The field %1 is not valid.
+
+Details: %2</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</source>
+        <translation>The clipboard does not hold a profile.
+The text is not a profile's JSON.
+
+Details: %1</translation>
     </message>
 </context>
 </TS>

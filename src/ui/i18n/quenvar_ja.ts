@@ -387,18 +387,6 @@
         <translation>キー入力</translation>
     </message>
     <message>
-        <source>項目 %1 の内容が正しくありません。</source>
-        <translation>項目 %1 の内容が正しくありません。</translation>
-    </message>
-    <message>
-        <source>テキスト全体がプロファイルのJSONになっていません。</source>
-        <translation>テキスト全体がプロファイルのJSONになっていません。</translation>
-    </message>
-    <message>
-        <source>詳細: %1</source>
-        <translation>詳細: %1</translation>
-    </message>
-    <message>
         <source>プロファイルをコピー</source>
         <translation>プロファイルをコピー</translation>
     </message>
@@ -431,20 +419,6 @@
         <translation>未接続</translation>
     </message>
     <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</source>
-        <translation>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb</translation>
-    </message>
-    <message>
         <source>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</source>
         <translation>「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。</translation>
     </message>
@@ -475,12 +449,6 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>読み込む</source>
         <translation>読み込む</translation>
-    </message>
-    <message>
-        <source>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</source>
-        <translation>バックアップはまだありません。
-書き込みとリセットの前に、Quenvarの内容がここに保存されます:</translation>
     </message>
     <message>
         <source>バックアップを読み込みました。Quenvarに戻すには、戻したいモードを選んで「書き込み」を押してください。</source>
@@ -579,6 +547,80 @@ Quenvarの内容は書き換えずにそのままにしました。</translation
 書き込む前のQuenvarの内容は次のバックアップに保存してあります:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</source>
+        <translation>Quenvarが見つかりましたが、開く権限がありません。
+udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
+A Quenvar adaptor was found but cannot be opened (no permission).
+Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
+  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
+  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+(%1)</translation>
+    </message>
+    <message>
+        <source>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</source>
+        <translation>バックアップはまだありません。
+書き込みとリセットの前に、Quenvarの内容がここに保存されます:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot open the file:
+%1</source>
+        <translation>Cannot open the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the file:
+%1</source>
+        <translation>Cannot create the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file:
+%1</source>
+        <translation>Cannot read the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file:
+%1</source>
+        <translation>Cannot write the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Not a profile file:
+%1</source>
+        <translation>Not a profile file:
+%1</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</source>
+        <translation>クリップボードの内容はプロファイルとして読めません。
+項目 %1 の内容が正しくありません。
+
+詳細: %2</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</source>
+        <translation>クリップボードの内容はプロファイルとして読めません。
+テキスト全体がプロファイルのJSONになっていません。
+
+詳細: %1</translation>
     </message>
 </context>
 </TS>
