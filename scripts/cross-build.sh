@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the standard-library core (profile, editing, adaptor) and its tests for 64-bit Windows
-# with mingw-w64, so that the Windows branches are compiled, then runs those test programs under
-# wine64 without a display. Installs mingw-w64 and wine64 when they are missing. Succeeds only
+# Builds the standard-library core (profile, editing, adaptor with the Windows HID backend) and
+# its tests for 64-bit Windows with mingw-w64, so that the Windows branches are compiled, then
+# runs those test programs under wine64 without a display: the Windows device calls against a
+# link-time stand-in, and against wine's own virtual HID devices. Installs mingw-w64 and wine64 when they are missing. Succeeds only
 # when every Windows test ran and passed: a wine that cannot start is a failure, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +40,12 @@ fi
 if ! timeout "$kWinePrefixTimeout" "$wine64" wineboot --init >/dev/null 2>&1; then
   cannot_run "wine64 could not create its prefix in $WINEPREFIX"
 fi
+
+# Each test program gets a wine session of its own. Measured here: in the session that wineboot
+# leaves running, wine's HID devices were gone for the programs ctest ran after test_adaptor;
+# with a fresh session per program they are listed every time (about 2.7 s per program).
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
 
 # The wine server of this prefix outlives the programs by a few seconds; end it with the run.
 stop_wineserver() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }

@@ -24,7 +24,7 @@ build=build/dev
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 fi
-cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor >/dev/null
+cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor quenvar-guest-poll >/dev/null
 built=$(elapsed)
 
 # The kernel and the modules the scenarios need, cut out of Debian's kernel package.
@@ -64,7 +64,8 @@ cp tests/guest/init.sh "$root/init"
 cp tests/guest/scenarios.sh "$root/scenarios.sh"
 cp tests/data/cli-unusual.hsp "$root/data/unusual.hsp"
 cp "$kernel"/modules/*.ko "$root/lib/modules/"
-for program in "${GUEST_CLI:-$build/src/cli/quenvar-cli}" "$build/tests/guest/quenvar-usbip-adaptor"; do
+for program in "${GUEST_CLI:-$build/src/cli/quenvar-cli}" "$build/tests/guest/quenvar-usbip-adaptor" \
+  "$build/tests/guest/quenvar-guest-poll"; do
   cp "$program" "$root/usr/bin/"
   ldd "$program" | awk '/=> \//{print $3} /^\t\/lib/{print $1}' | while read -r lib; do
     mkdir -p "$root$(dirname "$lib")"
@@ -99,7 +100,7 @@ if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -q '^GUEST done'; then
   echo "guest-test: the guest did not finish (qemu exit $status); its console is in $log" >&2
   exit 1
 fi
-expected=12
+expected=14
 if [ "$failed" -ne 0 ] || [ "$passed" -ne "$expected" ]; then
   echo "guest-test: expected $expected scenarios to pass; the console is in $log" >&2
   exit 1

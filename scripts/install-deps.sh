@@ -23,6 +23,8 @@ base=(
   ccache
   # the window on a real X server and accessibility bus, read as a screen reader reads it
   xvfb openbox xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  # keyboard layouts switched under the X server, as a desktop switches them
+  x11-xkb-utils
 )
 
 declare -A extras=(

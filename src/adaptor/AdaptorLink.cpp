@@ -1,5 +1,6 @@
 #include "adaptor/AdaptorLink.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -24,6 +25,7 @@ constexpr OutcomeText kOutcomeTexts[] = {
     {DeviceOutcome::WriteNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Rom Write error!")},
     {DeviceOutcome::ChecksumNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Checksum Read error!")},
     {DeviceOutcome::VerifyFailed, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
+    {DeviceOutcome::InUse, QUENVAR_TR_NOOP("Quenvar", "Quenvarは他のプログラムが使用中です。")},
     {DeviceOutcome::StillBusy, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
 };
 
@@ -82,17 +84,26 @@ AdaptorLink::AdaptorLink(HidTransport& transport, Clock& clock)
   m_transport.UseHostClock(m_clock);
 }
 
-SearchResult AdaptorLink::FindAdaptor() {
+SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   if (m_deviceOpen)
     return m_held;
   m_lastOpenError.clear();
   m_lastFindDenied = false;
+  m_adaptorUser.clear();
+  const auto until = m_clock.Now() + lockWait;
+  bool inUse = false;
+  std::string inUseError;
   std::optional<std::string> firstOpened;
   std::string lastOpened;
   for (const std::string& path : m_transport.ListAdaptors()) {
     // Opening closes the interface tried before, if any.
-    m_deviceOpen = m_transport.Open(path);
+    m_deviceOpen = OpenBefore(path, until);
     if (!m_deviceOpen) {
+      if (m_transport.LastOpenInUse()) {
+        inUse = true;
+        inUseError = m_transport.LastOpenError();
+        continue;
+      }
       // Passed over; keep the reason in case no other interface opens. A denial is kept in
       // preference to a later, vaguer failure, since it is the one the user can put right.
       if (!m_lastFindDenied) {
@@ -101,10 +112,23 @@ SearchResult AdaptorLink::FindAdaptor() {
       }
       continue;
     }
+    // Nothing goes to an interface another program is talking to, not even the version request.
+    if (!LockBefore(until)) {
+      inUse = true;
+      inUseError = m_inUseReason;
+      m_transport.Close();
+      m_deviceOpen = false;
+      continue;
+    }
     if (!firstOpened)
       firstOpened = path;
     lastOpened = path;
-    if (CheckVersion()) {
+    const bool verified = CheckVersion();
+    if (m_holds == 0)
+      m_transport.Unlock();
+    else
+      m_locked = true;  // the hold that is running lets go of it
+    if (verified) {
       m_lastOpenError.clear();
       m_lastFindDenied = false;
       m_held = SearchResult::Verified;
@@ -112,8 +136,13 @@ SearchResult AdaptorLink::FindAdaptor() {
     }
     // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
   }
-  if (!firstOpened)
-    return SearchResult::NotFound;
+  if (!firstOpened) {
+    if (!inUse)
+      return SearchResult::NotFound;
+    m_lastOpenError = inUseError;
+    m_lastFindDenied = false;
+    return SearchResult::InUse;
+  }
   // None answered right: the first that opened is held, as an unknown device, until it is
   // lost. It is opened again only when others were opened after it, so a lone interface sees
   // exactly one open and one version request per search.
@@ -125,6 +154,53 @@ SearchResult AdaptorLink::FindAdaptor() {
   m_lastFindDenied = false;
   m_held = SearchResult::Unverified;
   return m_held;
+}
+
+bool AdaptorLink::OpenBefore(const std::string& path, std::chrono::milliseconds until) {
+  for (;;) {
+    if (m_transport.Open(path))
+      return true;
+    if (!m_transport.LastOpenInUse() || m_clock.Now() >= until) {
+      if (m_transport.LastOpenInUse())
+        m_adaptorUser = m_transport.LockHolder();
+      return false;
+    }
+    m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
+  }
+}
+
+bool AdaptorLink::LockBefore(std::chrono::milliseconds until) {
+  for (;;) {
+    if (m_transport.TryLock())
+      return true;
+    if (m_clock.Now() >= until)
+      break;
+    m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
+  }
+  m_adaptorUser = m_transport.LockHolder();
+  m_inUseReason = "another program is using the adaptor";
+  if (!m_adaptorUser.empty())
+    m_inUseReason += ": " + m_adaptorUser;
+  return false;
+}
+
+bool AdaptorLink::TakeAdaptor(std::chrono::milliseconds wait) {
+  if (m_holds++ > 0)
+    return m_holdTaken;
+  m_adaptorUser.clear();
+  m_inUseReason.clear();
+  m_locked = m_deviceOpen && LockBefore(m_clock.Now() + wait);
+  m_holdTaken = !m_deviceOpen || m_locked;
+  return m_holdTaken;
+}
+
+void AdaptorLink::LetGoAdaptor() {
+  if (m_holds == 0 || --m_holds > 0)
+    return;
+  if (m_locked && m_deviceOpen)
+    m_transport.Unlock();
+  m_locked = false;
+  m_holdTaken = true;
 }
 
 bool AdaptorLink::ArmDeadline(std::chrono::milliseconds limit) {
@@ -174,8 +250,9 @@ bool AdaptorLink::FetchReport() {
 
 void AdaptorLink::CloseAdaptor() {
   if (m_deviceOpen)
-    m_transport.Close();
+    m_transport.Close();  // closing lets go of the lock as well
   m_deviceOpen = false;
+  m_locked = false;
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {
@@ -198,6 +275,9 @@ bool AdaptorLink::SendKeepAlive() {
 }
 
 DeviceResult AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
+  const AdaptorHold hold(*this);
+  if (!hold.Taken())
+    return hold.InUse();
   const OperationDeadline deadline(*this);
   // The version command only wakes the adaptor up; its reply is not fetched.
   if (!SendCommand(AdaptorCommand::Version))
@@ -223,6 +303,9 @@ DeviceResult AdaptorLink::ReadModeBlock(int mode, ModeBlock& block) {
 }
 
 DeviceResult AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& block) {
+  const AdaptorHold hold(*this);
+  if (!hold.Taken())
+    return hold.InUse();
   const OperationDeadline deadline(*this);
   if (!SendCommand(AdaptorCommand::Version))
     return Failed(DeviceOutcome::VersionNotSent);

@@ -38,6 +38,12 @@ inline constexpr std::chrono::milliseconds kKeepAliveTimeLimit{1'000};
 inline constexpr std::chrono::milliseconds kOperationTimeLimit{30'000};
 inline constexpr std::chrono::milliseconds kLongestReport{5'000};
 static_assert(kLongestReport < kOperationTimeLimit);
+// Another program may hold the adaptor (HidTransport::TryLock). An operation waits this long
+// for it to let go, trying again every kAdaptorLockRetry, and fails before it has sent anything
+// when it does not; the poll does not wait. The wait is not part of kOperationTimeLimit.
+inline constexpr std::chrono::milliseconds kAdaptorLockWait{5'000};
+inline constexpr std::chrono::milliseconds kAdaptorLockRetry{50};
+inline constexpr std::chrono::milliseconds kNoLockWait{0};
 
 // Output report, command form: A5, code, 5A, complement of the code, four parameter bytes.
 inline constexpr std::size_t kReportIdByte = 0;     // 0 in every report, both directions
@@ -94,6 +100,7 @@ enum class DeviceOutcome {
   WriteNotSent,      // the write command was not sent
   ChecksumNotSent,   // a checksum command was not sent
   VerifyFailed,      // the adaptor's sum differs from the block's
+  InUse,             // another program held the adaptor for all of kAdaptorLockWait: nothing sent
   StillBusy,         // the adaptor stayed busy for kMaxBusyPolls passes or kBusyPollTimeLimit
   // StillBusy stays last: the message table checks every value up to it at compile time.
 };
@@ -114,6 +121,7 @@ struct DeviceResult {
 // What a search found.
 enum class SearchResult {
   NotFound,    // nothing held: no adaptor listed, or none could be opened
+  InUse,       // nothing held: another program held every adaptor that opened
   Unverified,  // held, but no listed interface answered the version request with 00 0E
   Verified,    // held: the first interface that answered the version request with 00 0E
 };
@@ -148,7 +156,10 @@ class AdaptorLink {
   // one open and one version request. NotFound: none is held, and LastOpenError tells why a
   // listed interface could not be opened (empty when none was listed). With a device already
   // held it searches nothing and returns what the search that found it returned.
-  SearchResult FindAdaptor();
+  // Each interface is taken alone (TakeAdaptor) for its version request, waiting up to
+  // `lockWait` in all; InUse: nothing is held because another program held the adaptor all
+  // that time (LastOpenError and AdaptorUser say which).
+  SearchResult FindAdaptor(std::chrono::milliseconds lockWait = kAdaptorLockWait);
 
   // Report id 0, then the 9 bytes of the output buffer as one output report. False without a
   // device.
@@ -169,11 +180,13 @@ class AdaptorLink {
   // than kKeepAliveTimeLimit.
   bool SendKeepAlive();
 
-  // Reads the 1024 bytes of `mode`'s flash area. `block` changes only on Success, which needs
+  // Reads the 1024 bytes of `mode`'s flash area, holding the adaptor alone (InUse when another
+  // program held it). `block` changes only on Success, which needs
   // every one of the 64 read replies; any command not sent or reply not fetched ends the read at
   // once with ReadNotSent or ReadReplyMissing and that report's reason.
   DeviceResult ReadModeBlock(int mode, ModeBlock& block);
-  // Erases, sends `block` as 128 data reports, writes it to `mode`'s flash area, waits while the
+  // Holding the adaptor alone (InUse when another program held it): erases, sends `block` as
+  // 128 data reports, writes it to `mode`'s flash area, waits while the
   // adaptor is busy and compares its sum of bytes 0..911 with the block's.
   DeviceResult WriteModeBlock(int mode, int tab, const ModeBlock& block);
 
@@ -198,6 +211,18 @@ class AdaptorLink {
   // it into its result at once (DeviceResult).
   const std::string& LastReportFailure() const { return m_reportFailure; }
 
+  // The held device alone for this program (see AdaptorHold), waiting up to `wait` for another
+  // program to let go of it. Holds nest: only the outermost takes and lets go of the lock, and
+  // an inner one returns what the outer one found. True without a device: there is nothing to
+  // wait for, and the reports fail as they would.
+  bool TakeAdaptor(std::chrono::milliseconds wait);
+  void LetGoAdaptor();
+  // Who held the adaptor when the last take or search found it in use ("quenvar-cli (pid
+  // 812)"); empty when the system does not tell.
+  const std::string& AdaptorUser() const { return m_adaptorUser; }
+  // Why the last take failed: that another program is using the adaptor, and which.
+  const std::string& InUseReason() const { return m_inUseReason; }
+
   // The time bound of one operation (see OperationDeadline). Arm returns false, and changes
   // nothing, when a bound is already running.
   bool ArmDeadline(std::chrono::milliseconds limit);
@@ -206,6 +231,11 @@ class AdaptorLink {
  private:
   // False (with the reason noted) once the running bound leaves no time for another report.
   bool WithinDeadline();
+  // Tries the transport's lock until it is taken or `until` (on m_clock) has passed; notes the
+  // holder and the reason when it was not taken.
+  bool LockBefore(std::chrono::milliseconds until);
+  // Opens `path`, trying again until `until` while another program holds it.
+  bool OpenBefore(const std::string& path, std::chrono::milliseconds until);
   // `outcome` with the reason of the report that ended the transfer.
   DeviceResult Failed(DeviceOutcome outcome) const { return {outcome, m_reportFailure}; }
 
@@ -219,6 +249,30 @@ class AdaptorLink {
   bool m_lastFindDenied = false;
   std::string m_reportFailure;                          // the last report's, empty when it went
   std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
+  int m_holds = 0;                                      // AdaptorHolds living
+  bool m_locked = false;    // the outermost hold took the transport's lock
+  bool m_holdTaken = true;  // what the outermost hold found
+  std::string m_adaptorUser;
+  std::string m_inUseReason;
+};
+
+// The adaptor alone for as long as it lives: every operation makes one before it sends
+// anything, so that no other program's reports come between its own. Taken() false: another
+// program held the adaptor for all of `wait`; nothing may be sent.
+class AdaptorHold {
+ public:
+  explicit AdaptorHold(AdaptorLink& link, std::chrono::milliseconds wait = kAdaptorLockWait)
+      : m_link(link), m_taken(link.TakeAdaptor(wait)) {}
+  ~AdaptorHold() { m_link.LetGoAdaptor(); }
+  AdaptorHold(const AdaptorHold&) = delete;
+  AdaptorHold& operator=(const AdaptorHold&) = delete;
+  bool Taken() const { return m_taken; }
+  // InUse with its reason, for an operation that could not take the adaptor.
+  DeviceResult InUse() const { return {DeviceOutcome::InUse, m_link.InUseReason()}; }
+
+ private:
+  AdaptorLink& m_link;
+  bool m_taken;
 };
 
 // Bounds every report of one operation for as long as it lives, from its making to

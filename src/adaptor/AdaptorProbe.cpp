@@ -1,9 +1,12 @@
 #include "adaptor/AdaptorProbe.h"
 
+#include <algorithm>
+
 namespace quenvar {
 
 std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
-                                             HidTransport& transport) {
+                                             HidTransport& transport, Clock& clock,
+                                             std::chrono::milliseconds lockWait) {
   std::vector<ProbedInterface> probed;
   for (const HidInterfaceInfo& info : interfaces) {
     ProbedInterface entry;
@@ -14,10 +17,21 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
     if (!entry.opened) {
       entry.openError = transport.LastOpenError();
       entry.openDenied = transport.LastOpenDeniedPermission();
+      entry.inUse = transport.LastOpenInUse();
+      entry.adaptorUser = transport.LockHolder();
       probed.push_back(std::move(entry));
       continue;
     }
-    if (info.productId == kAdaptorProductId) {
+    bool locked = transport.TryLock();
+    for (const auto until = clock.Now() + lockWait; !locked && clock.Now() < until;
+         locked = transport.TryLock()) {
+      clock.SleepFor(std::min(kAdaptorLockRetry, until - clock.Now()));
+    }
+    if (!locked) {
+      entry.inUse = true;
+      entry.adaptorUser = transport.LockHolder();
+    }
+    if (locked && info.productId == kAdaptorProductId) {
       OutReportBytes version{};  // report id 0, parameter bytes 0
       PutCommandFrame(version, AdaptorCommand::Version);
       entry.versionAsked = true;
@@ -30,6 +44,8 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
       }
     }
     entry.outputPath = transport.OutputPath();
+    if (locked)
+      transport.Unlock();
     transport.Close();
     probed.push_back(std::move(entry));
   }

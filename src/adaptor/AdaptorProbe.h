@@ -40,6 +40,10 @@ struct ProbedInterface {
   std::string openError;  // the system's words, when it did not open
   bool openDenied = false;
   std::string outputPath;  // how output reports reach it (after the version request, if any)
+  // Another program held it for all of the probe's wait (through libusb: at the open), so
+  // nothing was sent to it; adaptorUser names that program where the system tells.
+  bool inUse = false;
+  std::string adaptorUser;
   // The adaptor's product only, when it opened:
   bool versionAsked = false;
   bool versionSent = false;
@@ -48,8 +52,10 @@ struct ProbedInterface {
 };
 
 // Opens each interface through `transport` (closed again before the next) and asks the
-// adaptor's product for its version with a version command whose parameter bytes are 0.
+// adaptor's product for its version with a version command whose parameter bytes are 0, under
+// the interface's lock, waiting up to `lockWait` on `clock` for another program to let go.
 std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
-                                             HidTransport& transport);
+                                             HidTransport& transport, Clock& clock,
+                                             std::chrono::milliseconds lockWait = kAdaptorLockWait);
 
 }  // namespace quenvar

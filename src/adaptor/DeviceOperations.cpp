@@ -36,15 +36,21 @@ void DeviceOperations::Poll() {
     // Not found: the box and the buttons stay as they are. The version is asked once per
     // connection, by the search; an adaptor that fails it is kept (and kept alive) without
     // buttons until it is lost and found anew.
-    const SearchResult found = m_link.FindAdaptor();
+    // Another program's exchange is never waited for here: the next tick searches again.
+    const SearchResult found = m_link.FindAdaptor(kNoLockWait);
     NoteAccessProblem(found == SearchResult::NotFound && m_link.LastFindDeniedPermission());
     if (found == SearchResult::Verified)
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
       SetState(ConnectionState::Unverified);
-  } else if (!m_link.SendKeepAlive()) {
-    m_link.CloseAdaptor();
-    SetState(ConnectionState::Searching);
+  } else {
+    // While another program holds the adaptor, it is talking to it: the adaptor is there, and
+    // a keep-alive now could land among that program's data reports.
+    const AdaptorHold hold(m_link, kNoLockWait);
+    if (hold.Taken() && !m_link.SendKeepAlive()) {
+      m_link.CloseAdaptor();
+      SetState(ConnectionState::Searching);
+    }
   }
   m_polling = false;
 }

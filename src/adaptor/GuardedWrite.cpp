@@ -16,6 +16,9 @@ bool FailedAtChecksum(DeviceOutcome outcome) {
 }  // namespace
 
 DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set) {
+  const AdaptorHold hold(link);  // no other program's write between two blocks
+  if (!hold.Taken())
+    return hold.InUse();
   const OperationDeadline deadline(link);  // one bound for the four blocks
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
@@ -44,9 +47,18 @@ DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::ve
 
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
                                 int mode, int tab, const ModeBlock& block) {
+  GuardedWriteResult result;
+  // The adaptor alone from the backup read to the read-back: a backup read while another
+  // program writes would not put the adaptor back.
+  const AdaptorHold hold(link);
+  if (!hold.Taken()) {
+    result.failedAt = GuardedStep::BackupRead;
+    result.outcome = DeviceOutcome::InUse;
+    result.reason = link.InUseReason();
+    return result;
+  }
   // One bound for the backup read, the write and the read-back together, for every caller.
   const OperationDeadline deadline(link);
-  GuardedWriteResult result;
   ProfileSet held{};
   DeviceResult backupRead = ReadAllModes(link, held);
   if (!backupRead.ok()) {

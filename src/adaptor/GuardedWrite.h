@@ -22,7 +22,8 @@ namespace quenvar {
 // Where a guarded write stopped.
 enum class GuardedStep {
   None,        // it went through: backup kept, block written, checksum and read-back agree
-  BackupRead,  // reading the four blocks failed: nothing was written
+  BackupRead,  // reading the four blocks failed, or another program held the adaptor: nothing
+               // was written
   BackupFile,  // the backup file could not be written: nothing was written
   Write,       // the write failed (outcome); the read-back ran when it failed at the checksum
   ReadBack,    // written and checksummed, but the block read back differs or did not come
@@ -52,7 +53,8 @@ struct GuardedWriteResult {
 // changes only on Success.
 DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set);
 
-// Reads and keeps the backup, writes `block` into `mode`'s area, and reads it back, all within
+// Holding the adaptor alone throughout (InUse at BackupRead when another program held it),
+// reads and keeps the backup, writes `block` into `mode`'s area, and reads it back, all within
 // one kOperationTimeLimit.
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
                                 int mode, int tab, const ModeBlock& block);

@@ -54,6 +54,19 @@ class HidTransport {
   // report ("SET_REPORT on the control pipe (libusb; ...)"); empty while nothing is open.
   virtual std::string OutputPath() const = 0;
 
+  // Takes the open device alone for the exchange that follows, without waiting: an exclusive
+  // advisory lock that every program of this project takes before it sends anything. False:
+  // another program holds it (LockHolder says which, where the system can tell). A device
+  // whose lock comes with its opening (libusb's claim) is taken while it is open.
+  virtual bool TryLock() { return true; }
+  // Lets go of the lock TryLock took; the device stays open.
+  virtual void Unlock() {}
+  // True when the last Open failed because another program holds the device.
+  virtual bool LastOpenInUse() const { return false; }
+  // Who holds the device after a TryLock or an Open that found it in use, e.g.
+  // "quenvar-cli (pid 812)"; empty when the system does not tell.
+  virtual std::string LockHolder() const { return {}; }
+
   // Why the last failed report failed, in the system's terms ("ENODEV", "LIBUSB_ERROR_TIMEOUT",
   // hidapi's text); empty when the transport does not say.
   virtual std::string LastFailure() const { return {}; }

@@ -40,6 +40,10 @@ class TracingTransport final : public HidTransport {
   bool LastOpenDeniedPermission() const override { return m_inner.LastOpenDeniedPermission(); }
   std::string OutputPath() const override { return m_inner.OutputPath(); }
   std::string LastFailure() const override { return m_inner.LastFailure(); }
+  bool TryLock() override { return m_inner.TryLock(); }
+  void Unlock() override { m_inner.Unlock(); }
+  bool LastOpenInUse() const override { return m_inner.LastOpenInUse(); }
+  std::string LockHolder() const override { return m_inner.LockHolder(); }
   // The lines' times are taken from this clock from here on, counted from the first report.
   void UseHostClock(Clock& clock) override;
 

@@ -39,6 +39,11 @@ void ExplainFailure(const std::string& reason, std::ostream& err) {
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
   const SearchResult found = link.FindAdaptor();
+  if (found == SearchResult::InUse) {
+    Complain(err, DeviceOutcomeMessage(DeviceOutcome::InUse));
+    ExplainFailure(link.LastOpenError(), err);
+    return false;
+  }
   if (found == SearchResult::NotFound) {
     if (link.LastFindDeniedPermission()) {
       Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
@@ -274,6 +279,13 @@ int LoadRestoreSource(const DeviceRequest& request, const std::filesystem::path&
 // failure; the modes written before stay written, and the failure says which they were.
 int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& backup,
                  std::optional<int> onlyMode, std::string& done) {
+  // The modes found differing are still so when they are written: no other program between.
+  const AdaptorHold hold(link);
+  if (!hold.Taken()) {
+    Complain(request.err, DeviceOutcomeMessage(DeviceOutcome::InUse));
+    ExplainFailure(link.InUseReason(), request.err);
+    return kExitDeviceError;
+  }
   std::vector<int> modes;
   if (onlyMode) {
     modes.push_back(*onlyMode);
@@ -344,7 +356,7 @@ int RunProbe(DeviceRequest& request) {
   if (const int status = run.Open(); status != kExitOk)
     return status;
   const std::vector<ProbedInterface> probed =
-      ProbeInterfaces(run.VendorInterfaces(), run.Transport());
+      ProbeInterfaces(run.VendorInterfaces(), run.Transport(), run.RunClock());
   std::ostringstream report;
   if (request.line.json)
     WriteProbeJson(run.BackendName(), probed, report);

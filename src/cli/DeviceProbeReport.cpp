@@ -43,6 +43,52 @@ std::string EndpointsText(const HidInterfaceInfo& info) {
   return text;
 }
 
+// Text from the system (sysfs attributes, paths, the libraries' messages) as valid UTF-8: each
+// byte that is not part of a well-formed sequence becomes "\xNN", so that nothing is lost and
+// a JSON writer takes it.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (byte < 0x80) {
+      length = 1;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+      least = 0x80;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      least = 0x800;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      least = 0x10000;
+    }
+    bool valid = length != 0 && i + length <= text.size();
+    char32_t c = length > 1 ? byte & (0xFF >> (length + 1)) : byte;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    valid = valid && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += "\\x" + Hex2(byte);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string InUseText(const ProbedInterface& p) {
+  return "another program is using it" + (p.adaptorUser.empty() ? "" : ": " + p.adaptorUser) +
+         "; nothing was sent to it";
+}
+
 std::string VersionText(const ProbedInterface& p) {
   if (!p.versionSent)
     return "the version request could not be sent";
@@ -55,7 +101,7 @@ std::string VersionText(const ProbedInterface& p) {
 
 void WriteProbeText(const std::string& backend, const std::vector<ProbedInterface>& probed,
                     std::ostream& out) {
-  out << "quenvar-cli device probe (" << backend << ")\n";
+  out << "quenvar-cli device probe (" << Escaped(backend) << ")\n";
   if (probed.empty()) {
     out << kNothingFound << '\n';
     return;
@@ -64,19 +110,19 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
   for (const ProbedInterface& p : probed) {
     ++n;
     const HidInterfaceInfo& info = p.info;
-    out << "\nInterface " << n << " of " << probed.size() << ": " << info.path << '\n';
+    out << "\nInterface " << n << " of " << probed.size() << ": " << Escaped(info.path) << '\n';
     out << "  product id:         " << Hex4(info.productId)
         << (info.productId == kAdaptorProductId ? " (the adaptor)" : "") << '\n';
     out << "  interface number:   " << info.interfaceNumber << '\n';
     out << "  usage page, usage:  " << Hex4(info.usagePage) << ", " << Hex4(info.usage) << '\n';
-    out << "  USB endpoints:      " << EndpointsText(info) << '\n';
+    out << "  USB endpoints:      " << Escaped(EndpointsText(info)) << '\n';
     if (!info.transfer.empty())
-      out << "  transfer:           " << info.transfer << '\n';
+      out << "  transfer:           " << Escaped(info.transfer) << '\n';
     if (p.opened) {
-      out << "  opens:              yes\n";
+      out << "  opens:              yes" << (p.inUse ? ", but " + InUseText(p) : "") << '\n';
     } else {
       // A reason of several lines (what to do about a USB node) keeps the report's indent.
-      std::string reason = p.openError;
+      std::string reason = Escaped(p.openError);
       for (std::size_t at = reason.find('\n'); at != std::string::npos;
            at = reason.find('\n', at + 1)) {
         reason.insert(at + 1, kContinuation);
@@ -95,7 +141,7 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
       out << "  report descriptor:  could not be read\n";
     }
     if (p.opened)
-      out << "  output reports by:  " << p.outputPath << '\n';
+      out << "  output reports by:  " << Escaped(p.outputPath) << '\n';
     if (p.versionAsked)
       out << "  version reply:      " << VersionText(p) << '\n';
   }
@@ -104,13 +150,13 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
 void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterface>& probed,
                     std::ostream& out) {
   nlohmann::ordered_json doc;
-  doc["backend"] = backend;
+  doc["backend"] = Escaped(backend);
   doc["vendorId"] = Hex4(kAdaptorVendorId);
   doc["interfaces"] = nlohmann::ordered_json::array();
   for (const ProbedInterface& p : probed) {
     const HidInterfaceInfo& info = p.info;
     nlohmann::ordered_json entry;
-    entry["path"] = info.path;
+    entry["path"] = Escaped(info.path);
     entry["productId"] = Hex4(info.productId);
     entry["interfaceNumber"] = info.interfaceNumber;
     entry["usagePage"] = Hex4(info.usagePage);
@@ -118,17 +164,22 @@ void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterfac
     if (info.onUsb) {
       nlohmann::ordered_json endpoints = nlohmann::ordered_json::array();
       for (const HidInterfaceInfo::Endpoint& e : info.endpoints)
-        endpoints.push_back(
-            {{"address", Hex2(e.address)}, {"type", e.type}, {"direction", e.direction}});
+        endpoints.push_back({{"address", Hex2(e.address)},
+                             {"type", Escaped(e.type)},
+                             {"direction", Escaped(e.direction)}});
       entry["endpoints"] = endpoints;
     } else {
       entry["endpoints"] = nullptr;
     }
-    entry["transfer"] =
-        info.transfer.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(info.transfer);
+    entry["transfer"] = info.transfer.empty() ? nlohmann::ordered_json()
+                                              : nlohmann::ordered_json(Escaped(info.transfer));
     entry["opens"] = p.opened;
-    entry["openError"] = p.opened ? nlohmann::ordered_json() : nlohmann::ordered_json(p.openError);
+    entry["openError"] =
+        p.opened ? nlohmann::ordered_json() : nlohmann::ordered_json(Escaped(p.openError));
     entry["permissionDenied"] = p.openDenied;
+    entry["inUse"] = p.inUse;
+    entry["adaptorUser"] = p.adaptorUser.empty() ? nlohmann::ordered_json()
+                                                 : nlohmann::ordered_json(Escaped(p.adaptorUser));
     if (info.descriptor) {
       entry["reportDescriptor"] = HexBytes(*info.descriptor);
       nlohmann::ordered_json reports = nlohmann::ordered_json::array();
@@ -144,7 +195,7 @@ void WriteProbeJson(const std::string& backend, const std::vector<ProbedInterfac
       entry["carriesAdaptorReports"] = nullptr;
     }
     entry["outputPath"] =
-        p.opened ? nlohmann::ordered_json(p.outputPath) : nlohmann::ordered_json();
+        p.opened ? nlohmann::ordered_json(Escaped(p.outputPath)) : nlohmann::ordered_json();
     if (p.versionAsked) {
       entry["version"] = {
           {"sent", p.versionSent},

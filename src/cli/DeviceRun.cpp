@@ -88,8 +88,7 @@ int DeviceRun::Open() {
     }
     m_tracer = std::make_unique<TracingTransport>(adaptor, m_traceFile.Stream());
   }
-  Clock& clock = m_request.hooks.clock != nullptr ? *m_request.hooks.clock : m_systemClock;
-  m_link.emplace(Transport(), clock);
+  m_link.emplace(Transport(), RunClock());
   return kExitOk;
 }
 

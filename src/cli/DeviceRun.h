@@ -89,6 +89,10 @@ class DeviceRun {
   int Open();
 
   AdaptorLink& Link() { return *m_link; }
+  // The clock the link runs on (the test's, when it gave one).
+  Clock& RunClock() {
+    return m_request.hooks.clock != nullptr ? *m_request.hooks.clock : m_systemClock;
+  }
   // The top of the transport chain: what the link talks through.
   HidTransport& Transport();
   // Every HID interface of the adaptor's vendor (the simulated one's adaptors with --simulated),

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include "profile/Utf8.h"
@@ -30,6 +32,8 @@ constexpr ReasonWords kReasonWords[] = {
 constexpr std::size_t kStampSize = 19;
 constexpr std::string_view kStampPattern = "dddd-dd-ddTdd-dd-dd";
 static_assert(kStampPattern.size() == kStampSize);
+// After a UTC stamp, before the folder's sequence number.
+constexpr std::string_view kUtcMark = "Z-";
 
 std::string_view ReasonText(BackupReason reason) {
   for (const ReasonWords& row : kReasonWords) {
@@ -50,22 +54,49 @@ bool IsStamp(std::string_view text) {
   return true;
 }
 
-std::string StampOf(std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
+// The stamp of a broken-down time.
+std::string StampText(const std::tm& t) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
 }
 
-// Newest first: by time, then by the sequence within the second.
+std::string UtcStampOf(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+#if defined(_WIN32)
+  gmtime_s(&utc, &seconds);
+#else
+  gmtime_r(&seconds, &utc);
+#endif
+  return StampText(utc);
+}
+
+// The number at `at` in `name`: 1 to `most` digits, no leading zero, at least `least`; `at`
+// moves past it. Nothing when there is no such number there.
+std::optional<int> SequenceAt(const std::string& name, std::size_t& at, int least, int most) {
+  constexpr std::size_t kMostDigits = 9;  // fits an int
+  const std::size_t first = at;
+  long long value = 0;
+  while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - first < kMostDigits) {
+    value = value * 10 + (name[at] - '0');
+    ++at;
+  }
+  if (at == first || name[first] == '0' ||
+      (at < name.size() && name[at] >= '0' && name[at] <= '9') || value < least || value > most) {
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+// Newest first: every backup named by UTC by its sequence; those named by local time after
+// them, by time and the sequence within the second.
 bool Newer(const BackupEntry& a, const BackupEntry& b) {
+  if (a.utc != b.utc)
+    return a.utc;
+  if (a.utc && a.sequence != b.sequence)
+    return a.sequence > b.sequence;
   if (a.stamp != b.stamp)
     return a.stamp > b.stamp;
   return a.sequence > b.sequence;
@@ -86,8 +117,29 @@ fs::path EnvironmentPath(const char* name) {
 }  // namespace
 
 std::string BackupEntry::ShownTime() const {
-  // "2026-12-16T12-00-05" -> "2026-12-16 12:00:05"
   std::string shown = stamp;
+  if (utc && shown.size() == kStampSize) {
+    // UTC -> the local time of that instant.
+    const auto field = [&](std::size_t at, std::size_t size) {
+      return std::stoi(shown.substr(at, size));
+    };
+    const std::chrono::year_month_day day{std::chrono::year(field(0, 4)),
+                                          std::chrono::month(static_cast<unsigned>(field(5, 2))),
+                                          std::chrono::day(static_cast<unsigned>(field(8, 2)))};
+    if (day.ok()) {
+      const auto when = std::chrono::sys_days(day) + std::chrono::hours(field(11, 2)) +
+                        std::chrono::minutes(field(14, 2)) + std::chrono::seconds(field(17, 2));
+      const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+      std::tm local{};
+#if defined(_WIN32)
+      localtime_s(&local, &seconds);
+#else
+      localtime_r(&seconds, &local);
+#endif
+      shown = StampText(local);
+    }
+  }
+  // "2026-12-16T12-00-05" -> "2026-12-16 12:00:05"
   if (shown.size() == kStampSize) {
     shown[10] = ' ';
     shown[13] = ':';
@@ -96,10 +148,10 @@ std::string BackupEntry::ShownTime() const {
   return shown;
 }
 
-std::string BackupFileName(std::string_view stamp, int sequence, BackupReason reason, int mode) {
-  std::string name(stamp);
-  if (sequence > 1)
-    name += "-" + std::to_string(sequence);
+std::string BackupFileName(std::string_view utcStamp, int sequence, BackupReason reason, int mode) {
+  std::string name(utcStamp);
+  name += kUtcMark;
+  name += std::to_string(sequence);
   name += ReasonText(reason);
   name += ModeName(mode);
   name += kProfileExtension;
@@ -114,18 +166,20 @@ std::optional<BackupEntry> ParseBackupName(const fs::path& path) {
   entry.path = path;
   entry.stamp = name.substr(0, kStampSize);
   std::size_t at = kStampSize;
-  if (at < name.size() && name[at] == '-') {
-    ++at;
-    int sequence = 0;
-    const std::size_t digits = at;
-    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - digits < 4) {
-      sequence = sequence * 10 + (name[at] - '0');
+  std::optional<int> sequence = 1;
+  if (std::string_view(name).substr(at).starts_with(kUtcMark)) {
+    at += kUtcMark.size();
+    sequence = SequenceAt(name, at, 1, std::numeric_limits<int>::max());
+  } else {
+    entry.utc = false;
+    if (at < name.size() && name[at] == '-') {
       ++at;
+      sequence = SequenceAt(name, at, 2, kBackupsPerSecond);
     }
-    if (at == digits || sequence < 2)
-      return std::nullopt;
-    entry.sequence = sequence;
   }
+  if (!sequence)
+    return std::nullopt;
+  entry.sequence = *sequence;
   // The rest must be exactly what BackupFileName writes for one reason and one mode.
   const std::string_view rest = std::string_view(name).substr(at);
   for (const ReasonWords& reason : kReasonWords) {
@@ -211,24 +265,25 @@ BackupResult BackupStore::Keep(const ProfileSet& set, BackupReason reason, int m
     result.file = {FileStatus::CannotCreate, ec.message()};
     return result;
   }
-  // The next sequence number of this second, whatever the other backups of it were taken
-  // before, so that the newest always sorts first; an existing backup is never replaced.
-  const std::string stamp = StampOf(m_now());
-  int sequence = 1;
+  // The folder's next sequence number: one more than any backup's in it, so that the newest
+  // sorts first whatever the clock says; an existing file is never replaced.
+  const std::string stamp = UtcStampOf(m_now());
+  int last = 0;  // the folder's sequence: the highest any backup named by UTC carries
   for (const BackupEntry& entry : List()) {
-    if (entry.stamp == stamp)
-      sequence = std::max(sequence, entry.sequence + 1);
+    if (entry.utc)
+      last = std::max(last, entry.sequence);
   }
   fs::path target;
-  for (; sequence <= kBackupsPerSecond; ++sequence) {
-    const fs::path candidate = m_folder / BackupFileName(stamp, sequence, reason, mode);
+  for (int tries = 0; tries < kBackupsPerSecond && last < std::numeric_limits<int>::max();
+       ++tries) {
+    const fs::path candidate = m_folder / BackupFileName(stamp, ++last, reason, mode);
     if (!fs::exists(fs::symlink_status(candidate, ec))) {
       target = candidate;
       break;
     }
   }
   if (target.empty()) {
-    result.file = {FileStatus::CannotCreate, "too many backups within one second"};
+    result.file = {FileStatus::CannotCreate, "no free backup name in " + PathUtf8(m_folder)};
     return result;
   }
   result.file = WriteProfileFileAtomically(target, set);
@@ -238,8 +293,10 @@ BackupResult BackupStore::Keep(const ProfileSet& set, BackupReason reason, int m
 
   // The oldest beyond the limit go. A backup that cannot be removed stays; that costs room only.
   const std::vector<BackupEntry> entries = List();
-  for (std::size_t i = kBackupsKept; i < entries.size(); ++i)
-    fs::remove(entries[i].path, ec);
+  for (std::size_t i = kBackupsKept; i < entries.size(); ++i) {
+    if (entries[i].path != target)
+      fs::remove(entries[i].path, ec);
+  }
   return result;
 }
 

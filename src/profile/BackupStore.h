@@ -2,10 +2,15 @@
 // all four modes are read out and kept here as one ordinary 4096-byte profile file, so that any
 // of them can be loaded and written back. Only the newest kBackupsKept are kept.
 //
-// A backup's name says when it was taken (local time) and what it was taken before:
-//   "2026-12-16T12-00-05 before writing PS3.hsp", "2026-12-16T12-00-05 before resetting PS4.hsp"
-// A second backup within the same second gets a sequence number after the time
-// ("2026-12-16T12-00-05-2 before writing PS4.hsp"), so that none replaces another.
+// A backup's name says when it was taken (UTC, marked Z), the folder's sequence number, which
+// orders the backups as they were taken whatever the clock did (set back, a zone change, the
+// repeated hour of daylight saving), and what it was taken before:
+//   "2026-12-16T03-00-05Z-17 before writing PS3.hsp"
+//   "2026-12-16T03-00-05Z-18 before resetting PS4.hsp"
+// The sequence kept in the folder is the highest its backups' names carry; a new backup takes
+// the next. Backups named by local time, as earlier versions named them
+// ("2026-12-16T12-00-05 before writing PS3.hsp", a second one within that second
+// "2026-12-16T12-00-05-2 ..."), are still read, and are older than every backup named by UTC.
 #pragma once
 
 #include <chrono>
@@ -24,7 +29,7 @@ namespace quenvar {
 
 // Backups kept; writing one more removes the oldest.
 inline constexpr std::size_t kBackupsKept = 20;
-// Backups taken within one second at most (the sequence numbers tried after the time).
+// Backups named by local time took sequence numbers 2 up to this within one second.
 inline constexpr int kBackupsPerSecond = 100;
 
 // What the adaptor was about to have done to it when the backup was taken.
@@ -32,12 +37,13 @@ enum class BackupReason { Writing, Resetting };
 
 struct BackupEntry {
   std::filesystem::path path;
-  std::string stamp;  // "2026-12-16T12-00-05": the local time it was taken
-  int sequence = 1;   // 1 for the first within its second
+  std::string stamp;  // "2026-12-16T03-00-05": when it was taken, in UTC (or local time: !utc)
+  bool utc = true;    // named by UTC and the folder's sequence; false: by local time
+  int sequence = 1;   // utc: the folder's sequence; else 1 for the first within its second
   BackupReason reason = BackupReason::Writing;
   int mode = 0;  // the mode about to be written
 
-  // "2026-12-16 12:00:05": the time as a person reads it.
+  // "2026-12-16 12:00:05": the time as a person reads it, in the local time zone.
   std::string ShownTime() const;
 };
 
@@ -60,9 +66,11 @@ std::vector<ModeDifference> SetDifferences(const ProfileSet& a, const ProfileSet
 // The time a backup is named by.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
-// The file name of a backup (no folder).
-std::string BackupFileName(std::string_view stamp, int sequence, BackupReason reason, int mode);
-// Reads a name made by BackupFileName; nothing for any other file.
+// The file name of a backup (no folder): `utcStamp` as "2026-12-16T03-00-05", `sequence` 1 or
+// more.
+std::string BackupFileName(std::string_view utcStamp, int sequence, BackupReason reason, int mode);
+// Reads a name made by BackupFileName, or by earlier versions (named by local time); nothing for
+// any other file, a zero-led or out-of-range sequence number included.
 std::optional<BackupEntry> ParseBackupName(const std::filesystem::path& path);
 
 // Where the backups live: $XDG_STATE_HOME/quenvar/backups, else ~/.local/state/quenvar/backups;
@@ -82,13 +90,14 @@ class BackupStore {
 
   const std::filesystem::path& Folder() const { return m_folder; }
 
-  // Writes `set` as a new backup, atomically (a temporary file renamed into place, as a save
-  // does), then removes the oldest backups beyond kBackupsKept. On failure no backup file is
-  // left behind and the reason says why.
+  // Writes `set` as a new backup with the folder's next sequence number, atomically (a temporary
+  // file renamed into place, as a save does), then removes the oldest backups beyond
+  // kBackupsKept; the one just written is never among them. On failure no backup file is left
+  // behind and the reason says why.
   BackupResult Keep(const ProfileSet& set, BackupReason reason, int mode);
 
-  // The backups in the folder, newest first. Files of other names are not listed, and never
-  // removed.
+  // The backups in the folder, newest (the last taken) first: by sequence, then those named by
+  // local time, by their time. Files of other names are not listed, and never removed.
   std::vector<BackupEntry> List() const;
 
  private:

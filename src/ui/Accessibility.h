@@ -27,9 +27,22 @@ class SlotButtonInfo {
 
 // Puts the program's accessible interfaces in place, once per process; later calls do nothing.
 // Must run before the windows are built: Qt keeps the first interface made for a widget.
-// Push buttons whose parent is a SlotButtonInfo, and drop-down lists (named by their
-// accessibleName, else their value), get the program's interfaces.
+// Push buttons whose parent is a SlotButtonInfo, drop-down lists, read-only edit boxes and the
+// window marked by SpeakAsMainWindow get the program's interfaces:
+// - a drop-down list is named by its accessibleName (else its value) and gives its value as a
+//   screen reader reads a combo box: as its text, and as the one selected item of its list. An
+//   item is read by its Qt::AccessibleTextRole where it has one (a blank item said as a word);
+// - a read-only box is no editable text, and is described by its tooltip, or by its placeholder
+//   only while it shows nothing;
+// - the main window is a window (a frame), not a dialog.
 void InstallAccessibleInterfaces();
+
+// Marks `window` as the program's main window for the interfaces above; before it is first read.
+void SpeakAsMainWindow(QWidget& window);
+
+// A label's text as a screen reader should say it: the button symbols of the mode labels ("×",
+// "○-1", "□", "△") in words of the window's language ("バツ", "Circle 1"); others as they are.
+QString SpokenLabel(const QString& labelText);
 
 // A label's text as a name: without surrounding spaces and a trailing colon ("製品名: ").
 QString LabelAsName(const QString& labelText);

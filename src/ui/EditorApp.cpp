@@ -201,6 +201,7 @@ int RunMainWindow(const EditorVariant& variant, UiLanguage language) {
   std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
   const QString suffix = Tr(variant.titleSuffix);
   MainWindowDeps deps{*transport, clock, messages, files, std::move(buttons), fallback, suffix};
+  deps.legends = LegendChoice::AsKeyboard;
   if (*variant.backupFolderName != '\0' && !DefaultBackupFolder().empty())
     deps.backupFolder = DefaultBackupFolder().parent_path() / variant.backupFolderName;
   MainWindow window(std::move(deps));

@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -192,7 +195,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
       m_filePort(std::make_unique<FilePort>(*this)) {
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
 MainWindow::~MainWindow() {
@@ -204,6 +211,7 @@ MainWindow::~MainWindow() {
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
   InstallAccessibleInterfaces();  // before the controls: Qt keeps a widget's first interface
+  SpeakAsMainWindow(*this);
   setFont(DialogFont());
   const DialogBaseUnits base = BaseUnitsOf(font());
   // The controls sit on a canvas of the layout's size inside a scroll area: on a screen smaller
@@ -213,6 +221,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
+  m_scrollArea->setFocusPolicy(Qt::NoFocus);  // the controls inside take the focus, not their frame
   frame->addWidget(m_scrollArea);
   m_canvas = new QWidget;
   m_controls = BuildControls(m_canvas, kMainTemplate.controls, base);
@@ -277,6 +286,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (right - kPageInsetRight) - (left + kPageInsetLeft),
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
+  OrderTabStops();
   // The tabs' menu of copy, paste and default, over the page's editor.
   m_clipboard =
       std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
@@ -314,6 +324,30 @@ void MainWindow::NameBoxes() {
   }
   for (QWidget* control : {static_cast<QWidget*>(m_fileBox), static_cast<QWidget*>(m_modeSelector)})
     control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
+}
+
+void MainWindow::OrderTabStops() {
+  std::vector<QWidget*> window;
+  std::vector<QWidget*> page;
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
+    (m_page->isAncestorOf(w) ? page : window).push_back(w);
+  }
+  const auto topLeft = [this](const QWidget* w) {
+    const QPoint at = w->mapTo(m_canvas, QPoint(0, 0));
+    return std::pair{at.y(), at.x()};
+  };
+  std::stable_sort(window.begin(), window.end(),
+                   [&](const QWidget* a, const QWidget* b) { return topLeft(a) < topLeft(b); });
+  std::vector<QWidget*> order;
+  for (QWidget* w : window) {
+    order.push_back(w);
+    if (w == m_tabStrip->Bar())
+      order.insert(order.end(), page.begin(), page.end());
+  }
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::FitToScreen() {
@@ -519,6 +553,10 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar

@@ -16,6 +16,7 @@
 #include "editing/EditHistory.h"
 #include "editing/FileFlows.h"
 #include "editing/QueuedButtonSource.h"
+#include "legends/KeyLegends.h"
 #include "profile/ProfileFile.h"
 #include "ui/BackupDialog.h"
 #include "ui/DialogBuilder.h"
@@ -32,6 +33,7 @@ class QScrollArea;
 
 namespace quenvar {
 
+class KeyboardLegends;
 class TabStrip;
 class MappingPage;
 class ProfileClipboard;
@@ -83,6 +85,8 @@ struct MainWindowDeps {
   std::filesystem::path backupFolder{};
   // Picks the backup to load; null: the dialog.
   BackupChooser* backupChooser = nullptr;
+  // The key names the buttons show first; the program passes the user's choice.
+  LegendChoice legends = LegendChoice::Design;
 };
 
 class MainWindow final : public QDialog {
@@ -127,6 +131,8 @@ class MainWindow final : public QDialog {
   void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
+  // Which names the key buttons show (the View menu's choice).
+  KeyboardLegends& Legends() const { return *m_legends; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
@@ -157,6 +163,8 @@ class MainWindow final : public QDialog {
   class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
+  // Everything that shows key names shows them again, after the legends changed.
+  void ShowKeyNamesAgain();
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);
@@ -164,6 +172,9 @@ class MainWindow final : public QDialog {
   void CreateContextMenu();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
+  // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
+  // the page in its own order, then the buttons below it left to right.
+  void OrderTabStops();
   // The modified mark in the title and the state of the history actions, from the session.
   void OnHistoryChanged();
   void ApplyHistoryMove(const HistoryMove& move);
@@ -198,6 +209,7 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
+  KeyboardLegends* m_legends = nullptr;           // a child of the window
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;

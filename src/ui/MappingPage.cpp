@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kKeyCodeCount = 256;  // every value of a slot's key byte
 
+// The blank first item of a turbo selector ("no rapid fire") as a screen reader says it.
+constexpr std::string_view kNoTurboSpoken = QT_TRANSLATE_NOOP("Quenvar", "連射なし");
+
 template <std::size_t N>
 void AddItems(QComboBox* list, const std::array<std::string_view, N>& items) {
   for (std::string_view item : items)
@@ -109,8 +112,10 @@ void MappingPage::MakeRoomForTexts() {
   // widest of those texts is the only one that can want more room.
   const QFontMetrics buttonMetrics(m_assignButtons.front()->font());
   QString widestButtonText = Tr(kArmedButtonText);
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    const QString name = DisplayKeyName(static_cast<Byte>(code));
+  QStringList names = LegendNamesToMakeRoomFor();
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    names << DisplayKeyName(static_cast<Byte>(code));
+  for (const QString& name : names) {
     if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
       widestButtonText = name;
   }
@@ -151,8 +156,11 @@ void MappingPage::BindControls() {
 
 void MappingPage::FillSelectors() {
   for (const auto& row : kSlotControlTable)
-    if (row.turboId != 0)
-      AddItems(m_turboLists[static_cast<std::size_t>(row.slot)], kTurboItems);
+    if (row.turboId != 0) {
+      QComboBox* turbo = m_turboLists[static_cast<std::size_t>(row.slot)];
+      AddItems(turbo, kTurboItems);
+      turbo->setItemData(0, Tr(kNoTurboSpoken), Qt::AccessibleTextRole);
+    }
   AddItems(m_stickList, kStickItems);
   AddItems(m_yAxisList, kYAxisItems);
   AddItems(m_deadZoneList, kLevelItems);
@@ -194,8 +202,14 @@ QPushButton* MappingPage::AssignmentButton(int slot) const {
 
 void MappingPage::ApplyModeLabels(int mode) {
   for (const auto& row : kModeLabelTable)
-    if (auto* label = m_controls.Get<QLabel>(row.labelId))
+    if (auto* label = m_controls.Get<QLabel>(row.labelId)) {
       label->setText(Tr(SlotLabel(row.slot, mode)));
+      label->setAccessibleName(SpokenLabel(label->text()));
+    }
+  // A button that shows nothing in this mode is no stop for Tab either.
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    m_assignButtons[static_cast<std::size_t>(slot)]->setFocusPolicy(
+        SlotExistsInMode(slot, mode) ? Qt::StrongFocus : Qt::NoFocus);
   NameSelectors();
 }
 
@@ -213,7 +227,7 @@ void MappingPage::NameSelectors() {
     if (turbo == nullptr || label == nullptr)
       continue;
     const GroupBox::CaptionParts group = GroupBox::SplitCaption(GroupCaptionAround(*turbo));
-    turbo->setAccessibleName(joined({group.left, label->text(), group.right}));
+    turbo->setAccessibleName(joined({group.left, SpokenLabel(label->text()), group.right}));
   }
   for (QComboBox* option : {m_stickList, m_yAxisList, m_deadZoneList, m_sensitivityList}) {
     QLabel* label = LabelBefore(m_controls, option);
@@ -239,7 +253,7 @@ QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
   QStringList words{GroupBox::SplitCaption(GroupCaptionAround(button)).left};
   if (const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
       label != nullptr && !label->text().isEmpty())
-    words << label->text();
+    words << SpokenLabel(label->text());
   QString name = words.join(QLatin1Char(' '));
   if (!button.text().isEmpty())
     name += QStringLiteral(": ") + button.text();
@@ -276,7 +290,7 @@ void MappingPage::RedrawPage() {
     if (slot == m_editor.ArmedSlot()) {
       button->setText(Tr(kArmedButtonText));
     } else {
-      button->setText(DisplayKeyName(record.keyCode(slot)));
+      button->setText(KeyNameOnButton(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])

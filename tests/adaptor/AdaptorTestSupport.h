@@ -125,6 +125,10 @@ class ReasonGivingAdaptor final : public HidTransport {
   std::string OutputPath() const override { return m_sim.OutputPath(); }
   std::string LastFailure() const override { return m_failure; }
   void UseHostClock(Clock& clock) override { m_sim.UseHostClock(clock); }
+  bool TryLock() override { return m_sim.TryLock(); }
+  void Unlock() override { m_sim.Unlock(); }
+  bool LastOpenInUse() const override { return m_sim.LastOpenInUse(); }
+  std::string LockHolder() const override { return m_sim.LockHolder(); }
 
  private:
   bool Note(bool ok) {

@@ -268,6 +268,47 @@ TEST(ConnectionPoll, SlowKeepAliveCountsAsNotSent) {
   }
 }
 
+// ---- Another program on the adaptor ----
+
+constexpr char kOtherProgram[] = "quenvar-cli (pid 812)";
+
+// A program that holds the adaptor is in the middle of an exchange with it: the poll sends
+// nothing then, neither a keep-alive (which could land among that program's data reports) nor a
+// search's version request, and it waits for nothing.
+TEST(ConnectionPoll, SendsNothingWhileAnotherProgramHoldsTheAdaptor) {
+  struct Case {
+    const char* name;
+    bool connectedBefore;
+  };
+  const Case cases[] = {{"keep-alive skipped, counted as alive", true}, {"search skipped", false}};
+  for (const auto& [name, connectedBefore] : cases) {
+    SCOPED_TRACE(name);
+    Desk desk;
+    if (connectedBefore) {
+      ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    }
+    desk.sim.HoldElsewhere(kHeldForGood, kOtherProgram);
+    const auto before = desk.clock.Elapsed();
+    desk.ops.Poll();
+    desk.ops.Poll();
+    EXPECT_EQ(desk.log, EventLog{});
+    EXPECT_EQ(desk.sim.ReportCount(), 0u);
+    EXPECT_EQ(desk.clock.Elapsed(), before);
+    EXPECT_EQ(desk.ops.State(),
+              connectedBefore ? ConnectionState::Connected : ConnectionState::Searching);
+    EXPECT_EQ(desk.sim.IsOpen(), connectedBefore);
+
+    // Once it lets go, the next tick does what it would have done.
+    desk.sim.HoldElsewhere(std::chrono::milliseconds{0}, "");
+    desk.ops.Poll();
+    EXPECT_EQ(desk.ops.State(), ConnectionState::Connected);
+    EXPECT_EQ(desk.log, connectedBefore ? EventLog{} : EventLog{kConnected});
+    ASSERT_FALSE(desk.sim.Transcript().empty());
+    EXPECT_EQ(desk.sim.Transcript()[0].bytes[2], connectedBefore ? 0xE2 : 0xE1);
+    EXPECT_FALSE(desk.sim.Locked());
+  }
+}
+
 // ---- The frame of the three operations ----
 
 enum class Op { Read, Write, Reset };
@@ -453,6 +494,83 @@ void RestoreAll(AdaptorLink& link, BackupStore& backups, const ProfileSet& backu
         GuardedWrite(link, backups, BackupReason::Writing, mode, 0, backup.Block(mode));
     ASSERT_TRUE(result.ok()) << MessageText(GuardedWriteFailureMessage(result));
   }
+}
+
+// An operation waits up to kAdaptorLockWait for the other program; then it goes on, or it
+// fails before it has sent anything, naming that program, and leaves the adaptor, the editor
+// and the backups as they were.
+TEST(DeviceOperationFrame, WaitsForAnotherProgramAndFailsBeforeSendingAnythingWhenItDoesNotLetGo) {
+  using std::chrono::milliseconds;
+  struct Case {
+    Op op;
+    milliseconds heldFor;
+    DeviceOutcome outcome;
+    std::string message;  // on failure
+  };
+  const std::string inUse = std::string(DeviceOutcomeMessage(DeviceOutcome::InUse));
+  const std::string left = FillPlaceholders(kBackupReadFailedText, {inUse});
+  const Case cases[] = {
+      {Op::Read, milliseconds{2'000}, DeviceOutcome::Success, ""},
+      {Op::Write, milliseconds{2'000}, DeviceOutcome::Success, ""},
+      {Op::Read, kAdaptorLockWait + milliseconds{1}, DeviceOutcome::InUse,
+       Message(inUse, kDeviceErrorCaption)},
+      {Op::Write, kHeldForGood, DeviceOutcome::InUse, Message(left, kDeviceErrorCaption)},
+      {Op::Reset, kHeldForGood, DeviceOutcome::InUse, Message(left, kDeviceErrorCaption)},
+  };
+  for (const auto& [op, heldFor, outcome, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(op) + " held " + std::to_string(heldFor.count()));
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const ProfileSet flash = [&] {
+      ProfileSet set;
+      set.bytes = desk.sim.FlashImage();
+      return set;
+    }();
+    const ModeBlock working = desk.editor.Working();
+    const auto start = desk.clock.Elapsed();
+    desk.sim.HoldElsewhere(heldFor == kHeldForGood ? kHeldForGood : start + heldFor, kOtherProgram);
+
+    const OperationResult result = RunOp(desk.ops, op);
+    EXPECT_EQ(result, outcome);
+    EXPECT_EQ(desk.sim.UnlockedReports(), 0u);
+    EXPECT_FALSE(desk.sim.Locked());
+    if (outcome == DeviceOutcome::Success) {
+      EXPECT_GE(desk.clock.Elapsed() - start, heldFor);
+      EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
+      continue;
+    }
+    EXPECT_EQ(desk.sim.ReportCount(), 0u);
+    EXPECT_EQ(desk.clock.Elapsed() - start, kAdaptorLockWait);
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{message});
+    // The details name the other program.
+    EXPECT_EQ(result.reason, "another program is using the adaptor: " + std::string(kOtherProgram));
+    EXPECT_EQ(desk.window.m_details, std::vector<std::string>{result.reason});
+    EXPECT_EQ(desk.sim.FlashImage(), flash.bytes);
+    EXPECT_TRUE(desk.backups.List().empty());
+    if (op != Op::Reset) {
+      EXPECT_EQ(desk.editor.Working(), working);
+    }
+  }
+}
+
+// The poll and every operation send each report under the lock, and let go of it afterwards,
+// so that another program is kept out only while an exchange runs.
+TEST(DeviceOperationFrame, EveryReportGoesUnderTheLockAndTheLockIsLetGoAfterEachExchange) {
+  Desk desk;
+  desk.PrepareEdits();
+  desk.ops.Poll();
+  EXPECT_FALSE(desk.sim.Locked());
+  desk.ops.Poll();
+  EXPECT_FALSE(desk.sim.Locked());
+  for (const Op op : {Op::Read, Op::Write, Op::Reset}) {
+    SCOPED_TRACE(::testing::PrintToString(op));
+    EXPECT_EQ(RunOp(desk.ops, op), DeviceOutcome::Success);
+    EXPECT_FALSE(desk.sim.Locked());
+  }
+  desk.ops.Poll();
+  EXPECT_GT(desk.sim.ReportCount(), 3 * kBackupReports);
+  EXPECT_EQ(desk.sim.UnlockedReports(), 0u);
 }
 
 // A failure at every step of a Write: the four blocks' read for the backup, the erase, the data

@@ -3,6 +3,7 @@
 // interface the link ends up holding and which way output reports take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <sstream>
@@ -23,8 +24,52 @@ using fakehidapi::FakeInterface;
 constexpr char kAdaptorPath[] = "/dev/hidraw4";
 constexpr char kKeyboardPath[] = "/dev/hidraw3";
 
+// The nodes' locks: another program may hold one (`heldElsewhere`: node to its name); every
+// take and let-go of ours is noted, in order, as "lock NODE" and "unlock NODE".
+struct FakeLocks {
+  std::map<std::string, std::string> heldElsewhere;
+  std::vector<std::string> events;
+  std::vector<std::string> unopenable;  // nodes that cannot be opened for their lock
+};
+
+class FakeLock final : public NodeLock {
+ public:
+  FakeLock(FakeLocks& locks, std::string node) : m_locks(locks), m_node(std::move(node)) {}
+  ~FakeLock() override {
+    if (m_held)
+      m_locks.events.push_back("unlock " + m_node);  // closing lets go
+  }
+  bool TryLock() override {
+    m_elsewhere = m_locks.heldElsewhere.count(m_node) != 0;
+    if (m_elsewhere)
+      return false;
+    m_held = true;
+    m_locks.events.push_back("lock " + m_node);
+    return true;
+  }
+  void Unlock() override {
+    if (m_held)
+      m_locks.events.push_back("unlock " + m_node);
+    m_held = false;
+  }
+  bool HeldElsewhere() const override { return m_elsewhere; }
+  std::string LastError() const override {
+    return m_elsewhere ? "Resource temporarily unavailable" : "";
+  }
+  std::string Holders() const override {
+    const auto it = m_locks.heldElsewhere.find(m_node);
+    return it == m_locks.heldElsewhere.end() ? std::string() : it->second;
+  }
+
+ private:
+  FakeLocks& m_locks;
+  std::string m_node;
+  bool m_held = false;
+  bool m_elsewhere = false;
+};
+
 // The kernel's side as sysfs shows it: the descriptors, the USB interface behind each node and
-// usbhid's quirks, scripted.
+// usbhid's quirks, scripted; and the nodes' locks.
 class FakeNode final : public HidrawNode {
  public:
   std::optional<std::vector<std::uint8_t>> ReportDescriptor(const std::string& path) override {
@@ -40,7 +85,16 @@ class FakeNode final : public HidrawNode {
     return it->second;
   }
   std::string UsbhidQuirks() override { return quirks; }
+  std::unique_ptr<NodeLock> OpenLock(const std::string& node, std::string& error) override {
+    if (std::find(locks.unopenable.begin(), locks.unopenable.end(), node) !=
+        locks.unopenable.end()) {
+      error = node + ": Permission denied";
+      return nullptr;
+    }
+    return std::make_unique<FakeLock>(locks, node);
+  }
 
+  FakeLocks locks;
   std::map<std::string, std::vector<std::uint8_t>> descriptors;
   std::map<std::string, UsbPlacement> placements;
   std::string quirks;
@@ -79,6 +133,7 @@ class FakePipe final : public UsbControlPipe {
   }
   std::string LastOpenError() const override { return openError; }
   bool LastOpenDenied() const override { return openDenied; }
+  bool LastOpenBusy() const override { return openBusy; }
 
   struct Sent {
     UsbControlRequest request;
@@ -90,6 +145,7 @@ class FakePipe final : public UsbControlPipe {
   std::size_t answers = 1000;
   std::string openError;
   bool openDenied = false;
+  bool openBusy = false;
   bool held = false;
   int closes = 0;
 
@@ -467,7 +523,7 @@ TEST_F(HidapiBackend, ProbeListsEveryInterfaceOfTheVendor) {
   m_node.placements[kAdaptorPath] = Usb(1, false);
   HidapiTransport transport(m_node, m_pipe);
   const std::vector<ProbedInterface> probed =
-      ProbeInterfaces(transport.ListVendorInterfaces(), transport);
+      ProbeInterfaces(transport.ListVendorInterfaces(), transport, m_clock);
 
   ASSERT_EQ(probed.size(), 3u);
   EXPECT_EQ(probed[0].info.productId, 0x0006);
@@ -498,6 +554,92 @@ TEST_F(HidapiBackend, ProbeListsEveryInterfaceOfTheVendor) {
   EXPECT_EQ(CallsOf("hid_write")[0].bytes, kVersionCommand);
   EXPECT_EQ(Lib().openDevices, 0);
   EXPECT_EQ(HidapiTransport::Version(), "hidapi 0.13.1-fake");
+}
+
+// Through hidraw the node's lock is taken for each exchange (the search's version request, a
+// read) and let go after it, while the node stays open; through libusb the USB node's lock is
+// taken before the claim and kept with it until the interface is given back.
+TEST_F(HidapiBackend, TheLockIsTheOpenNodesAndIsHeldForEachExchange) {
+  constexpr char kUsbNode[] = "/dev/bus/usb/003/002";
+  struct Case {
+    const char* name;
+    bool outEndpoint;
+    std::vector<std::string> afterSearch;
+    std::vector<std::string> afterRead;
+  };
+  const Case cases[] = {
+      {"hidraw",
+       false,
+       {"lock /dev/hidraw4", "unlock /dev/hidraw4"},
+       {"lock /dev/hidraw4", "unlock /dev/hidraw4", "lock /dev/hidraw4", "unlock /dev/hidraw4"}},
+      {"libusb", true, {"lock /dev/bus/usb/003/002"}, {"lock /dev/bus/usb/003/002"}},
+  };
+  for (const auto& [name, outEndpoint, afterSearch, afterRead] : cases) {
+    SCOPED_TRACE(name);
+    fakehidapi::Reset();
+    FakeNode node;
+    node.placements[kAdaptorPath] = Usb(1, outEndpoint);
+    Lib().interfaces = {Adaptor()};
+    FakePipe pipe(m_clock);
+    HidapiTransport transport(node, pipe);
+    AdaptorLink link(transport, m_clock);
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    EXPECT_EQ(node.locks.events, afterSearch);
+    ModeBlock block;
+    link.ReadModeBlock(0, block);
+    EXPECT_EQ(node.locks.events, afterRead);
+    link.CloseAdaptor();
+    if (outEndpoint) {
+      EXPECT_FALSE(pipe.held);
+      EXPECT_EQ(node.locks.events.back(), std::string("unlock ") + kUsbNode);
+    }
+  }
+}
+
+// Another program holds the adaptor: nothing is sent to it, and the failure names that
+// program. Through libusb the claim is not even tried; a claim that another program made
+// without the lock is told the same way.
+TEST_F(HidapiBackend, AnAdaptorHeldByAnotherProgramGetsNothingAndTheFailureNamesIt) {
+  struct Case {
+    const char* name;
+    bool outEndpoint;
+    std::string heldNode;  // "" : the claim fails busy
+    std::string holder;
+    std::size_t claims;
+  };
+  const Case cases[] = {
+      {"hidraw", false, kAdaptorPath, "quenvar-editor (pid 77)", 0},
+      {"libusb", true, "/dev/bus/usb/003/002", "quenvar-editor (pid 77)", 0},
+      {"libusb, claimed without the lock", true, "", "", 1},
+  };
+  for (const auto& [name, outEndpoint, heldNode, holder, claims] : cases) {
+    SCOPED_TRACE(name);
+    fakehidapi::Reset();
+    FakeNode node;
+    node.placements[kAdaptorPath] = Usb(1, outEndpoint);
+    if (!heldNode.empty())
+      node.locks.heldElsewhere[heldNode] = holder;
+    Lib().interfaces = {Adaptor()};
+    FakePipe pipe(m_clock);
+    if (heldNode.empty()) {
+      pipe.openError = "interface 1 could not be claimed (LIBUSB_ERROR_BUSY)";
+      pipe.openBusy = true;
+    }
+    HidapiTransport transport(node, pipe);
+    AdaptorLink link(transport, m_clock);
+    const auto start = m_clock.Elapsed();
+    EXPECT_EQ(link.FindAdaptor(), SearchResult::InUse);
+    EXPECT_EQ(m_clock.Elapsed() - start, kAdaptorLockWait);
+    EXPECT_FALSE(link.HasAdaptor());
+    EXPECT_FALSE(link.LastFindDeniedPermission());
+    EXPECT_EQ(link.AdaptorUser(), holder);
+    EXPECT_EQ(link.LastOpenError(),
+              "another program is using the adaptor" + (holder.empty() ? "" : ": " + holder));
+    EXPECT_TRUE(CallsOf("hid_write").empty());
+    EXPECT_TRUE(pipe.transfers.empty());
+    EXPECT_EQ(pipe.opened.size() > 0, claims > 0);
+    EXPECT_FALSE(pipe.held);
+  }
 }
 
 }  // namespace

@@ -98,8 +98,22 @@ TEST(UsbhidQuirks, OnlyTheAdaptorsIdsWithTheBitCount) {
       {"0x046d:0xc077:0x4,0x0079:0x1851:0x00040004", true},
       {"0x0079:0x1851:0x4", false},      // another quirk
       {"0x0079:0x1852:0x40000", false},  // another product
-      {"0079:1851:40000", false},        // without 0x these are decimal (and octal) numbers
+      {"0079:1851:40000", false},        // usbhid needs the literal 0x before each number
       {"0x0079:0x1851", false},
+      {"0x79:0x1851:0x40000", true},  // hex digits, however many
+      {"0x0079:1851:0x40000", false},
+      {"0X0079:0x1851:0x40000", false},       // the literal is lower case
+      {"0x0x0079:0x0x1851:0x0x40000", true},  // the number's own 0x is taken as well
+      {"0x 0079:0x1851:0x40000", true},       // blanks before a number are skipped
+      {"0x0079 :0x1851:0x40000", false},      // but not before the colon
+      {"0x0079:0x1851:0x40000junk", true},    // what follows the third number is ignored
+      {"0x10079:0x1851:0x40000", true},       // cut to 16 bits, as %hx stores it
+      {"0x0079:0x1851:0x100040000", true},    // cut to 32 bits
+      {"0x0079:0x1851:0x", false},
+      {"0x0079:0x1851:0x40000,0x0079:0x1851:0x4", false},  // the last entry for the ids wins
+      {"0x0079:0x1851:0x4,0x0079:0x1851:0x40000", true},
+      {"0x0079:0x1851:0x40000,0x0079:0x1851:zz",
+       true},  // an entry that does not parse is passed over
   };
   for (const auto& [quirks, found] : cases) {
     SCOPED_TRACE(quirks);

@@ -22,16 +22,36 @@ TEXTS = {
     "ja": {
         "armed": "キー入力",
         "buttons": "ボタン",
-        "circle1": "○-1",
-        "triangle": "△",
+        "circle1": "マル1",
+        "triangle": "サンカク",
         "mode": "モード",
+        "product": "製品名",
+        "file": "設定ファイル",
+        "open": "開く",
+        "save": "保存",
+        "reset": "リセット",
+        "read": "読み込み",
+        "write": "書き込み",
+        "no_turbo": "連射なし",
+        "right_stick": "右スティック",
+        "inverted": "反転",
     },
     "en": {
         "armed": "Press a key",
         "buttons": "Buttons",
-        "circle1": "○-1",
-        "triangle": "△",
+        "circle1": "Circle 1",
+        "triangle": "Triangle",
         "mode": "Mode",
+        "product": "Product",
+        "file": "Profile file",
+        "open": "Open",
+        "save": "Save",
+        "reset": "Reset",
+        "read": "Read",
+        "write": "Write",
+        "no_turbo": "No rapid fire",
+        "right_stick": "Right stick",
+        "inverted": "Inverted",
     },
 }
 
@@ -63,8 +83,10 @@ class Client:
         window_id = self._wait(lambda: self._xdotool_out("search", "--pid", str(pid)),
 
                                "the main window on the X server").split()[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True,
-                       stderr=subprocess.DEVNULL)
+        # The window manager may still be starting: ask until the window is the active one.
+        self._wait(lambda: subprocess.run(["xdotool", "windowactivate", "--sync", window_id],
+                                          stderr=subprocess.DEVNULL).returncode == 0 and
+                   self._xdotool_out("getactivewindow") == window_id, "active main window")
         self.pump(0.3)
 
     # -- the bus ---------------------------------------------------------------------------
@@ -72,9 +94,10 @@ class Client:
     def _on_event(self, event):
         try:
             name = event.source.get_name() if event.source is not None else ""
+            role = event.source.get_role_name() if event.source is not None else ""
         except GLib.Error:
-            name = ""
-        self.events.append((event.type, name, event.detail1, event.any_data))
+            name = role = ""
+        self.events.append((event.type, name, event.detail1, event.any_data, role))
 
     def pump(self, seconds):
         """Runs the main loop for `seconds`: events arrive, the program gets its keys."""
@@ -128,6 +151,14 @@ class Client:
         return self._wait(lambda: self._first(self.window, lambda o: o.get_role() == role and
                                               o.get_name().startswith(name_starts)),
                           "%s named '%s...'" % (Atspi.Role(role).value_nick, name_starts))
+
+    def descendants(self, node):
+        for child in self._children(node):
+            yield child
+            yield from self.descendants(child)
+
+    def all(self, role):
+        return [o for o in self.descendants(self.window) if o.get_role() == role]
 
     def slot_button(self, group, label):
         return self.find(Atspi.Role.PUSH_BUTTON, "%s %s: " % (group, label))
@@ -243,7 +274,107 @@ def capture(c):
         Atspi.StateType.SHOWING))
 
 
-STEPS = (capture,)
+def text_of(node):
+    """The whole of a node's Text interface; None when it has none."""
+    if "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def selectors(c):
+    """Every selector gives its value as a combo box does: its text and its one selected item."""
+    t = c.texts
+    expected = {t["mode"]: "PS3"}
+    combos = c.all(Atspi.Role.COMBO_BOX)
+    c.check("fifteen selectors and the mode", len(combos) == 16, "%d found" % len(combos))
+    for combo in combos:
+        name = combo.get_name()
+        value = expected.get(name)
+        shown = text_of(combo)
+        items = [i for i in c.descendants(combo) if i.get_role() == Atspi.Role.LIST_ITEM]
+        selected = [i.get_name() for i in items
+                    if i.get_state_set().contains(Atspi.StateType.SELECTED)]
+        c.check("'%s' reads its value '%s' as text and as its selected item" % (name, shown),
+                shown and selected == [shown], "text %r, selected %r" % (shown, selected))
+        if value is not None:
+            c.check("'%s' is %s" % (name, value), shown == value, "read %r" % shown)
+    turbo = [x for x in combos if text_of(x) == t["no_turbo"]]
+    c.check("the blank turbo item is read as '%s'" % t["no_turbo"], len(turbo) == 11,
+            "%d of 11" % len(turbo))
+    values = {text_of(x) for x in combos}
+    c.check("the stick and its Y axis read '%s' and '%s'" % (t["right_stick"], t["inverted"]),
+            t["right_stick"] in values and t["inverted"] in values, repr(values))
+
+
+def boxes(c):
+    """The two boxes are read only, the product box is not described as unconnected while it
+    names the adaptor, and the window is a frame."""
+    t = c.texts
+    product = c.find(Atspi.Role.TEXT, t["product"])
+    c._wait(lambda: text_of(product) == "Quenvar",
+            "adaptor in the product box")
+    for box in (product, c.find(Atspi.Role.TEXT, t["file"])):
+        states = box.get_state_set()
+        c.check("'%s' is read only and not editable" % box.get_name(),
+                states.contains(Atspi.StateType.READ_ONLY)
+                and not states.contains(Atspi.StateType.EDITABLE))
+    c.check("the product box showing Quenvar has no description",
+            product.get_description() == "", repr(product.get_description()))
+    c.check("the main window is a frame, not a dialog", c.window.get_role() == Atspi.Role.FRAME,
+            c.window.get_role_name())
+
+
+def focus_stops(c, limit=200):
+    """(role, name) of every control Tab reaches, from the one with the focus now round to it."""
+    stops = []
+    for _ in range(limit):
+        seen = len(c.events)
+        c._xdotool("key", "Tab")
+        end = time.monotonic() + 1.0
+        gained = []
+        while not gained and time.monotonic() < end:
+            gained = [e for e in c.events[seen:] if e[0] == "object:state-changed:focused"
+                      and e[2] == 1]
+            if not gained:
+                c.pump(0.02)
+        stop = (gained[-1][4], gained[-1][1]) if gained else ("(nothing)", "")
+        if stops and stop == stops[0]:
+            break
+        stops.append(stop)
+    return stops
+
+
+def tab_order(c):
+    """Tab goes round the whole window as it reads: the row above the tabs, the tabs, the page,
+    the buttons below; every stop has a name, and the blank touch-pad button is none."""
+    t = c.texts
+    stops = focus_stops(c)
+    unnamed = [s for s in stops if not s[1]]
+    c.check("every one of %d stops has a name" % len(stops), not unnamed, repr(unnamed))
+    c.check("no stop is a filler", all(s[0] != "filler" for s in stops), repr(stops))
+    c.check("the blank touch-pad button is no stop", ("push button", t["buttons"]) not in stops)
+    c.check("no stop comes twice", len(set(stops)) == len(stops))
+    first = [i for i, s in enumerate(stops) if s == ("text", t["product"])]
+    if not first:
+        c.check("the product box is a stop", False, repr(stops))
+        return
+    stops = stops[first[0]:] + stops[:first[0]]
+    top = [("text", t["product"]), ("combo box", t["mode"]), ("text", t["file"]),
+           ("push button", t["open"]), ("push button", t["save"])]
+    c.check("the row above the tabs, left to right", stops[:5] == top, repr(stops[:5]))
+    c.check("then the tab headers", stops[5][0] == "page tab list", repr(stops[5]))
+    c.check("then the page, first button × (%s)" % stops[6][1],
+            stops[6][0] == "push button" and stops[6][1].startswith(t["buttons"] + " "))
+    bottom = [("push button", t["reset"]), ("push button", t["read"]),
+              ("push button", t["write"])]
+    c.check("the buttons below the page, left to right, last", stops[-3:] == bottom,
+            repr(stops[-3:]))
+    roles = {s[0] for s in stops}
+    c.check("stops are buttons, selectors, boxes and the tabs",
+            roles <= {"push button", "combo box", "text", "page tab list"}, repr(roles))
+
+
+STEPS = (capture, selectors, boxes, tab_order)
 
 
 def main():

@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckDescriptor(std::span(data, size).last(input.Remaining()));
 
   ScriptedTransport transport(input);
-  const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, transport);
+  RecordingClock clock;
+  const std::vector<ProbedInterface> probed = ProbeInterfaces(interfaces, transport, clock);
   Check(probed.size() == interfaces.size(), "an interface missing from the probe");
   Check(!transport.IsOpen(), "the probe left an interface open");
   int asked = 0;

@@ -9,7 +9,7 @@
 //
 //   quenvar-usbip-adaptor [--port N] [--no-out-endpoint] [--lenient] [--keyboard-first]
 //                         [--unplug-after N] [--replug-ms MS] [--stop-after N] [--slow-ms MS]
-//                         --counts FILE
+//                         [--flash FILE] --counts FILE
 //
 //   --no-out-endpoint  the adaptor's interface has an interrupt IN endpoint only
 //   --lenient          data on the interrupt OUT endpoint is taken as output reports; by default
@@ -19,6 +19,8 @@
 //                      --replug-ms it is plugged in again that much later, without the fault
 //   --stop-after N     after N reports nothing more is answered (the host's unlinks still are)
 //   --slow-ms MS       every report is answered MS later
+//   --flash FILE       the flash (4096 bytes, mode 0's area first) is kept in FILE, written
+//                      when the adaptor is plugged in and whenever the flash changed
 //
 // The counts file holds one line, rewritten after every report:
 //   set_report=N get_report=N interrupt_out=N attached=0|1 plugs=N
@@ -101,6 +103,7 @@ struct Options {
   std::size_t stopAfter = 0;    // 0: never
   int slowMs = 0;
   std::string counts;
+  std::string flash;
 };
 
 struct Counts {
@@ -212,6 +215,7 @@ class UsbipAdaptor {
     m_counts.attached = true;
     ++m_counts.plugs;
     WriteCounts();
+    WriteFlash();
     return true;
   }
 
@@ -351,7 +355,27 @@ class UsbipAdaptor {
     const std::size_t n = std::min(payload.size(), report.size() - 1);
     std::copy(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(n),
               report.begin() + 1);
-    return m_sim.SendOutputReport(report);
+    const bool taken = m_sim.SendOutputReport(report);
+    WriteFlash();
+    return taken;
+  }
+
+  // The flash into its file when it changed since it was last written there.
+  void WriteFlash() {
+    if (m_options.flash.empty())
+      return;
+    const auto image = m_sim.FlashImage();
+    if (m_flashWritten && image == m_lastFlash)
+      return;
+    const std::string temporary = m_options.flash + ".new";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(image.data()),
+                static_cast<std::streamsize>(image.size()));
+    }
+    std::rename(temporary.c_str(), m_options.flash.c_str());
+    m_lastFlash = image;
+    m_flashWritten = true;
   }
 
   int Control(std::uint8_t requestType, std::uint8_t request, int value, int index,
@@ -470,6 +494,8 @@ class UsbipAdaptor {
   std::set<std::uint32_t> m_pending;  // submitted, not answered: only an unlink ends them
   std::size_t m_reports = 0;
   Counts m_counts;
+  std::array<quenvar::Byte, quenvar::kFlashImageSize> m_lastFlash{};
+  bool m_flashWritten = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -500,6 +526,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       ok = number(options.slowMs);
     else if (arg == "--counts" && i + 1 < argc)
       options.counts = argv[++i];
+    else if (arg == "--flash" && i + 1 < argc)
+      options.flash = argv[++i];
     else
       ok = false;
     if (!ok) {

@@ -5,6 +5,8 @@
 # interface arrived; quenvar-cli's traces say how many reports it sent.
 CLI=/usr/bin/quenvar-cli
 EMU=/usr/bin/quenvar-usbip-adaptor
+POLL=/usr/bin/quenvar-guest-poll
+FLASH=/tmp/flash
 DATA=/data/unusual.hsp
 COUNTS=/tmp/counts
 port=0
@@ -56,10 +58,10 @@ unplug() {
 # Plugs in an adaptor with the emulator's switches "$@" on a fresh port; waits for its nodes.
 plug() {
   unplug
-  rm -f $COUNTS
+  rm -f $COUNTS $FLASH
   nodes=1
   case " $* " in *" --keyboard-first "*) nodes=2 ;; esac
-  $EMU --port $port --counts $COUNTS "$@" 2>>/tmp/emulator.log &
+  $EMU --port $port --counts $COUNTS --flash $FLASH "$@" 2>>/tmp/emulator.log &
   EMU_PID=$!
   port=$(((port + 1) % 8))
   wait_nodes $nodes || echo "GUEST the adaptor did not appear ($*)"
@@ -121,13 +123,116 @@ five_operations() {
   if [ -z "$failed" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$failed; $detail; $(cat /tmp/err)"; fi
 }
 
+# Mode $2's block (1024 bytes at $2 x 1024) of the profile set or flash image $1.
+block() { dd if="$1" bs=1024 skip="$2" count=1 2>/dev/null; }
+
+# Two programs on the adaptor at once. $1: the configuration's name; $2: writes beside the poll.
+# Every write and reset of mode 1 either goes through or fails before it has sent a report; the
+# flash then holds, in mode 1, one of the two blocks written (the file's or the factory's), and
+# every other mode as it was. Through hidraw a run that fails says that another program is
+# using the adaptor. Through libusb the other program's claim takes the hidraw node away, so a
+# run that fails finds no adaptor or loses its node: the messages are counted in the report.
+concurrent_programs() {
+  name=$1
+  writes=$2
+  libusb=$3
+  messages=
+  block $FLASH 1 >/tmp/factory1
+  for m in 0 2 3; do block $FLASH $m >/tmp/before$m; done
+  block $DATA 1 >/tmp/file1
+  failed=
+  seen=
+  # One run, as `run NAME COMMAND...`: its exit status and whether it failed cleanly.
+  runs=0 okruns=0 clean=0
+  check_run() {
+    runs=$((runs + 1))
+    if [ "$1" -eq 0 ]; then
+      okruns=$((okruns + 1))
+    elif [ "$(sent "$3")" -eq 0 ] && { grep -q '他のプログラムが使用中' "$2" || [ "$libusb" = yes ]; }; then
+      clean=$((clean + 1))
+      messages="$messages
+$(head -1 "$2" | cut -c1-70)"
+    else
+      failed="$failed $(basename "$3"):exit$1:$(head -1 "$2" | cut -c1-60)"
+    fi
+  }
+  check_flash() {
+    block $FLASH 1 >/tmp/now1
+    cmp -s /tmp/now1 /tmp/file1 || cmp -s /tmp/now1 /tmp/factory1 || failed="$failed flash-mode1($1)"
+    for m in 0 2 3; do
+      block $FLASH $m | cmp -s - /tmp/before$m || failed="$failed flash-mode$m($1)"
+    done
+  }
+
+  # a) An editor left open beside writes: its keep-alive every 900 ms.
+  $POLL >/tmp/poll.out 2>&1 &
+  poller=$!
+  sleep 2
+  i=0
+  while [ $i -lt "$writes" ]; do
+    if [ $((i % 2)) -eq 0 ]; then
+      $CLI device write $DATA --mode 1 --trace /tmp/c.w$i >/dev/null 2>/tmp/c.e$i
+    else
+      $CLI device reset --mode 1 --trace /tmp/c.w$i >/dev/null 2>/tmp/c.e$i
+    fi
+    check_run $? /tmp/c.e$i /tmp/c.w$i
+    check_flash "poll, run $i"
+    i=$((i + 1))
+  done
+  kill -TERM $poller
+  wait $poller
+  grep -q 'connection: Quenvar' /tmp/poll.out || failed="$failed poll-never-connected"
+  seen="beside the poll: $okruns of $runs went through, $clean failed cleanly"
+
+  # b) Two writes at the same moment, three times.
+  runs=0 okruns=0 clean=0
+  for round in 1 2 3; do
+    $CLI device write $DATA --mode 1 --trace /tmp/c.a$round >/dev/null 2>/tmp/c.ea$round &
+    a=$!
+    $CLI device reset --mode 1 --trace /tmp/c.b$round >/dev/null 2>/tmp/c.eb$round &
+    b=$!
+    wait $a
+    sa=$?
+    wait $b
+    sb=$?
+    check_run $sa /tmp/c.ea$round /tmp/c.a$round
+    check_run $sb /tmp/c.eb$round /tmp/c.b$round
+    check_flash "together, round $round"
+  done
+  seen="$seen; two at once: $okruns of $runs went through, $clean failed cleanly"
+
+  # c) A probe loop beside writes.
+  runs=0 okruns=0 clean=0
+  rm -f /tmp/stop-probe
+  (while [ ! -e /tmp/stop-probe ]; do $CLI device probe >/dev/null 2>&1; done) &
+  prober=$!
+  for i in 1 2 3 4; do
+    $CLI device write $DATA --mode 1 --trace /tmp/c.p$i >/dev/null 2>/tmp/c.ep$i
+    check_run $? /tmp/c.ep$i /tmp/c.p$i
+    check_flash "probe, run $i"
+  done
+  touch /tmp/stop-probe
+  wait $prober
+  wait_nodes 1
+  seen="$seen; beside a probe loop: $okruns of $runs went through, $clean failed cleanly"
+  [ "$(driver_of 0)" = usbhid ] || failed="$failed not-rebound"
+  if [ -n "$messages" ]; then
+    seen="$seen; failures said: $(echo "$messages" | sed '/^$/d' | sort | uniq -c | sed 's/^ *//' | tr '\n' ';')"
+  fi
+  if [ -z "$failed" ]; then result "$name" ok "$seen"; else result "$name" FAIL "$failed; $seen"; fi
+}
+
 # 1. No interrupt OUT endpoint: the kernel sends hidraw writes as SET_REPORT.
 plug --no-out-endpoint
 five_operations "no OUT endpoint: probe, read, write, read-back, reset" "hidraw; interface 0 has no interrupt OUT" 0
+concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6 no
 
 # 3. An interrupt OUT endpoint, no quirk: libusb.
 plug
 five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset" "libusb; the kernel driver is detached from interface 0" 0
+concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2 yes
+# A fresh adaptor of the same kind: the last probe left its version reply in the adaptor's buffer.
+plug
 
 # What the hidraw write does there (the way before libusb): interrupt OUT, which a strict
 # firmware ignores.

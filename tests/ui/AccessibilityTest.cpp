@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
@@ -67,7 +69,7 @@ TEST_F(AccessibilityTest, EachSlotIsNamedByGroupLabelAndKey) {
       {0, 0, "十字キー 上↑: 2"},
       {0, 18, "左スティック 上↑: W"},
       {0, 27, "十字キー/左スティック 上↑: ↑"},
-      {0, 12, "ボタン ×: スペース"},
+      {0, 12, "ボタン バツ: スペース"},  // a symbol is said in words
       {0, 8, "ボタン L2: V"},
       {0, 34, "特殊動作 特殊動作①: O"},
       {0, 11, "ボタン"},  // no touch pad on this console: no label, no key
@@ -127,8 +129,8 @@ TEST_F(AccessibilityTest, SelectorsAndBoxesNameWhatTheyHold) {
     const char* value;  // nullptr: not checked
   };
   const Case kCases[] = {
-      {0, PageControl(kCrossTurboId), "ボタン × 連射/連射ホールド", " "},
-      {0, PageControl(kCircleOneTurboId), "ボタン ○-1 連射/連射ホールド", nullptr},
+      {0, PageControl(kCrossTurboId), "ボタン バツ 連射/連射ホールド", "連射なし"},
+      {0, PageControl(kCircleOneTurboId), "ボタン マル1 連射/連射ホールド", nullptr},
       {0, PageControl(kSlot8TurboId), "ボタン L2 連射/連射ホールド", nullptr},
       {1, PageControl(kSlot8TurboId), "ボタン L1 連射/連射ホールド",
        nullptr},  // the label follows the mode
@@ -154,6 +156,71 @@ TEST_F(AccessibilityTest, SelectorsAndBoxesNameWhatTheyHold) {
   const auto labels = stick->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels.front().first->text(QAccessible::Name), QStringLiteral("割り当て"));
+}
+
+// A screen reader reads a combo box's value from its text, or from the one selected item of its
+// list: both say the current item, the blank turbo item as a word while the list shows the blank.
+TEST_F(AccessibilityTest, SelectorsGiveTheirValueAsAComboBoxDoes) {
+  ClickTab(1);
+  ProfileSet set = DefaultProfileSet();
+  set.Record(0, 1).setTurbo(13, 2);  // F2 ○-1 連射
+  set.Record(0, 1).setTurbo(14, 3);  // F2 □: no item
+  set.Record(0, 1).setDeadZone(2);   // no level
+  Editor().ReplaceSet(set);
+  Ticks(1);
+  struct Case {
+    QWidget* control;
+    const char* value;  // empty: no item is current
+  };
+  const Case kCases[] = {
+      {PageControl(kCrossTurboId), "連射なし"},
+      {PageControl(kCircleOneTurboId), "連射"},
+      {PageControl(1061), ""},  // □
+      {PageControl(kIdStickSelector), "右スティック"},
+      {PageControl(kIdYAxisSelector), "反転"},
+      {PageControl(kIdDeadZoneSelector), ""},
+      {PageControl(kIdSensitivitySelector), "6"},
+      {m_dlg->Controls().Control(kIdModeSelector), "PS3"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    QAccessibleInterface* selector = Accessible(c.control);
+    ASSERT_EQ(selector->role(), QAccessible::ComboBox);
+    QAccessibleTextInterface* text = selector->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), QString::fromUtf8(c.value));
+    QStringList selected;
+    QAccessibleInterface* list = selector->child(0);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->childCount(); ++i)
+      if (list->child(i)->state().selected)
+        selected << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(selected, *c.value != 0 ? QStringList{QString::fromUtf8(c.value)} : QStringList{});
+  }
+  EXPECT_EQ(static_cast<QComboBox*>(PageControl(kCrossTurboId))->currentText(), QStringLiteral(" "))
+      << "the list shows the blank";
+  // A change the user makes is read at once.
+  auto* stick = static_cast<QComboBox*>(PageControl(kIdStickSelector));
+  stick->setCurrentIndex(0);
+  EXPECT_EQ(Accessible(stick)->textInterface()->text(0, -1), QStringLiteral("左スティック"));
+}
+
+// The two boxes are read, never edited; the product box is described as not connected only
+// while it shows nothing. The window is a window, not a dialog.
+TEST_F(AccessibilityTest, TheBoxesAreReadOnlyAndTheWindowIsNoDialog) {
+  auto* product = m_dlg->Controls().Get<QLineEdit>(kIdProductName);
+  for (QWidget* box : {static_cast<QWidget*>(product), m_dlg->Controls().Control(kIdFileName)}) {
+    const QAccessible::State state = Accessible(box)->state();
+    EXPECT_TRUE(state.readOnly);
+    EXPECT_FALSE(state.editable);
+    EXPECT_EQ(Accessible(box)->editableTextInterface(), nullptr);
+    EXPECT_NE(Accessible(box)->textInterface(), nullptr);
+  }
+  EXPECT_EQ(Text(product, QAccessible::Description), QStringLiteral("未接続"));
+  product->setText(QStringLiteral("Quenvar"));
+  EXPECT_EQ(Text(product, QAccessible::Description), QString());
+  EXPECT_EQ(Accessible(product)->textInterface()->text(0, -1), QStringLiteral("Quenvar"));
+  EXPECT_EQ(Accessible(m_dlg.get())->role(), QAccessible::Window);
 }
 
 TEST_F(AccessibilityTest, MenusListEveryEntryEveryTimeTheyOpen) {

@@ -2,6 +2,7 @@
 // the context menus, and a focus frame that shows where the keys go.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
@@ -284,6 +285,57 @@ TEST_F(KeyboardTest, EscGivesAnArmedSlotUpWhileTabAndShiftTabAssign) {
     EXPECT_EQ(m_page->Session().CanUndo(), c.assigned.has_value() || couldUndo);
     EXPECT_NE(circleOne->text(), QStringLiteral("キー入力"));
   }
+}
+
+// Tab goes as the eye reads the window: the row above the tabs from left to right, the tab
+// headers, the page, the device buttons below it from left to right; every stop has a name, and
+// the touch pad's button, blank in PS3, is no stop there.
+TEST_F(KeyboardTest, TabGoesAsTheWindowReadsAndEveryStopHasAName) {
+  ClickTab(1);
+  const auto chain = [&] {
+    std::vector<QWidget*> stops;
+    for (QWidget* w = m_dlg->nextInFocusChain(); w != m_dlg.get(); w = w->nextInFocusChain())
+      if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(m_dlg.get()))
+        stops.push_back(w);
+    return stops;
+  };
+  const std::vector<QWidget*> stops = chain();
+  const auto place = [&](const QWidget* w) { return std::ranges::find(stops, w) - stops.begin(); };
+  const std::vector<const QWidget*> order = {Main(kIdProductName),
+                                             Main(kIdModeSelector),
+                                             Main(kIdFileName),
+                                             Main(kIdOpen),
+                                             Main(kIdSave),
+                                             m_dlg->Tabs()->Bar(),
+                                             m_page->AssignmentButton(12),
+                                             Page(kClearButtonId),
+                                             Main(kIdReset),
+                                             Main(kIdRead),
+                                             Main(kIdWrite)};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(place(order[i - 1]), place(order[i]));
+    EXPECT_LT(place(order[i]), static_cast<std::ptrdiff_t>(stops.size()));
+  }
+  for (QWidget* stop : stops) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(stop);
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->text(QAccessible::Name).isEmpty()) << stop->metaObject()->className();
+  }
+  QPushButton* touchPad = m_page->AssignmentButton(11);
+  EXPECT_EQ(place(touchPad), static_cast<std::ptrdiff_t>(stops.size())) << "no stop in PS3";
+
+  // Tab itself walks that chain, the buttons of the page included.
+  TabTo(Main(kIdProductName));
+  Key(Qt::Key_Tab, kScanTab);
+  EXPECT_EQ(Focus(), Main(kIdModeSelector));
+
+  auto* modes = static_cast<QComboBox*>(Main(kIdModeSelector));
+  modes->setCurrentIndex(1);
+  emit modes->activated(1);
+  Ticks(1);
+  const std::vector<QWidget*> ps4 = chain();
+  EXPECT_NE(std::ranges::find(ps4, touchPad), ps4.end()) << "a stop in PS4, the touch pad";
 }
 
 // Shift+F10 opens the menu the menu key opens: the tab's menu on the headers, the window's

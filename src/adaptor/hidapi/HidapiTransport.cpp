@@ -140,6 +140,8 @@ bool HidapiTransport::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
   m_lastOpenDenied = false;
+  m_lastOpenInUse = false;
+  m_lockHolder.clear();
   m_lastFailure.clear();
   if (!m_initialised) {
     m_lastOpenError = "HID access could not be initialised";
@@ -149,11 +151,22 @@ bool HidapiTransport::Open(const std::string& path) {
   m_choice = ChooseTransfer(m_policy, m_placement, m_node.UsbhidQuirks());
 
   if (m_choice.transfer == Transfer::ControlPipe) {
+    // The USB node's lock comes first: a program that holds it may be in the middle of a
+    // write. A node that cannot even be read is left to the claim, whose denial says what to
+    // do about it.
+    const std::string usbNode = UsbDeviceNode(*m_placement);
+    std::string lockError;
+    std::unique_ptr<NodeLock> lock = m_node.OpenLock(usbNode, lockError);
+    if (lock && !lock->TryLock() && lock->HeldElsewhere())
+      return FailOpenInUse(lock->Holders());
     // Claiming the interface takes it from usbhid, and its hidraw node goes with it: every
     // report then goes through libusb. Nothing is sent any other way when this fails.
     if (!m_pipe.Open(m_placement->busNumber, m_placement->deviceNumber,
                      m_placement->interfaceNumber)) {
-      // Only a denial is ours to mend; a device taken by another program or gone is told as it is.
+      // A program that claimed the interface without the lock holds it all the same.
+      if (m_pipe.LastOpenBusy())
+        return FailOpenInUse(lock ? lock->Holders() : std::string());
+      // Only a denial is ours to mend; a device gone is told as it is.
       m_lastOpenDenied = m_pipe.LastOpenDenied();
       m_lastOpenError = m_pipe.LastOpenError();
       if (m_lastOpenDenied)
@@ -163,6 +176,7 @@ bool HidapiTransport::Open(const std::string& path) {
       return false;
     }
     m_pipeOpen = true;
+    m_lock = std::move(lock);
     m_silentSince.reset();
     return true;
   }
@@ -182,7 +196,43 @@ bool HidapiTransport::Open(const std::string& path) {
     m_lastOpenDenied = error == EACCES || error == EPERM;
     return false;
   }
+  std::string lockError;
+  m_lock = m_node.OpenLock(path, lockError);
+  if (!m_lock) {
+    // The node opened a moment ago: without its lock it is not ours to use.
+    hid_close(m_device);
+    m_device = nullptr;
+    m_lastOpenError = "the node could not be opened for its lock: " + lockError;
+    return false;
+  }
   return true;
+}
+
+bool HidapiTransport::FailOpenInUse(std::string holders) {
+  m_lastOpenInUse = true;
+  m_lockHolder = std::move(holders);
+  m_lastOpenError = "another program is using the adaptor";
+  if (!m_lockHolder.empty())
+    m_lastOpenError += ": " + m_lockHolder;
+  return false;
+}
+
+bool HidapiTransport::TryLock() {
+  m_lockHolder.clear();
+  if (m_pipeOpen)
+    return true;  // the USB node's lock was taken with the claim
+  if (m_lock == nullptr)
+    return false;
+  if (m_lock->TryLock())
+    return true;
+  if (m_lock->HeldElsewhere())
+    m_lockHolder = m_lock->Holders();
+  return false;
+}
+
+void HidapiTransport::Unlock() {
+  if (!m_pipeOpen && m_lock != nullptr)
+    m_lock->Unlock();
 }
 
 bool HidapiTransport::Fail(std::string reason) {
@@ -291,6 +341,7 @@ void HidapiTransport::Close() {
   if (m_device != nullptr)
     hid_close(m_device);
   m_device = nullptr;
+  m_lock.reset();  // after the interface was given back: closing the node lets go of its lock
 }
 
 std::string HidapiTransport::Version() {

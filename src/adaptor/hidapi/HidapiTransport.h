@@ -71,6 +71,12 @@ class HidapiTransport final : public HidTransport {
   bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
   std::string OutputPath() const override;
   std::string LastFailure() const override { return m_lastFailure; }
+  // The lock is the hidraw node's flock, taken for each exchange; through libusb it is the USB
+  // device node's, taken before the claim and held with it until Close.
+  bool TryLock() override;
+  void Unlock() override;
+  bool LastOpenInUse() const override { return m_lastOpenInUse; }
+  std::string LockHolder() const override { return m_lockHolder; }
   void UseHostClock(Clock& clock) override { m_clock = &clock; }
 
   bool IsOpen() const { return m_device != nullptr || m_pipeOpen; }
@@ -94,6 +100,9 @@ class HidapiTransport final : public HidTransport {
   bool ControlTransfer(const UsbControlRequest& request, std::span<std::uint8_t> data);
   // False (with the reason noted) once SIGINT or SIGTERM came.
   bool StillWanted();
+  // Notes that another program holds the adaptor (`holders`, as far as the system tells) as the
+  // reason of the failed Open; returns false.
+  bool FailOpenInUse(std::string holders);
 
   HidrawNode& m_node;
   std::unique_ptr<UsbControlPipe> m_ownPipe;  // libusb's, unless a test gave a pipe
@@ -102,8 +111,9 @@ class HidapiTransport final : public HidTransport {
   SystemClock m_systemClock;
   Clock* m_clock = &m_systemClock;
 
-  hid_device_* m_device = nullptr;  // open through hidraw
-  bool m_pipeOpen = false;          // open through libusb
+  hid_device_* m_device = nullptr;   // open through hidraw
+  bool m_pipeOpen = false;           // open through libusb
+  std::unique_ptr<NodeLock> m_lock;  // of the open node: the hidraw node, or the USB node
   std::optional<UsbPlacement> m_placement;
   TransferChoice m_choice;
   // On m_clock: when the first transfer the device left unanswered started; none while it
@@ -113,6 +123,8 @@ class HidapiTransport final : public HidTransport {
   bool m_initialised = false;
   std::string m_lastOpenError;
   bool m_lastOpenDenied = false;
+  bool m_lastOpenInUse = false;
+  std::string m_lockHolder;
   std::string m_lastFailure;
 };
 

@@ -41,6 +41,10 @@ class SystemNode final : public HidrawNode {
     std::getline(in, text);
     return text;
   }
+
+  std::unique_ptr<NodeLock> OpenLock(const std::string& node, std::string& error) override {
+    return OpenFlockNodeLock(node, error);
+  }
 };
 
 }  // namespace

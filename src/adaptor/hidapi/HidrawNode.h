@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "adaptor/usb/NodeLock.h"
 #include "adaptor/usb/UsbInterface.h"
 
 namespace quenvar {
@@ -21,10 +23,13 @@ class HidrawNode {
   virtual std::optional<UsbPlacement> Placement(const std::string& path) = 0;
   // usbhid's quirks parameter as the module shows it; empty when usbhid is not loaded.
   virtual std::string UsbhidQuirks() = 0;
+  // The lock of the device node `node` (a hidraw node or a USB device node); nullptr, with the
+  // reason in `error`, when it cannot be opened.
+  virtual std::unique_ptr<NodeLock> OpenLock(const std::string& node, std::string& error) = 0;
 };
 
 // The kernel's: /sys/class/hidraw/hidrawN/device/report_descriptor, the USB interface above
-// that device, and /sys/module/usbhid/parameters/quirks.
+// that device, /sys/module/usbhid/parameters/quirks, and flock on the node itself.
 HidrawNode& SystemHidrawNode();
 
 }  // namespace quenvar

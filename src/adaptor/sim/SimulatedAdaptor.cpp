@@ -119,6 +119,25 @@ bool SimulatedAdaptor::Open(const std::string& path) {
 void SimulatedAdaptor::Close() {
   m_open = false;
   m_openPath.clear();
+  m_locked = false;
+}
+
+bool SimulatedAdaptor::TryLock() {
+  if (!m_open)
+    return false;
+  if (TheClock().Now() < m_heldElsewhereUntil)
+    return false;
+  m_locked = true;
+  return true;
+}
+
+std::string SimulatedAdaptor::LockHolder() const {
+  return m_open && TheClock().Now() < m_heldElsewhereUntil ? m_elsewhereHolder : std::string();
+}
+
+void SimulatedAdaptor::HoldElsewhere(std::chrono::milliseconds until, std::string holder) {
+  m_heldElsewhereUntil = until;
+  m_elsewhereHolder = std::move(holder);
 }
 
 bool SimulatedAdaptor::ForeignOpen() const {
@@ -162,6 +181,8 @@ void SimulatedAdaptor::ResetTranscript() {
 
 bool SimulatedAdaptor::CountReport() {
   ++m_reports;
+  if (!m_locked)
+    ++m_unlockedReports;
   if (m_faults.unplugAtReport == m_reports) {
     Unplug();
     return true;

@@ -109,6 +109,9 @@ struct SimReport {
   }
 };
 
+// HoldElsewhere's time for a lock that is never let go.
+inline constexpr std::chrono::milliseconds kHeldForGood = std::chrono::milliseconds::max();
+
 class SimulatedAdaptor final : public HidTransport {
  public:
   // Plugged in, flash at the factory blocks, no faults; on the host's clock.
@@ -126,6 +129,19 @@ class SimulatedAdaptor final : public HidTransport {
   bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
   std::string OutputPath() const override;
   void UseHostClock(Clock& clock) override;
+  // The lock another program may hold (HoldElsewhere); the host's is let go on Close.
+  bool TryLock() override;
+  void Unlock() override { m_locked = false; }
+  std::string LockHolder() const override;
+
+  // Another program holds the adaptor's lock until `until` on the model's clock (for good with
+  // kHeldForGood), named `holder` ("" when the system would not tell).
+  void HoldElsewhere(std::chrono::milliseconds until, std::string holder);
+  // True while the host holds the lock.
+  bool Locked() const { return m_locked; }
+  // Reports that came while the host did not hold the lock: a program that does so can land
+  // among another's data reports.
+  std::size_t UnlockedReports() const { return m_unlockedReports; }
 
   // Plugging in and out at run time.
   void Plug();
@@ -164,6 +180,9 @@ class SimulatedAdaptor final : public HidTransport {
   bool HandleAlive() const { return m_open && m_present && m_openGeneration == m_generation; }
   bool ForeignOpen() const;
   Clock& TheClock() { return m_clock != nullptr ? *m_clock : m_systemClock; }
+  const Clock& TheClock() const {
+    return m_clock != nullptr ? static_cast<const Clock&>(*m_clock) : m_systemClock;
+  }
   // Lets the time a report takes pass, by the fault schedule.
   void TakeReportTime();
   // Leaves the flash erased for good: a transfer broke between the erase and the write.
@@ -209,6 +228,11 @@ class SimulatedAdaptor final : public HidTransport {
   std::size_t m_reports = 0;
   std::size_t m_sends = 0;
   std::size_t m_fetches = 0;
+
+  bool m_locked = false;
+  std::chrono::milliseconds m_heldElsewhereUntil{0};
+  std::string m_elsewhereHolder;
+  std::size_t m_unlockedReports = 0;
 };
 
 }  // namespace quenvar

@@ -20,6 +20,7 @@ class LibusbControlPipe final : public UsbControlPipe {
     Close();
     m_lastOpenError.clear();
     m_lastOpenDenied = false;
+    m_lastOpenBusy = false;
     if (m_context == nullptr) {
       const int initialised = libusb_init(&m_context);
       if (initialised != LIBUSB_SUCCESS) {
@@ -52,6 +53,7 @@ class LibusbControlPipe final : public UsbControlPipe {
       libusb_close(m_handle);
       m_handle = nullptr;
       m_lastOpenDenied = claimed == LIBUSB_ERROR_ACCESS;
+      m_lastOpenBusy = claimed == LIBUSB_ERROR_BUSY;
       return Fail("interface " + std::to_string(interfaceNumber) + " could not be claimed",
                   claimed);
     }
@@ -94,6 +96,7 @@ class LibusbControlPipe final : public UsbControlPipe {
 
   std::string LastOpenError() const override { return m_lastOpenError; }
   bool LastOpenDenied() const override { return m_lastOpenDenied; }
+  bool LastOpenBusy() const override { return m_lastOpenBusy; }
 
  private:
   bool Fail(const std::string& what, int code) {
@@ -106,6 +109,7 @@ class LibusbControlPipe final : public UsbControlPipe {
   int m_interface = -1;
   std::string m_lastOpenError;
   bool m_lastOpenDenied = false;
+  bool m_lastOpenBusy = false;
 };
 
 }  // namespace

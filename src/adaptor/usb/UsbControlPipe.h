@@ -41,6 +41,8 @@ class UsbControlPipe {
   virtual void Close() = 0;
   virtual std::string LastOpenError() const = 0;
   virtual bool LastOpenDenied() const = 0;
+  // True when the last Open failed because another program has claimed the interface.
+  virtual bool LastOpenBusy() const { return false; }
 };
 
 // libusb-1.0's. Each pipe has a libusb context of its own.

@@ -111,25 +111,57 @@ bool HasInterruptOut(const UsbPlacement& placement) {
 
 bool QuirkSendsOutputBySetReport(std::string_view quirks, std::uint16_t vendorId,
                                  std::uint16_t productId) {
+  // Each entry is read as usbhid reads it, with the kernel's sscanf(entry, "0x%hx:0x%hx:0x%x"):
+  // the literal "0x" and ":" must be there; before each number blanks are skipped and the
+  // number's own "0x" is taken as well; at least one hex digit; the value is cut to its
+  // field's width; whatever follows the third number is ignored. An entry that does not give
+  // all three is passed over. A later entry for the same ids replaces an earlier one.
+  const auto literal = [](std::string_view& text, std::string_view expected) {
+    if (!text.starts_with(expected))
+      return false;
+    text.remove_prefix(expected.size());
+    return true;
+  };
+  const auto hexDigit = [](char c) -> int {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'a' && c <= 'f')
+      return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    return -1;
+  };
+  const auto number = [&](std::string_view& text) -> std::optional<std::uint64_t> {
+    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+      text.remove_prefix(1);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        hexDigit(text[2]) >= 0) {
+      text.remove_prefix(2);
+    }
+    if (text.empty() || hexDigit(text.front()) < 0)
+      return std::nullopt;
+    std::uint64_t value = 0;
+    while (!text.empty() && hexDigit(text.front()) >= 0) {
+      value = (value << 4) | static_cast<std::uint64_t>(hexDigit(text.front()));
+      text.remove_prefix(1);
+    }
+    return value;
+  };
+  std::optional<std::uint32_t> bits;  // of the last entry for the ids
   while (!quirks.empty()) {
     const std::size_t comma = quirks.find(',');
     std::string_view entry = quirks.substr(0, comma);
     quirks = comma == std::string_view::npos ? std::string_view() : quirks.substr(comma + 1);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == ' '))
-      entry.remove_suffix(1);
-    const std::size_t first = entry.find(':');
-    const std::size_t second = first == std::string_view::npos ? first : entry.find(':', first + 1);
-    if (second == std::string_view::npos)
-      continue;
-    const auto vendor = ParseNumber(entry.substr(0, first), 0);
-    const auto product = ParseNumber(entry.substr(first + 1, second - first - 1), 0);
-    const auto bits = ParseNumber(entry.substr(second + 1), 0);
-    if (vendor == vendorId && product == productId && bits &&
-        (*bits & kQuirkNoOutputReportsOnInterruptEndpoint) != 0) {
-      return true;
+    std::optional<std::uint64_t> vendor, product, value;
+    if (literal(entry, "0x") && (vendor = number(entry)) && literal(entry, ":") &&
+        literal(entry, "0x") && (product = number(entry)) && literal(entry, ":") &&
+        literal(entry, "0x") && (value = number(entry)) &&
+        static_cast<std::uint16_t>(*vendor) == vendorId &&
+        static_cast<std::uint16_t>(*product) == productId) {
+      bits = static_cast<std::uint32_t>(*value);
     }
   }
-  return false;
+  return bits && (*bits & kQuirkNoOutputReportsOnInterruptEndpoint) != 0;
 }
 
 TransferChoice ChooseTransfer(TransferPolicy policy, const std::optional<UsbPlacement>& placement,

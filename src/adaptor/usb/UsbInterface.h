@@ -50,8 +50,9 @@ std::string UsbDeviceNode(const UsbPlacement& placement);
 
 bool HasInterruptOut(const UsbPlacement& placement);
 
-// True when usbhid's quirks parameter text gives `vendorId`:`productId` the quirk bit above.
-// Entries are "vendor:product:quirks", numbers in C notation, separated by commas.
+// True when usbhid's quirks parameter text gives `vendorId`:`productId` the quirk bit above,
+// read exactly as usbhid reads it: entries "0xVVVV:0xPPPP:0xQQQQ" separated by commas, the
+// "0x" before each number required, and the last entry for the ids the one that counts.
 bool QuirkSendsOutputBySetReport(std::string_view quirks, std::uint16_t vendorId,
                                  std::uint16_t productId);
 

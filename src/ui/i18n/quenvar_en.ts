@@ -616,9 +616,37 @@ Details: %2</translation>
 
 詳細: %1</source>
         <translation>The clipboard does not hold a profile.
-The text is not a profile's JSON.
+The text is not a profile&apos;s JSON.
 
 Details: %1</translation>
+    </message>
+    <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Another program is using the Quenvar.</translation>
+    </message>
+    <message>
+        <source>バツ</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>Circle 1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>Circle 2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>No rapid fire</translation>
     </message>
 </context>
 </TS>

@@ -622,5 +622,33 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
 
 詳細: %1</translation>
     </message>
+    <message>
+        <source>Quenvarは他のプログラムが使用中です。</source>
+        <translation>Quenvarは他のプログラムが使用中です。</translation>
+    </message>
+    <message>
+        <source>バツ</source>
+        <translation>バツ</translation>
+    </message>
+    <message>
+        <source>マル1</source>
+        <translation>マル1</translation>
+    </message>
+    <message>
+        <source>マル2</source>
+        <translation>マル2</translation>
+    </message>
+    <message>
+        <source>シカク</source>
+        <translation>シカク</translation>
+    </message>
+    <message>
+        <source>サンカク</source>
+        <translation>サンカク</translation>
+    </message>
+    <message>
+        <source>連射なし</source>
+        <translation>連射なし</translation>
+    </message>
 </context>
 </TS>
