@@ -32,7 +32,7 @@ declare -A extras=(
   [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager"
+  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 
