@@ -96,7 +96,7 @@ OperationResult DeviceOperations::WriteWorking(BackupReason reason, std::string_
                         m_editor.Working());
   });
   if (write.ok()) {
-    m_window.ShowMessage({doneText, {}, doneCaption, {}});
+    m_window.ShowMessage(GuardedWriteDoneMessage(write, doneText, doneCaption));
     return {DeviceOutcome::Success, {}, std::move(write)};
   }
   m_window.ShowMessage(GuardedWriteFailureMessage(write));

@@ -93,7 +93,7 @@ int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, 
     ExplainFailure(message.details, err);
     return kExitDeviceError;
   }
-  done += std::string(doneText) + '\n';
+  done += MessageText(GuardedWriteDoneMessage(result, doneText, {})) + '\n';
   return kExitOk;
 }
 
@@ -275,8 +275,10 @@ int LoadRestoreSource(const DeviceRequest& request, const std::filesystem::path&
 }
 
 // Writes the backup's blocks of the modes to restore (`onlyMode`, or every mode that differs
-// from what the adaptor holds), each with a backup and read-back of its own. Stops at the first
-// failure; the modes written before stay written, and the failure says which they were.
+// from what the adaptor holds), each with a read-back of its own, after one backup of the
+// adaptor as it was before the restore: so a restore of the newest backup, run again, puts back
+// what the first run replaced. Stops at the first failure; the modes written before stay
+// written, and the failure says which they were.
 int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& backup,
                  std::optional<int> onlyMode, std::string& done) {
   // The modes found differing are still so when they are written: no other program between.
@@ -287,10 +289,11 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
     return kExitDeviceError;
   }
   std::vector<int> modes;
+  WriteSession session;
   if (onlyMode) {
     modes.push_back(*onlyMode);
   } else {
-    const DeviceResult read = ModesDiffering(link, backup, modes);
+    const DeviceResult read = ModesDiffering(link, backup, modes, &session);
     if (!read.ok()) {
       Complain(request.err, MessageText({kBackupReadFailedText,
                                          {{std::string(DeviceOutcomeMessage(read.outcome)), true}},
@@ -306,7 +309,7 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
   }
   for (const int mode : modes) {
     const GuardedWriteResult result = GuardedWrite(link, request.backups, BackupReason::Writing,
-                                                   mode, request.tab, backup.Block(mode));
+                                                   mode, request.tab, backup.Block(mode), &session);
     std::string modeDone;
     const int status = GuardedOutcome(result, kWriteDoneText, modeDone, request.err);
     if (status != kExitOk) {
@@ -325,7 +328,7 @@ int RunRestore(DeviceRequest& request) {
   if (request.line.positional.size() > 1)
     file = PathFromUtf8(request.line.positional[1]);
   if (file.empty() || file == kLatestBackup) {
-    const std::vector<BackupEntry> entries = request.backups.List();
+    const std::vector<BackupEntry> entries = request.backups.List(1);
     if (entries.empty()) {
       Complain(request.err, "no backups in " + PathText(request.backups.Folder()));
       return kExitFileError;
