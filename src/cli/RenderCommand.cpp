@@ -5,9 +5,20 @@
 
 #include "cli/Cli.h"
 #include "cli/ProfileText.h"
+#if QUENVAR_WITH_PICTURE
 #include "picture/SheetRender.h"
+#endif
 
 namespace quenvar {
+
+#if !QUENVAR_WITH_PICTURE
+
+int RunRender(const CommandLine&, std::ostream&, std::ostream& err, const CliHooks&) {
+  Complain(err, "this quenvar-cli was built without Qt Gui and Svg: render cannot draw");
+  return kExitUsage;
+}
+
+#else
 
 int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err, const CliHooks&) {
   if (!line.format)
@@ -71,5 +82,7 @@ int RunRender(const CommandLine& line, std::ostream& out, std::ostream& err, con
   }
   return WriteOutput(output, sheet.bytes, out, err) ? kExitOk : kExitFileError;
 }
+
+#endif
 
 }  // namespace quenvar

@@ -8,11 +8,12 @@
 namespace quenvar {
 namespace {
 
-// Capture values besides the virtual keys of keys.
+// Capture values besides the virtual keys of keys. The three mouse buttons have the values of
+// their own virtual keys, which the key table's mouse rows carry as their capture codes.
 constexpr Byte kCaptureNoKey = 0x00;  // double click on the armed button: empty the slot
-constexpr Byte kCaptureLeftButton = kButtonCaptureValues[0];    // VK_LBUTTON
-constexpr Byte kCaptureRightButton = kButtonCaptureValues[1];   // VK_RBUTTON
-constexpr Byte kCaptureMiddleButton = kButtonCaptureValues[2];  // VK_MBUTTON
+constexpr Byte kCaptureLeftButton = kButtonCaptureValues[0];
+constexpr Byte kCaptureRightButton = kButtonCaptureValues[1];
+constexpr Byte kCaptureMiddleButton = kButtonCaptureValues[2];
 constexpr Byte kCaptureButton4 = kButtonCaptureValues[3];
 constexpr Byte kCaptureButton5 = kButtonCaptureValues[4];
 constexpr Byte kCaptureIgnore = 0xFF;  // no key-table row carries it
