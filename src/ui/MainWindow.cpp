@@ -532,7 +532,7 @@ void MainWindow::FillRecentMenu() {
   m_recentMenu->clear();
   const QStringList files = m_settings.RecentFiles();
   for (int i = 0; i < files.size(); ++i) {
-    const QString path = files[i];
+    const QString& path = files[i];
     // "&1 /home/me/mine.hsp": the number picks it from the keyboard.
     QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
         QString(path).replace(QLatin1Char('&'), QStringLiteral("&&"))));
