@@ -849,6 +849,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>Quenvarの表記</translation>
     </message>
     <message>
+        <source>表示(&amp;V)</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
         <source>入力</source>
         <translation>入力</translation>
     </message>
