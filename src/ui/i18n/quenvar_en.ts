@@ -648,5 +648,9 @@ Details: %1</translation>
         <source>連射なし</source>
         <translation>No rapid fire</translation>
     </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>Remove assignment</translation>
+    </message>
 </context>
 </TS>

@@ -650,5 +650,9 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>連射なし</source>
         <translation>連射なし</translation>
     </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>割り当てを解除</translation>
+    </message>
 </context>
 </TS>
