@@ -22,13 +22,15 @@ base=(
   ccache
   # the window on a real X server and accessibility bus, read as a screen reader reads it
   xvfb openbox xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  # keyboard layouts switched under the X server, as a desktop switches them
+  x11-xkb-utils
 )
 
 declare -A extras=(
   [dev]="clang-format"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager"
+  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 

@@ -61,6 +61,7 @@ expected=(
   "$udevdir/rules.d/70-quenvar.rules"
   /usr/share/applications/org.quenvar.Editor.desktop
   /usr/share/metainfo/org.quenvar.Editor.metainfo.xml
+  /usr/share/mime/packages/org.quenvar.Editor.xml
   /usr/share/icons/hicolor/128x128/apps/org.quenvar.Editor.png
   /usr/share/icons/hicolor/32x32/apps/org.quenvar.Editor.png
 )
@@ -80,12 +81,38 @@ quenvar-cli new "$tmp/factory.hsp" || fail "quenvar-cli new failed"
 [ "$(stat -c %s "$tmp/factory.hsp")" -eq 4096 ] || fail "the factory file is not 4096 bytes"
 quenvar-cli show "$tmp/factory.hsp" >"$tmp/show.txt" || fail "quenvar-cli show failed"
 grep -q "スペース" "$tmp/show.txt" || fail "quenvar-cli show printed no key names"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate /usr/share/applications/org.quenvar.Editor.desktop
-fi
+desktop=/usr/share/applications/org.quenvar.Editor.desktop
+mime=/usr/share/mime/packages/org.quenvar.Editor.xml
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+# A file manager hands the double-clicked file to the editor: its type, and %f in the command.
+grep -Fqx 'MimeType=application/x-quenvar-profile;' "$desktop" || fail "the desktop entry names no profile type"
+grep -Eqx 'Exec=quenvar-editor %f' "$desktop" || fail "the desktop entry's command takes no file"
+xmllint --noout "$mime" || fail "the MIME type's XML is not well formed"
+# The MIME file read by shared-mime-info's own tool into a scratch database: *.hsp is the type.
+mkdir -p "$tmp/mime/packages"
+cp "$mime" "$tmp/mime/packages/"
+update-mime-database "$tmp/mime" 2>/dev/null || fail "update-mime-database refused the MIME type"
+grep -Fqx '50:application/x-quenvar-profile:*.hsp' "$tmp/mime/globs2" ||
+  fail "the scratch MIME database has no *.hsp glob"
+[ -f "$tmp/mime/application/x-quenvar-profile.xml" ] || fail "the scratch MIME database has no profile type"
+# And the installed system, as a file manager asks it (dpkg's triggers rebuilt both caches):
+# the type of a .hsp file, and the editor as the program that opens it.
+cp "$tmp/factory.hsp" "$tmp/mine.hsp"
+env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME HOME="$tmp" \
+  gio info -a standard::content-type "$tmp/mine.hsp" | grep -Fq 'application/x-quenvar-profile' ||
+  fail "the desktop does not see a .hsp file as a Quenvar profile"
+env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME HOME="$tmp" \
+  gio mime application/x-quenvar-profile | grep -Fq 'org.quenvar.Editor.desktop' ||
+  fail "the desktop knows no program for Quenvar profiles"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net /usr/share/metainfo/org.quenvar.Editor.metainfo.xml >/dev/null
 fi
+for program in quenvar-editor quenvar-editor-demo; do
+  "$program" --version | grep -q "^$program " || fail "$program --version printed no version"
+  rc=0
+  "$program" --no-such-option >/dev/null 2>&1 || rc=$?
+  [ "$rc" -eq 2 ] || fail "$program took an unknown option (exit $rc)"
+done
 # The editor starts and keeps running on the offscreen platform until it is stopped.
 rc=0
 QT_QPA_PLATFORM=offscreen timeout 5 quenvar-editor-demo >/dev/null 2>&1 || rc=$?

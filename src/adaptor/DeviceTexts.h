@@ -32,6 +32,10 @@ inline constexpr std::string_view kResetDoneText =
     QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定をリセットしました。");
 inline constexpr std::string_view kResetDoneCaption = QUENVAR_TR_NOOP("Caption", "リセット");
 inline constexpr std::string_view kDeviceErrorCaption = QUENVAR_TR_NOOP("Caption", "Error");
+// A Write or Reset whose backup read found the block in place: nothing was written. %1 is the
+// operation's own success message.
+inline constexpr std::string_view kAlreadyHeldText =
+    QUENVAR_TR_NOOP("Quenvar", "内容は同じです\n%1");
 
 // The guarded write's failures. %1 is the failing transfer's message (DeviceOutcomeMessage),
 // the backup's path is the next placeholder, and the last one says how to put it back

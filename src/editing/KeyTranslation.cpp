@@ -220,6 +220,69 @@ constexpr std::array<std::uint8_t, kLookupSize> MakeLookup() {
 }
 constexpr auto kLookup = MakeLookup();
 
+// Windows: the set-1 make code, with bit 8 set for the keys that come with the E0 prefix (the
+// "extended" keys). Codes 0x01..0x58 without the prefix are the evdev codes themselves (the
+// kernel numbers keys after set 1), with two exceptions: 0x45 alone is Pause (its E1 1D 45
+// sequence is reported so) and Num Lock is the extended 0x145; 0x54 is the code Print Screen
+// sends while Alt is down. The extended keys and F13..F24 are listed.
+constexpr std::uint32_t kWindowsPause = 0x45;
+constexpr std::uint32_t kWindowsAltPrintScreen = 0x54;
+constexpr std::uint32_t kLastSetOneCodeAsEvdev = 0x58;  // F12
+
+struct WindowsScanRow {
+  std::uint16_t scanCode;
+  std::uint16_t evdevCode;
+};
+constexpr WindowsScanRow kWindowsScanRows[] = {
+    {0x11C, evdev::kKpEnter},
+    {0x11D, evdev::kRightCtrl},
+    {0x135, evdev::kKpSlash},
+    {0x137, evdev::kSysRq},
+    {0x138, evdev::kRightAlt},
+    {0x145, evdev::kNumLock},
+    {0x146, evdev::kPause},  // Ctrl+Pause (Break)
+    {0x147, evdev::kHome},
+    {0x148, evdev::kUp},
+    {0x149, evdev::kPageUp},
+    {0x14B, evdev::kLeft},
+    {0x14D, evdev::kRight},
+    {0x14F, evdev::kEnd},
+    {0x150, evdev::kDown},
+    {0x151, evdev::kPageDown},
+    {0x152, evdev::kInsert},
+    {0x153, evdev::kDelete},
+    {0x15B, evdev::kLeftMeta},
+    {0x15C, evdev::kRightMeta},
+    {0x15D, evdev::kCompose},
+    // F13..F23 follow on from 0x64; F24 sits apart.
+    {0x64, evdev::kF13},
+    {0x65, evdev::kF13 + 1},
+    {0x66, evdev::kF13 + 2},
+    {0x67, evdev::kF13 + 3},
+    {0x68, evdev::kF13 + 4},
+    {0x69, evdev::kF13 + 5},
+    {0x6A, evdev::kF13 + 6},
+    {0x6B, evdev::kF13 + 7},
+    {0x6C, evdev::kF13 + 8},
+    {0x6D, evdev::kF13 + 9},
+    {0x6E, evdev::kF13 + 10},
+    {0x76, evdev::kF13 + 11},
+};
+
+// The evdev code of the key at a Windows scan code's position; 0 for none.
+std::uint32_t EvdevCodeOfWindowsScanCode(std::uint32_t scanCode) {
+  if (scanCode == kWindowsPause)
+    return evdev::kPause;
+  if (scanCode == kWindowsAltPrintScreen)
+    return evdev::kSysRq;
+  if (scanCode != 0 && scanCode <= kLastSetOneCodeAsEvdev)
+    return scanCode;
+  for (const WindowsScanRow& row : kWindowsScanRows) {
+    if (row.scanCode == scanCode)
+      return row.evdevCode;
+  }
+  return 0;
+}
 }  // namespace
 
 std::uint8_t VirtualKeyFromXkbKeycode(std::uint32_t nativeScanCode) {
@@ -259,6 +322,11 @@ ModifierSide ModifierFromXkbKeycode(std::uint32_t nativeScanCode) {
   return ModifierFromEvdevCode(nativeScanCode - kXkbKeycodeOffset);
 }
 
+std::uint8_t VirtualKeyFromWindowsScanCode(std::uint32_t nativeScanCode) {
+  const std::uint32_t evdevCode = EvdevCodeOfWindowsScanCode(nativeScanCode);
+  return evdevCode == 0 ? kUnmappedKey : VirtualKeyFromEvdevCode(evdevCode);
+}
+
 ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode) {
   constexpr std::uint32_t kExtended = 0x100;
   switch (nativeScanCode) {
@@ -281,7 +349,7 @@ ModifierSide ModifierFromWindowsScanCode(std::uint32_t nativeScanCode) {
 
 std::uint8_t VirtualKeyOfNative(NativeKey key) {
 #ifdef _WIN32
-  return static_cast<std::uint8_t>(key.virtualKey & 0xFF);
+  return VirtualKeyFromWindowsScanCode(key.scanCode);
 #else
   return VirtualKeyFromXkbKeycode(key.scanCode);
 #endif

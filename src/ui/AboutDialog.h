@@ -1,4 +1,4 @@
-// The About box (dialog 100): the icon, the product notice and OK.
+// The About box (kAboutTemplate): the icon, the product notice and OK.
 #pragma once
 
 #include <QDialog>

@@ -20,7 +20,8 @@ inline constexpr const char* kPreferredFamily = "Microsoft Sans Serif";
 inline constexpr const char* kJapaneseFamilies[] = {"Noto Sans CJK JP", "IPAGothic"};
 
 QFont DialogFont();
-// Labels 1078 and 1083: the dialog font with characters one pixel smaller.
+// The labels kIdModeLabelCross and kIdModeLabelSquare: the dialog font with characters one pixel
+// smaller.
 QFont SmallLabelFont();
 
 // Whether an installed font covers Japanese. Without one every Japanese text shows as boxes and

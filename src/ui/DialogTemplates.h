@@ -57,7 +57,7 @@ struct DialogTemplate {
 inline constexpr int kClosedListHeightDlu = 13;
 
 // ---------------------------------------------------------------------------------------------
-// Dialog 100, the About box.
+// The About box.
 
 inline constexpr int kAboutDialogId = 100;
 inline constexpr int kIdOk = 1;
@@ -76,7 +76,7 @@ inline constexpr DialogTemplate kAboutTemplate = {kAboutDialogId, kAboutTitle, 1
                                                   kAboutControls};
 
 // ---------------------------------------------------------------------------------------------
-// Dialog 102, the main window.
+// The main window.
 
 inline constexpr int kMainDialogId = 102;
 // The two gaps are ideographic spaces (U+3000).
@@ -142,11 +142,11 @@ inline constexpr int kPageInsetRight = 4;
 inline constexpr int kPageInsetBottom = 4;
 
 // ---------------------------------------------------------------------------------------------
-// Dialog 129, the mapping page.
+// The mapping page.
 //
 // Label rectangles are not part of the layout the page was drawn from beyond their x: each label
 // is as wide as the gap to its control allows and sits 3 units below the top of the control it
-// names (2 for the 10-unit-high label 1083), which centres its text on the control's.
+// names (2 for the 10-unit-high kIdModeLabelSquare), which centres its text on the control's.
 
 inline constexpr int kPageDialogId = 129;
 

@@ -5,18 +5,24 @@
 #include <exception>
 
 #include <cstring>
+#include <filesystem>
+#include <span>
 #include <string>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 #ifdef __linux__
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
+#include "ui/CommandLine.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/DialogFont.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
@@ -36,12 +42,6 @@ constexpr const char* kOrganisationName = "Local AppWizard-Generated Application
 
 // The installed desktop entry, without its ".desktop".
 constexpr const char* kDesktopFileName = "org.quenvar.Editor";
-
-// Exit code for a command line the program does not understand.
-constexpr int kUsageExitCode = 2;
-
-// The option that picks the windows' language, as "--lang en" or "--lang=en".
-constexpr std::string_view kLanguageOption = "--lang";
 
 // Where the program's translations are (qt_add_translations embeds them there), and their names.
 constexpr const char* kTranslationFolder = ":/i18n";
@@ -69,34 +69,6 @@ std::unique_ptr<ButtonEventSource> MakeButtonSource(QueuedButtonSource*& fallbac
   fallback = queued.get();
   return queued;
 #endif
-}
-
-// What the command line asks of the language: nothing, a language, or something unknown.
-struct LanguageArgument {
-  std::optional<UiLanguage> language;
-  bool bad = false;
-  std::string given;  // the value given, for the message
-};
-
-LanguageArgument ReadLanguageArgument(int argc, char** argv) {
-  LanguageArgument result;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    std::optional<std::string_view> value;
-    if (arg == kLanguageOption) {
-      value = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
-      ++i;
-    } else if (arg.size() > kLanguageOption.size() && arg.starts_with(kLanguageOption) &&
-               arg[kLanguageOption.size()] == '=') {
-      value = arg.substr(kLanguageOption.size() + 1);
-    }
-    if (!value)
-      continue;
-    result.given = std::string(*value);
-    result.language = LanguageNamed(*value);
-    result.bad = !result.language;
-  }
-  return result;
 }
 
 // A translation from the program's resources or Qt's translation folder, owned by the
@@ -186,7 +158,8 @@ void ApplyApplicationLook() {
 namespace {
 
 // Shows the main window modally over the variant's adaptor and returns once it has closed.
-int RunMainWindow(const EditorVariant& variant, UiLanguage language) {
+// `file`, when not empty, is opened once the window is up, as "開く" opens it.
+int RunMainWindow(const EditorVariant& variant, UiLanguage language, const std::string& file) {
   ApplyApplicationLook();
   if (!InstallTranslations(language))
     std::fprintf(stderr, "%s: some translations are missing; texts without one stay as written\n",
@@ -201,9 +174,22 @@ int RunMainWindow(const EditorVariant& variant, UiLanguage language) {
   std::unique_ptr<ButtonEventSource> buttons = MakeButtonSource(fallback);
   const QString suffix = Tr(variant.titleSuffix);
   MainWindowDeps deps{*transport, clock, messages, files, std::move(buttons), fallback, suffix};
+  deps.legends = LegendChoice::AsKeyboard;
   if (*variant.backupFolderName != '\0' && !DefaultBackupFolder().empty())
     deps.backupFolder = DefaultBackupFolder().parent_path() / variant.backupFolderName;
+  deps.settingsPath = DefaultSettingsPath();
+  std::unique_ptr<InterfaceLister> lister;
+  if (variant.makeLister != nullptr) {
+    lister = variant.makeLister(*transport);
+    deps.interfaceLister = lister.get();
+  }
   MainWindow window(std::move(deps));
+  if (!file.empty()) {
+    // Once the window shows, so that a refusal's box has it behind it; the path in the file box
+    // is the whole one.
+    const QString path = QFileInfo(QString::fromLocal8Bit(file.c_str())).absoluteFilePath();
+    QTimer::singleShot(0, &window, [&window, path] { window.OpenProfilePath(path); });
+  }
   window.exec();  // the modal result is not looked at
   return 0;
 }
@@ -220,11 +206,32 @@ bool DisplayAvailable() {
 }
 
 int EditorMain(int argc, char** argv, EditorVariant variant) {
-  const LanguageArgument languageArgument = ReadLanguageArgument(argc, argv);
-  if (languageArgument.bad) {
-    std::fprintf(stderr, "%s: --lang takes ja or en, not \"%s\"\n", argv[0],
-                 languageArgument.given.c_str());
-    return kUsageExitCode;
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("quenvar-editor");
+  const EditorCommandLine line = ParseEditorCommandLine(
+      std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0));
+  std::optional<UiLanguage> languageOption;
+  switch (line.action) {
+    case EditorAction::Help:
+      std::fputs(EditorUsage(program).c_str(), stdout);
+      return 0;
+    case EditorAction::Version:
+      std::fputs(EditorVersion(program).c_str(), stdout);
+      return 0;
+    case EditorAction::Error:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), line.error.c_str(),
+                   program.c_str());
+      return kUsageExitCode;
+    case EditorAction::Run:
+      break;
+  }
+  if (line.languageGiven) {
+    languageOption = LanguageNamed(line.language);
+    if (!languageOption) {
+      std::fprintf(stderr, "%s: --lang takes ja or en, not \"%s\"\n", program.c_str(),
+                   line.language.c_str());
+      return kUsageExitCode;
+    }
   }
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
@@ -238,9 +245,9 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
   // window went away instead of meeting a bare abort.
   try {
     QApplication app(argc, argv);
-    const UiLanguage language = ChooseLanguage(languageArgument.language, std::getenv("LANGUAGE"),
-                                               QLocale::system().name());
-    return RunMainWindow(variant, language);
+    const UiLanguage language =
+        ChooseLanguage(languageOption, std::getenv("LANGUAGE"), QLocale::system().name());
+    return RunMainWindow(variant, language, line.file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
   } catch (...) {

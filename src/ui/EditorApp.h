@@ -13,6 +13,8 @@
 
 namespace quenvar {
 
+class InterfaceLister;
+
 // Which adaptor the program talks to, and what its title adds.
 struct EditorVariant {
   std::unique_ptr<HidTransport> (*makeTransport)();
@@ -20,6 +22,9 @@ struct EditorVariant {
   // Under DefaultBackupFolder(), a folder of this name beside it keeps the backups instead
   // (the demo's simulated adaptor must not push the real adaptor's backups out); empty: none.
   const char* backupFolderName = "";
+  // The adaptor's interfaces for "デバイス情報…", over the transport made above; null: the
+  // transport's list of adaptors.
+  std::unique_ptr<InterfaceLister> (*makeLister)(HidTransport& transport) = nullptr;
 };
 
 inline constexpr const char* kDemoTitleSuffix = QT_TRANSLATE_NOOP("Quenvar", " (デモ / demo)");

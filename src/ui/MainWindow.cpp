@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,16 +11,24 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cli/DeviceProbeReport.h"
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
@@ -27,6 +36,8 @@
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/KeyboardLegends.h"
+#include "ui/MainMenu.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
 #include "ui/QtText.h"
@@ -58,6 +69,41 @@ std::string_view FileErrorTextFor(FileStatus status) {
   return kFileErrorTexts[0].text;
 }
 
+// The adaptors the transport lists, each as interface 0 of the adaptor's product: what a
+// simulated adaptor is.
+class TransportLister final : public InterfaceLister {
+ public:
+  explicit TransportLister(HidTransport& transport) : m_transport(transport) {}
+  std::vector<HidInterfaceInfo> List() override {
+    std::vector<HidInterfaceInfo> interfaces;
+    for (const std::string& path : m_transport.ListAdaptors()) {
+      HidInterfaceInfo info;
+      info.path = path;
+      info.productId = kAdaptorProductId;
+      info.interfaceNumber = 0;
+      interfaces.push_back(std::move(info));
+    }
+    return interfaces;
+  }
+  std::string Backend() const override { return "simulated"; }
+
+ private:
+  HidTransport& m_transport;
+};
+
+// The one local profile file a drag carries, or none: anything else is refused.
+std::optional<QString> DraggedProfileFile(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
+    return std::nullopt;
+  const QUrl url = mime->urls().front();
+  if (!url.isLocalFile())
+    return std::nullopt;
+  const QString path = url.toLocalFile();
+  if (!path.endsWith(Utf8(kProfileExtension), Qt::CaseInsensitive))
+    return std::nullopt;
+  return path;
+}
+
 }  // namespace
 
 // The poll and the device operations reach the window through this.
@@ -70,6 +116,10 @@ class MainWindow::WindowPort final : public MainWindowPort {
     for (const int id : {kIdWrite, kIdReset, kIdRead}) {
       if (QWidget* button = m_dlg.m_controls.Control(id))
         button->setEnabled(deviceButtonsEnabled);
+    }
+    for (const char* name : {"write", "reset", "read"}) {
+      if (QAction* action = m_dlg.MenuAction(name))
+        action->setEnabled(deviceButtonsEnabled);
     }
   }
   void SetPollTimerRunning(bool running) override {
@@ -160,9 +210,12 @@ class MainWindow::FilePort final : public FileFlowPort {
     m_dlg.ShowMessage(Tr(kNoBackupsText).arg(FromPath(folder)), TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
-                                          const std::vector<std::optional<ProfileSet>>& contents,
                                           const ProfileSet& now) override {
-    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, contents, now);
+    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, now);
+  }
+  void FileUsed(const std::filesystem::path& path) override {
+    m_dlg.m_settings.AddRecentFile(FromPath(path));
+    m_dlg.FillRecentMenu();
   }
 
  private:
@@ -177,6 +230,8 @@ class MainWindow::FilePort final : public FileFlowPort {
 MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_transport(deps.transport),
+      m_clock(deps.clock),
       m_link(deps.transport, deps.clock),
       m_messages(deps.messages),
       m_files(deps.files),
@@ -193,15 +248,22 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_editorAccess(std::make_unique<EditorAccess>(*this)),
       m_backups(deps.backupFolder.empty() ? DefaultBackupFolder() : deps.backupFolder),
       m_operations(m_link, *m_windowPort, *m_editorAccess, m_backups),
-      m_filePort(std::make_unique<FilePort>(*this)) {
+      m_filePort(std::make_unique<FilePort>(*this)),
+      m_settings(deps.settingsPath),
+      m_ownLister(deps.interfaceLister != nullptr
+                      ? nullptr
+                      : std::make_unique<TransportLister>(deps.transport)),
+      m_lister(deps.interfaceLister != nullptr ? *deps.interfaceLister : *m_ownLister) {
+  m_pollTimer.setInterval(kPollPeriod);
+  connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
+  // The key names first: the page measures and shows them as it sets itself up.
+  m_legends = new KeyboardLegends(this);
+  m_legends->SetChoice(deps.legends);
   SetUpControls(deps.titleSuffix);
+  connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
 
-MainWindow::~MainWindow() {
-  StopPollTimer();
-  // The page outlives this body; it must not call back into a window half destroyed.
-  m_page->Session().SetListener({});
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::SetUpControls(const QString& titleSuffix) {
   // The controls; the file box shows the empty file name.
@@ -213,6 +275,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // than the window, the window is made smaller and every control stays reachable by scrolling.
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
+  m_menuBar = new QMenuBar(this);
+  frame->setMenuBar(m_menuBar);
+  CreateHintLine(m_settings.FirstStart());
+  frame->addWidget(m_hintLine);
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
@@ -228,6 +294,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_modeSelector = m_controls.Get<QComboBox>(kIdModeSelector);
   // A long path does not fit the box at any width: the whole of it is its tooltip.
   connect(m_fileBox, &QLineEdit::textChanged, m_fileBox, &QWidget::setToolTip);
+  // A profile file dropped anywhere on the window opens; the boxes take no drops of their own.
+  setAcceptDrops(true);
+  m_fileBox->setAcceptDrops(false);
+  m_productBox->setAcceptDrops(false);
   NameBoxes();
   m_productBox->setPlaceholderText(Tr(kNotConnectedText));
 
@@ -258,6 +328,28 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
+  LayOut(base);
+  // The tabs' menu of copy, paste and default, over the page's editor.
+  m_clipboard =
+      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+
+  // Tab 0, without a change notification: the editor is there already.
+  {
+    const QSignalBlocker quiet(m_tabStrip->Bar());
+    m_tabStrip->Bar()->setCurrentIndex(0);
+  }
+  ConnectControls();
+  CreateMenus();
+  m_controls.Control(kIdOpen)->setToolTip(Tr(kOpenTip));
+  m_controls.Control(kIdSave)->setToolTip(Tr(kSaveTip));
+  RestoreSettings();
+  UpdateModeTooltips();
+
+  // No adaptor held yet; the poll starts looking for one.
+  StartPollTimer();
+}
+
+void MainWindow::LayOut(const DialogBaseUnits& base) {
   // Room for every text: the window's own strips, and the page's where the page sits, so the tab
   // strip grows with the page.
   std::vector<Widening> widenings = WideningsFor(m_controls);
@@ -282,17 +374,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
                       (bottom - kPageInsetBottom) - (top + kPageInsetTop));
   m_page->show();
   OrderTabStops();
-  // The tabs' menu of copy, paste and default, over the page's editor.
-  m_clipboard =
-      std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
+}
 
-  // Tab 0, without a change notification: the editor is there already.
-  {
-    const QSignalBlocker quiet(m_tabStrip->Bar());
-    m_tabStrip->Bar()->setCurrentIndex(0);
-  }
-
-  // The wiring of the controls to the editor, the file flows and the device operations.
+void MainWindow::ConnectControls() {
+  // The controls to the editor, the file flows and the device operations.
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, [this](int tab) {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
@@ -305,10 +390,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   onClick(kIdReset, [this] { ResetAdaptor(); });
   onClick(kIdWrite, [this] { WriteAdaptor(); });
   onClick(kIdRead, [this] { ReadAdaptor(); });
-  CreateHistoryActions();
-
-  // No adaptor held yet; the poll starts looking for one.
-  StartPollTimer();
 }
 
 void MainWindow::NameBoxes() {
@@ -321,11 +402,22 @@ void MainWindow::NameBoxes() {
     control->setAccessibleName(GroupBox::SplitCaption(GroupCaptionAround(*control)).left);
 }
 
+QSize MainWindow::LayoutSize() const {
+  QSize size = m_canvas->size();
+  // The layout gives the bar its height for the window's width.
+  const int bar = m_menuBar->heightForWidth(size.width());
+  size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
+  if (!m_hintLine->isHidden())
+    size.rheight() += m_hintLine->sizeHint().height();
+  return size;
+}
+
 void MainWindow::OrderTabStops() {
   std::vector<QWidget*> window;
   std::vector<QWidget*> page;
   for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-    if ((w->focusPolicy() & Qt::TabFocus) == 0)
+    // The bars above the canvas (the menu bar, the hint line) keep their own place.
+    if ((w->focusPolicy() & Qt::TabFocus) == 0 || !m_canvas->isAncestorOf(w))
       continue;
     (m_page->isAncestorOf(w) ? page : window).push_back(w);
   }
@@ -348,7 +440,7 @@ void MainWindow::OrderTabStops() {
 void MainWindow::FitToScreen() {
   // The whole layout where the screen has room for it with the window's frame, otherwise as much
   // as fits; never smaller than the minimum, below which the window stops being of use.
-  const QSize content = m_canvas->size();
+  const QSize content = LayoutSize();
   QSize size = content;
   if (const QScreen* shown = screen()) {
     const QSize room = shown->availableGeometry().size() - kWindowFrameAllowance;
@@ -369,38 +461,152 @@ void MainWindow::FitToScreen() {
 void MainWindow::OnModeChanged(int mode) {
   m_page->Editor().SelectMode(mode);
   m_page->ApplyModeLabels(mode);
+  m_settings.SetMode(mode);
+  UpdateModeTooltips();
 }
 
-void MainWindow::CreateHistoryActions() {
-  // Window-wide shortcuts: they work on the main window and on the page, except while a slot
-  // waits for a key (the page then hands them to the capture).
-  m_undoAction = new QAction(Tr(kUndoMenuText), this);
-  m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  m_redoAction = new QAction(Tr(kRedoMenuText), this);
-  m_redoAction->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  for (QAction* action : {m_undoAction, m_redoAction}) {
-    action->setShortcutVisibleInContextMenu(true);
-    addAction(action);
+void MainWindow::UpdateModeTooltips() {
+  const QString mode = Utf8(ModeName(m_page->Editor().Mode()));
+  m_controls.Control(kIdRead)->setToolTip(Tr(kReadTip).arg(mode));
+  m_controls.Control(kIdWrite)->setToolTip(Tr(kWriteTip).arg(mode));
+  m_controls.Control(kIdReset)->setToolTip(Tr(kResetTip).arg(mode));
+}
+
+void MainWindow::CreateMenus() {
+  // The bar from its rows. The shortcuts are window-wide: they work on the main window and on
+  // the page, except while a slot waits for a key (the page then hands every key to the
+  // capture).
+  std::vector<std::pair<MenuId, QMenu*>> menus;
+  for (const MenuTitle& title : kMenuTitles)
+    menus.emplace_back(title.menu, m_menuBar->addMenu(Tr(title.text)));
+  for (const MenuRow& row : kMenuRows) {
+    QMenu* menu = nullptr;
+    for (const auto& [id, m] : menus) {
+      if (id == row.menu)
+        menu = m;
+    }
+    switch (row.kind) {
+      case MenuItemKind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItemKind::RecentFiles:
+        m_recentMenu = menu->addMenu(Tr(row.text));
+        m_recentMenu->menuAction()->setObjectName(Utf8(row.name));
+        break;
+      case MenuItemKind::Action: {
+        QAction* action = menu->addAction(Tr(row.text));
+        action->setObjectName(Utf8(row.name));
+        action->setShortcuts(MenuRowKeys(row));
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+        const auto run = row.run;
+        connect(action, &QAction::triggered, this, [this, run] { run(*this); });
+        break;
+      }
+    }
   }
-  connect(m_undoAction, &QAction::triggered, this, [this] { Undo(); });
-  connect(m_redoAction, &QAction::triggered, this, [this] { Redo(); });
+  m_undoAction = MenuAction("undo");
+  m_redoAction = MenuAction("redo");
+  m_aboutAction = MenuAction("about");
+  // The device entries follow the device buttons.
+  for (const char* name : {"write", "reset", "read"})
+    MenuAction(name)->setEnabled(false);
+  FillRecentMenu();
   CreateContextMenu();
-  m_page->Session().SetListener([this] { OnHistoryChanged(); });
+  connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);
   OnHistoryChanged();
+}
+
+QAction* MainWindow::MenuAction(std::string_view name) const {
+  return m_menuBar != nullptr ? m_menuBar->findChild<QAction*>(Utf8(name)) : nullptr;
+}
+
+void MainWindow::FillRecentMenu() {
+  m_recentMenu->clear();
+  const QStringList files = m_settings.RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString path = files[i];
+    // "&1 /home/me/mine.hsp": the number picks it from the keyboard.
+    QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QString(path).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    connect(action, &QAction::triggered, this, [this, path] { OpenProfilePath(path); });
+  }
+  m_recentMenu->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::CreateContextMenu() {
   // Built once and kept, so a screen reader finds the same entries every time it opens. The
-  // entries, top to bottom; a new one goes in its place here.
+  // entries, top to bottom, are the menu bar's own actions.
   m_contextMenu = new QMenu(this);
   m_contextMenu->addAction(m_undoAction);
   m_contextMenu->addAction(m_redoAction);
   m_contextMenu->addSeparator();
-  connect(m_contextMenu->addAction(Tr(kRestoreMenuText)), &QAction::triggered, this,
-          [this] { RestoreFromBackup(); });
-  m_aboutAction = m_contextMenu->addAction(Tr(kAboutMenuText));
-  connect(m_aboutAction, &QAction::triggered, this, [this] { ShowAboutBox(); });
+  m_contextMenu->addAction(MenuAction("restore"));
+  m_contextMenu->addAction(m_aboutAction);
+}
+
+void MainWindow::CreateHintLine(bool shown) {
+  m_hintLine = new QFrame(this);
+  m_hintLine->setObjectName(QStringLiteral("hintLine"));
+  m_hintLine->setAutoFillBackground(true);
+  m_hintLine->setBackgroundRole(QPalette::ToolTipBase);
+  m_hintLine->setForegroundRole(QPalette::ToolTipText);
+  auto* row = new QHBoxLayout(m_hintLine);
+  row->setContentsMargins(8, 2, 2, 2);
+  auto* text = new QLabel(Tr(kFirstStartHintText), m_hintLine);
+  text->setForegroundRole(QPalette::ToolTipText);
+  text->setWordWrap(true);
+  row->addWidget(text, 1);
+  auto* close = new QToolButton(m_hintLine);
+  close->setText(QStringLiteral("\u2715"));
+  close->setAutoRaise(true);
+  close->setToolTip(Tr(kHintCloseText));
+  close->setAccessibleName(Tr(kHintCloseText));
+  // No Tab stop: the keyboard's round stays the template's, from the product box to the device
+  // buttons; a click or a screen reader's press closes the line.
+  close->setFocusPolicy(Qt::ClickFocus);
+  row->addWidget(close);
+  connect(close, &QToolButton::clicked, m_hintLine, &QWidget::hide);
+  m_hintLine->setVisible(shown);
+}
+
+void MainWindow::RestoreSettings() {
+  if (const std::optional<int> mode = m_settings.Mode(); mode && *mode != m_page->Editor().Mode()) {
+    m_modeSelector->setCurrentIndex(*mode);
+    OnModeChanged(*mode);
+  }
+  const QByteArray geometry = m_settings.Geometry();
+  if (!geometry.isEmpty())
+    restoreGeometry(geometry);  // a broken one is refused and changes nothing
+}
+
+void MainWindow::StepProfile(int step) {
+  const int tab = (m_tabStrip->Bar()->currentIndex() + step + kProfileCount) % kProfileCount;
+  m_tabStrip->Bar()->setCurrentIndex(tab);  // its change reaches SelectTab
+}
+
+void MainWindow::ShowKeyHelp() {
+  ShowMessage(Tr(kKeyHelpText), TrCaption(kKeyHelpCaption));
+}
+
+void MainWindow::ShowDeviceInformation() {
+  // The probe opens every interface through the link's transport, which the poll must not use
+  // meanwhile; afterwards one tick takes the adaptor up again, as after an unplug.
+  StopPollTimer();
+  m_waitCursor.Begin();
+  m_link.CloseAdaptor();
+  const std::vector<ProbedInterface> probed =
+      ProbeInterfaces(m_lister.List(), m_transport, m_clock);
+  m_operations.Poll();
+  m_waitCursor.End();
+  StartPollTimer();
+  std::ostringstream report;
+  WriteProbeText(m_lister.Backend(), probed, report);
+  delete m_deviceInfo;
+  m_deviceInfo =
+      new DeviceInfoDialog(SummarizeProbe(probed), QString::fromStdString(report.str()), this);
+  m_deviceInfo->setAttribute(Qt::WA_DeleteOnClose);
+  m_deviceInfo->show();
 }
 
 void MainWindow::OnHistoryChanged() {
@@ -519,15 +725,43 @@ void MainWindow::StartPollTimer() {
     return;
   m_pollTimerRunning = true;
   if (!m_manualTimers)
-    m_pollTimerId = startTimer(kPollPeriod);
+    m_pollTimer.start();
 }
 
 void MainWindow::StopPollTimer() {
   m_pollTimerRunning = false;
-  if (m_pollTimerId == 0)
+  m_pollTimer.stop();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (DraggedProfileFile(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (DraggedProfileFile(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DraggedProfileFile(event->mimeData());
+  if (!path) {
+    event->ignore();
     return;
-  killTimer(m_pollTimerId);
-  m_pollTimerId = 0;
+  }
+  event->acceptProposedAction();
+  // After the drop has ended: the question and the boxes run loops of their own, which must not
+  // run inside the drag and drop's.
+  QTimer::singleShot(0, this, [this, file = *path] { OpenProfilePath(file); });
+}
+
+void MainWindow::done(int result) {
+  m_settings.SetGeometry(saveGeometry());
+  QDialog::done(result);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -538,16 +772,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
 }
 
-void MainWindow::timerEvent(QTimerEvent* event) {
-  if (m_pollTimerId != 0 && event->timerId() == m_pollTimerId) {
-    Poll();
-    return;
-  }
-  QDialog::timerEvent(event);
-}
-
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::ShowKeyNamesAgain() {
+  m_page->RedrawPage();
 }
 
 }  // namespace quenvar

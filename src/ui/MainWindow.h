@@ -1,4 +1,4 @@
-// The main window (dialog 102): product, mode and file groups along the top, the tab strip with
+// The main window (kMainTemplate): product, mode and file groups along the top, the tab strip with
 // the mapping page, and the device buttons at the bottom. It owns the adaptor link and the
 // page, forwards tab and mode changes to the editor, runs the file flows and the 900 ms poll.
 #pragma once
@@ -8,23 +8,30 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/DeviceOperations.h"
 #include "editing/EditHistory.h"
 #include "editing/FileFlows.h"
 #include "editing/QueuedButtonSource.h"
+#include "legends/KeyLegends.h"
 #include "profile/ProfileFile.h"
 #include "ui/BackupDialog.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/DialogBuilder.h"
 #include "ui/SaveQuestion.h"
 #include "ui/UiServices.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowSettings.h"
 
 class QAction;
 class QComboBox;
+class QLabel;
+class QMenuBar;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -32,6 +39,7 @@ class QScrollArea;
 
 namespace quenvar {
 
+class KeyboardLegends;
 class TabStrip;
 class MappingPage;
 class ProfileClipboard;
@@ -83,7 +91,46 @@ struct MainWindowDeps {
   std::filesystem::path backupFolder{};
   // Picks the backup to load; null: the dialog.
   BackupChooser* backupChooser = nullptr;
+  // The settings file (WindowSettings); empty: nothing is kept between runs.
+  QString settingsPath{};
+  // The adaptor's interfaces for "デバイス情報…"; null: the transport's own list of adaptors.
+  InterfaceLister* interfaceLister = nullptr;
+  // The key names the buttons show first; the program passes the user's choice.
+  LegendChoice legends = LegendChoice::Design;
 };
+
+// The first start's hint line (kFirstStartHintText, MappingPage.h) has a button to close it.
+inline constexpr std::string_view kHintCloseText = QT_TRANSLATE_NOOP("Quenvar", "閉じる");
+// The "how to assign a key" page of the Help menu.
+inline constexpr std::string_view kKeyHelpText = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "キーの割り当て方:\n"
+    "1. F2〜F12のタブを選びます（F1は固定で変更できません）。\n"
+    "2. 入力のボタンをクリックすると「キー入力」と表示されます。\n"
+    "3. 割り当てるキーを押すか、マウスの右・中・4・5ボタンをクリックします。少し待ってからもう一度"
+    "左クリックすると左ボタン、ダブルクリックで空になります。\n"
+    "Esc、F1〜F12、Num Lockは割り当てられません。「キー入力」の間は、Ctrl+Zなどのキーもそのボタンに"
+    "割り当てられます。");
+inline constexpr std::string_view kKeyHelpCaption =
+    QT_TRANSLATE_NOOP("Caption", "キーの割り当て方");
+// Tooltips: %1 is the current mode's name.
+inline constexpr std::string_view kOpenTip = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "プロファイルファイル（.hsp）を開き、全モードのプロファイルをエディタに読み込みます。");
+inline constexpr std::string_view kSaveTip =
+    QT_TRANSLATE_NOOP("Quenvar",
+                      "全モードのプロファイルを、横に表示しているファイルに保存します（まだなければ"
+                      "名前を尋ねます）。");
+inline constexpr std::string_view kReadTip = QT_TRANSLATE_NOOP(
+    "Quenvar", "Quenvarから %1 のプロファイル F1〜F12 を読み出し、エディタの %1 に入れます。");
+inline constexpr std::string_view kWriteTip = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "エディタの %1 のプロファイル F1〜F12 をQuenvarに書き込みます。その前にQuenvarの内容を"
+    "バックアップします。");
+inline constexpr std::string_view kResetTip = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "Quenvarとエディタの %1 のプロファイルを工場出荷時の設定に戻します。確認のあと、その前に"
+    "バックアップします。");
 
 class MainWindow final : public QDialog {
   Q_OBJECT
@@ -91,6 +138,9 @@ class MainWindow final : public QDialog {
  public:
   explicit MainWindow(MainWindowDeps deps, QWidget* parent = nullptr);
   ~MainWindow() override;
+
+  // The window's end, however it comes: its size and position are kept for the next run.
+  void done(int result) override;
 
   // The file buttons "開く" and "保存", and Save As…: FileFlows' Open, Save and SaveAs. Save
   // returns whether the set reached a file: false when the name question was cancelled or the
@@ -107,6 +157,24 @@ class MainWindow final : public QDialog {
   void ReadAdaptor();
   void WriteAdaptor();
   void ResetAdaptor();
+  // Ctrl+Tab and Ctrl+PgDown (1), Ctrl+Shift+Tab and Ctrl+PgUp (-1): the next or previous
+  // profile tab, F12 followed by F1.
+  void StepProfile(int step);
+  // The Help menu's page on assigning a key.
+  void ShowKeyHelp();
+  // The Adaptor menu's "デバイス情報…": probes the adaptor's interfaces (the link lets the
+  // adaptor go for it and the poll takes it up again at once) and shows the result in a window
+  // of its own, which stays open beside the main window.
+  void ShowDeviceInformation();
+  DeviceInfoDialog* DeviceInformation() const { return m_deviceInfo; }
+  // The menu bar, and a menu entry by its row's name (MainMenu.h); null for none.
+  QMenuBar* MenuBar() const { return m_menuBar; }
+  QAction* MenuAction(std::string_view name) const;
+  QMenu* RecentMenu() const { return m_recentMenu; }
+  // The first start's hint line over the page; hidden once dismissed.
+  QWidget* HintLine() const { return m_hintLine; }
+  // The size the window needs for the whole layout: the canvas and the bars above it.
+  QSize LayoutSize() const;
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
   // before (after), then its profile shown, its file name back for a load. False when there was
   // nothing to undo (redo).
@@ -127,6 +195,8 @@ class MainWindow final : public QDialog {
   void RestoreFromBackup();
 
   MappingPage* Page() const { return m_page; }
+  // Which names the key buttons show (the View menu's choice).
+  KeyboardLegends& Legends() const { return *m_legends; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
@@ -148,7 +218,9 @@ class MainWindow final : public QDialog {
   void accept() override {}
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -157,11 +229,24 @@ class MainWindow final : public QDialog {
   class FilePort;
 
   void SetUpControls(const QString& titleSuffix);
+  // The window's and the page's strips let in so that every text fits, the canvas sized to the
+  // layout, and the page placed in the tab strip.
+  void LayOut(const DialogBaseUnits& base);
+  // The tab strip, the mode selector and the buttons to what they do.
+  void ConnectControls();
+  // Everything that shows key names shows them again, after the legends changed.
+  void ShowKeyNamesAgain();
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);
-  void CreateHistoryActions();
+  void CreateMenus();
   void CreateContextMenu();
+  void CreateHintLine(bool shown);
+  void FillRecentMenu();
+  // The tooltips that name the current mode.
+  void UpdateModeTooltips();
+  // Window settings read back at start: the mode and the size and position.
+  void RestoreSettings();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
   // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
@@ -177,7 +262,9 @@ class MainWindow final : public QDialog {
   void StartPollTimer();
   void StopPollTimer();
 
-  AdaptorLink m_link;  // first: the device operations below hold on to it
+  HidTransport& m_transport;
+  Clock& m_clock;
+  AdaptorLink m_link;  // before the device operations, which hold on to it
   MessagePresenter& m_messages;
   FileChooser& m_files;
   std::unique_ptr<SaveQuestion> m_ownSaveQuestion;  // the platform's box, when none was given
@@ -201,6 +288,7 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
+  KeyboardLegends* m_legends = nullptr;           // a child of the window
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;
@@ -209,9 +297,16 @@ class MainWindow final : public QDialog {
   QAction* m_redoAction = nullptr;
   QAction* m_aboutAction = nullptr;
   QMenu* m_contextMenu = nullptr;
-  QString m_title;  // the title without the modified mark
-  bool m_pollTimerRunning = false;
-  int m_pollTimerId = 0;  // the Qt timer behind it, 0 with manual timers
+  QMenuBar* m_menuBar = nullptr;
+  QMenu* m_recentMenu = nullptr;
+  QWidget* m_hintLine = nullptr;
+  WindowSettings m_settings;
+  std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
+  InterfaceLister& m_lister;
+  QPointer<DeviceInfoDialog> m_deviceInfo;
+  QString m_title;                  // the title without the modified mark
+  bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
+  QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll
 };
 
 }  // namespace quenvar

@@ -52,6 +52,9 @@ MappingPage::MappingPage(QWidget* tabStrip, MessagePresenter& messages,
       m_sampler(std::move(source)),
       m_fallback(fallback),
       m_useTickTimer(tickTimer) {
+  m_tickTimer.setTimerType(Qt::PreciseTimer);
+  m_tickTimer.setInterval(kPageTickPeriod);
+  connect(&m_tickTimer, &QTimer::timeout, this, &MappingPage::OnPageTick);
   setVisible(false);
   setFont(DialogFont());
   // The page is a sheet like an edit box's: the palette's Base behind its Text, white behind
@@ -94,11 +97,12 @@ void MappingPage::SetUpControls() {
   ApplyModeLabels(0);
   m_editor.Start();
   m_session.Start(m_editor.Set());
+  m_session.SetListener([this] { emit HistoryChanged(); });
   // The selectors' items; none is selected until the first redraw.
   FillSelectors();
   // The sampler; without a mouse source the fourth and fifth buttons are simply not seen.
   m_sampler.Init();
-  // Labels 1078 and 1083 one pixel smaller than the others, so their longer texts fit.
+  // The two mode labels with the longest texts one pixel smaller than the others, so they fit.
   m_labelFont = SmallLabelFont();
   for (int id : {kIdModeLabelCross, kIdModeLabelSquare})
     if (QWidget* label = m_controls.Control(id))
@@ -114,8 +118,10 @@ void MappingPage::MakeRoomForTexts() {
   // widest of those texts is the only one that can want more room.
   const QFontMetrics buttonMetrics(m_assignButtons.front()->font());
   QString widestButtonText = Tr(kArmedButtonText);
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    const QString name = DisplayKeyName(static_cast<Byte>(code));
+  QStringList names = LegendNamesToMakeRoomFor();
+  for (int code = 0; code < kKeyCodeCount; ++code)
+    names << DisplayKeyName(static_cast<Byte>(code));
+  for (const QString& name : names) {
     if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
       widestButtonText = name;
   }
@@ -165,6 +171,9 @@ void MappingPage::FillSelectors() {
   AddItems(m_yAxisList, kYAxisItems);
   AddItems(m_deadZoneList, kLevelItems);
   AddItems(m_sensitivityList, kLevelItems);
+  // Which end of the levels is which.
+  m_deadZoneList->setToolTip(Tr(kDeadZoneTip));
+  m_sensitivityList->setToolTip(Tr(kSensitivityTip));
   auto* wheelGuard = new WheelGuard(this);
   for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setCurrentIndex(-1);
@@ -345,7 +354,7 @@ void MappingPage::RedrawPage() {
     if (slot == m_editor.ArmedSlot()) {
       button->setText(Tr(kArmedButtonText));
     } else {
-      button->setText(DisplayKeyName(record.keyCode(slot)));
+      button->setText(KeyNameOnButton(record.keyCode(slot)));
     }
     // The slot's turbo selector, where it has one, shows its turbo byte; 3 shows nothing.
     if (QComboBox* turbo = m_turboLists[static_cast<std::size_t>(slot)])
@@ -367,10 +376,8 @@ void MappingPage::OnPageTick() {
     RedrawIfPending();
   }
   // Nothing armed and nothing to redraw: the tick sleeps until the editor wakes it.
-  if (!m_editor.NeedsTicks() && m_tickTimerId != 0) {
-    killTimer(m_tickTimerId);
-    m_tickTimerId = 0;
-  }
+  if (!m_editor.NeedsTicks())
+    m_tickTimer.stop();
 }
 
 void MappingPage::RedrawIfPending() {
@@ -381,8 +388,8 @@ void MappingPage::RedrawIfPending() {
 void MappingPage::WakeTick() {
   if (!m_useTickTimer)
     return;
-  if (m_tickTimerId == 0)
-    m_tickTimerId = startTimer(kPageTickPeriod, Qt::PreciseTimer);
+  if (!m_tickTimer.isActive())
+    m_tickTimer.start();
   // A commit shows as soon as the event that made it has been handled, not a tick later; the
   // commits of one event share one redraw.
   if (m_editor.RedrawPending() && !m_redrawQueued) {
@@ -414,7 +421,11 @@ void MappingPage::SetChanged(const ProfileSet& set, int tab, int mode) {
 }
 
 void MappingPage::ShowEditorMessage(const EditorMessage& message) {
-  m_messages.Show(this, Tr(message.text), TrCaption(message.caption));
+  QString text = Tr(message.text);
+  // The refusal on F1 says where to go instead.
+  if (message == kArmF1Refusal)
+    text += QStringLiteral("\n") + Tr(kFirstStartHintText);
+  m_messages.Show(this, text, TrCaption(message.caption));
 }
 
 ScreenRect MappingPage::ButtonScreenRect(int slot) const {
@@ -442,14 +453,6 @@ void MappingPage::keyPressEvent(QKeyEvent* event) {
     default:
       QWidget::keyPressEvent(event);
   }
-}
-
-void MappingPage::timerEvent(QTimerEvent* event) {
-  if (m_tickTimerId != 0 && event->timerId() == m_tickTimerId) {
-    OnPageTick();
-    return;
-  }
-  QWidget::timerEvent(event);
 }
 
 bool MappingPage::IsPageWidget(const QWidget* widget) const {

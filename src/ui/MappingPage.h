@@ -1,4 +1,4 @@
-// The mapping page (dialog 129): one profile record laid out like a game pad, inside the main
+// The mapping page (kPageTemplate): one profile record laid out like a game pad, inside the main
 // window's tab strip. It owns the editor and is its view, runs the 15 ms page tick and hands
 // every input event bound for it or one of its controls to the key capture before dispatch.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QTimer>
 #include <QWidget>
 
 #include "editing/EditSession.h"
@@ -37,6 +38,18 @@ inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar"
 inline constexpr std::string_view kRemoveAssignmentText =
     QT_TRANSLATE_NOOP("Quenvar", "割り当てを解除");
 inline constexpr std::string_view kCancelArmingText = QT_TRANSLATE_NOOP("Quenvar", "キャンセル");
+// The dead-zone and sensitivity selectors' tooltips.
+inline constexpr std::string_view kDeadZoneTip = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "マウスを動かしてからスティックが動き出すまでの遊び: 1 が最も小さく、9 が最も大きい。");
+inline constexpr std::string_view kSensitivityTip = QT_TRANSLATE_NOOP(
+    "Quenvar", "マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。");
+// The way out of the locked F1: the line over the page at the first start, and the line the
+// F1 refusal adds under the design's text.
+inline constexpr std::string_view kFirstStartHintText = QT_TRANSLATE_NOOP(
+    "Quenvar",
+    "F1はQuenvarの固定プロファイルです。F2〜F12を選び、入力のボタンをクリックしてキーを押して"
+    "ください。");
 
 // Items of the dead-zone and sensitivity selectors (the others: profile/SlotLabels.h); the item
 // index is the level less one.
@@ -70,7 +83,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QPushButton* AssignmentButton(int slot) const;
   ExtraButtonSampler& Sampler() { return m_sampler; }
 
-  // Sets labels 1078 and 1081..1091 to the texts of `mode`.
+  // Sets the labels of kModeLabelTable to the texts of `mode`.
   void ApplyModeLabels(int mode);
   // Refreshes the 37 buttons and 15 selectors from the editor. Selections set here raise no
   // edit: the selectors edit only on the user's choice.
@@ -106,12 +119,15 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QMenu* SlotMenu() const { return m_slotMenu; }
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
-  bool IsTickRunning() const { return m_tickTimerId != 0; }
+  bool IsTickRunning() const { return m_tickTimer.isActive(); }
+
+ signals:
+  // The undo history or the sync point of the session changed (EditSession's listener).
+  void HistoryChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -163,7 +179,7 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QPushButton* m_clearButton = nullptr;
   QFont m_labelFont;
   KeyUsageTooltips m_tooltips{m_editor};  // the buttons' key-usage tooltips
-  int m_tickTimerId = 0;                  // the running page tick's timer, 0 while it sleeps
+  QTimer m_tickTimer;                     // the page tick; stopped while it sleeps
   ScreenPoint m_lastCursor;               // where the pointer was at the last mouse event
   std::uint64_t m_inputMessagesSeen = 0;
   bool m_showingCaptureMessage = false;  // a refusal of the capture is on screen

@@ -11,7 +11,7 @@ struct ModeLabelRow {
   int slot;  // the slot whose row the label names
 };
 
-// In the order ApplyModeLabels sets them: 1078, then 1081 to 1091.
+// In the order ApplyModeLabels sets them: kIdModeLabelCross first, then the rest by id.
 inline constexpr std::array<ModeLabelRow, 12> kModeLabelTable = {{
     {1078, 12},
     {1081, 13},

@@ -52,11 +52,12 @@ ProfileClipboard::ProfileClipboard(TabStrip& strip, ProfileEditor& editor,
   entry(kPasteProfileMenuText, &ProfileClipboard::PasteProfile);
   m_menu->addSeparator();
   entry(kRestoreDefaultMenuText, &ProfileClipboard::RestoreDefault);
-  m_strip.SetTabMenuHandler([this](int tab, QPoint globalPos) { ShowTabMenu(tab, globalPos); });
+  // The menu is the connection's context: the requests stop with it.
+  QObject::connect(&m_strip, &TabStrip::TabMenuRequested, m_menu,
+                   [this](int tab, QPoint globalPos) { ShowTabMenu(tab, globalPos); });
 }
 
 ProfileClipboard::~ProfileClipboard() {
-  m_strip.SetTabMenuHandler({});
   delete m_menu;
 }
 

@@ -5,28 +5,26 @@
 #include <QStylePainter>
 
 namespace quenvar {
-namespace {
 
 // Tab headers of a fixed height, so the page's fixed offset clears them in every style.
 class HeaderBar final : public QTabBar {
   Q_OBJECT
 
  public:
-  using QTabBar::QTabBar;
-
-  TabStrip::TabMenuHandler m_menuHandler;
+  explicit HeaderBar(TabStrip* strip) : QTabBar(strip), m_strip(strip) {}
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
     // From the keyboard the menu is the current tab's and opens below its header.
     const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
     const int tab = keyboard ? currentIndex() : tabAt(event->pos());
-    if (!m_menuHandler || tab < 0) {
+    if (!m_strip->TakesTabMenus() || tab < 0) {
       event->ignore();
       return;
     }
     event->accept();
-    m_menuHandler(tab, keyboard ? mapToGlobal(tabRect(tab).bottomLeft()) : event->globalPos());
+    emit m_strip->TabMenuRequested(
+        tab, keyboard ? mapToGlobal(tabRect(tab).bottomLeft()) : event->globalPos());
   }
 
   QSize tabSizeHint(int index) const override {
@@ -34,19 +32,16 @@ class HeaderBar final : public QTabBar {
     size.setHeight(TabStrip::kHeaderHeight);
     return size;
   }
-};
 
-}  // namespace
+ private:
+  TabStrip* m_strip;
+};
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent), m_bar(new HeaderBar(this)) {
   m_bar->setDrawBase(false);
   m_bar->setExpanding(false);
   m_bar->setUsesScrollButtons(false);
   m_bar->move(0, 0);
-}
-
-void TabStrip::SetTabMenuHandler(TabMenuHandler handler) {
-  static_cast<HeaderBar*>(m_bar)->m_menuHandler = std::move(handler);
 }
 
 void TabStrip::resizeEvent(QResizeEvent* event) {

@@ -260,10 +260,10 @@ TEST(KeyTranslation, NativeKeysAreReadTheWayThisPlatformReportsThem) {
     ModifierSide side;
   };
 #ifdef _WIN32
-  // The virtual key as reported (low byte); the scan code, extended bit 8, tells the sides.
+  // The scan code (extended bit 8) decides, the reported virtual key is not looked at.
   const Case kCases[] = {
       {{0x1E, 0x41}, 0x41, ModifierSide::None},
-      {{0x1E, 0x141}, 0x41, ModifierSide::None},
+      {{0x47, 0x24}, 0x67, ModifierSide::None},  // keypad 7 with Num Lock off: VK_HOME
       {{0x36, 0x10}, 0x10, ModifierSide::RightShift},
       {{0x11D, 0x11}, 0x11, ModifierSide::RightControl},
       {{0x38, 0x12}, 0x12, ModifierSide::LeftAlt},

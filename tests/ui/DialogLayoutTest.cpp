@@ -2,6 +2,8 @@
 // text, the conversion from dialog units itself, and texts that fit the room they are given.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -154,8 +156,13 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
                         m_page->Widenings());
 
   EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
-  EXPECT_EQ(m_dlg->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
-                                 DluToPixelsY(305, base)));
+  // The template's area under the menu bar.
+  EXPECT_EQ(m_dlg->Canvas()->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
+                                           DluToPixelsY(305, base)));
+  EXPECT_EQ(m_dlg->size(), m_dlg->LayoutSize());
+  // Nothing to scroll.
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->width(), m_dlg->Canvas()->width());
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->height(), m_dlg->Canvas()->height());
   // No minimise or maximise box; a close box and a title.
   const Qt::WindowFlags flags = m_dlg->windowFlags();
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);

@@ -14,6 +14,7 @@
 #include "profile/DefaultProfileSet.h"
 #include "profile/SlotLabels.h"
 #include "ui/ModeLabelTable.h"
+#include "ui/QtText.h"
 #include "ui/SlotControlTable.h"
 
 namespace quenvar::test {
@@ -307,7 +308,9 @@ TEST_F(MappingPageTest, PressOverALockedButtonReachesTheCapture) {
   ASSERT_EQ(Editor().Tab(), 0);
   ClickOn(Button(kCrossSlot));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
-  EXPECT_EQ(m_messages.m_shown[0].text, QStringLiteral("F1の設定内容は変更できません。"));
+  // The design's text as it stands, and the way out under it.
+  EXPECT_EQ(m_messages.m_shown[0].text,
+            QStringLiteral("F1の設定内容は変更できません。\n") + Utf8(kFirstStartHintText));
   EXPECT_EQ(m_messages.m_shown[0].caption, QStringLiteral("エラー"));
   EXPECT_EQ(m_messages.m_shown[0].owner, m_page);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);

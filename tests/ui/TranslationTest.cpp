@@ -128,7 +128,9 @@ TEST_F(EnglishWindowTest, NoJapaneseWordIsLeft) {
 TEST_F(EnglishWindowTest, RefusalsSpeakEnglishAndKeepTheReadersWords) {
   ClickOn(m_page->AssignmentButton(12));  // F1 is locked
   ASSERT_FALSE(m_messages.m_shown.empty());
-  EXPECT_EQ(m_messages.m_shown.back().text, QStringLiteral("Profile F1 cannot be changed."));
+  EXPECT_EQ(m_messages.m_shown.back().text,
+            QStringLiteral("Profile F1 cannot be changed.\nF1 is the adaptor's fixed profile: "
+                           "choose F2–F12, click an input, press a key."));
   EXPECT_EQ(m_messages.m_shown.back().caption, QStringLiteral("Error"));
 
   QGuiApplication::clipboard()->setText(QStringLiteral("{\"format\": 7}"));

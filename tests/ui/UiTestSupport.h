@@ -163,7 +163,7 @@ class MainWindowTest : public ::testing::Test {
                                                         /*saveQuestion=*/&m_question});
     // The whole layout, though the offscreen screen (800x600) is smaller: no test has to scroll
     // to reach a control.
-    m_dlg->resize(m_dlg->Canvas()->size());
+    m_dlg->resize(m_dlg->LayoutSize());
     m_dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     m_page = m_dlg->Page();

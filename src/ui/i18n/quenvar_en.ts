@@ -39,9 +39,19 @@
         <source>注意</source>
         <translation>Note</translation>
     </message>
+    <message>
+        <source>キーの割り当て方</source>
+        <translation>How to assign a key</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>The adaptor already holds these profiles
+%1</translation>
+    </message>
     <message>
         <source>Device version Read Error!</source>
         <translation>Could not read the adaptor&apos;s version.</translation>
@@ -471,6 +481,146 @@ It was loaded as it is. Check them before you write to the Quenvar (quenvar-cli 
 The editor&apos;s %1 profiles become the factory ones too.</translation>
     </message>
     <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>アダプタ(&amp;A)</source>
+        <translation>&amp;Adaptor</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>開く…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>上書き保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>次のプロファイル</source>
+        <translation>Next Profile</translation>
+    </message>
+    <message>
+        <source>前のプロファイル</source>
+        <translation>Previous Profile</translation>
+    </message>
+    <message>
+        <source>リセット…</source>
+        <translation>Reset…</translation>
+    </message>
+    <message>
+        <source>デバイス情報…</source>
+        <translation>Device Information…</translation>
+    </message>
+    <message>
+        <source>キーの割り当て方</source>
+        <translation>How to assign a key</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>キーの割り当て方:
+1. F2〜F12のタブを選びます（F1は固定で変更できません）。
+2. 入力のボタンをクリックすると「キー入力」と表示されます。
+3. 割り当てるキーを押すか、マウスの右・中・4・5ボタンをクリックします。少し待ってからもう一度左クリックすると左ボタン、ダブルクリックで空になります。
+Esc、F1〜F12、Num Lockは割り当てられません。「キー入力」の間は、Ctrl+Zなどのキーもそのボタンに割り当てられます。</source>
+        <translation>How to assign a key:
+1. Choose a tab from F2 to F12 (F1 is fixed and cannot be changed).
+2. Click an input&apos;s button: it shows &quot;Press a key&quot;.
+3. Press the key, or click the right, middle, fourth or fifth mouse button. A second left click after a moment assigns the left button; a double click empties the input.
+Esc, F1 to F12 and Num Lock cannot be assigned. While a button shows &quot;Press a key&quot;, keys such as Ctrl+Z are assigned to it too.</translation>
+    </message>
+    <message>
+        <source>プロファイルファイル（.hsp）を開き、全モードのプロファイルをエディタに読み込みます。</source>
+        <translation>Open a profile file (.hsp): the profiles of every mode come into the editor.</translation>
+    </message>
+    <message>
+        <source>全モードのプロファイルを、横に表示しているファイルに保存します（まだなければ名前を尋ねます）。</source>
+        <translation>Save the profiles of every mode to the file shown beside it (asks for a name when there is none yet).</translation>
+    </message>
+    <message>
+        <source>Quenvarから %1 のプロファイル F1〜F12 を読み出し、エディタの %1 に入れます。</source>
+        <translation>Read the %1 profiles F1 to F12 out of the Quenvar into the editor&apos;s %1.</translation>
+    </message>
+    <message>
+        <source>エディタの %1 のプロファイル F1〜F12 をQuenvarに書き込みます。その前にQuenvarの内容をバックアップします。</source>
+        <translation>Write the editor&apos;s %1 profiles F1 to F12 into the Quenvar, after a backup of what it holds.</translation>
+    </message>
+    <message>
+        <source>Quenvarとエディタの %1 のプロファイルを工場出荷時の設定に戻します。確認のあと、その前にバックアップします。</source>
+        <translation>Put the %1 profiles back to the factory settings, in the Quenvar and in the editor: asks first, and takes a backup before.</translation>
+    </message>
+    <message>
+        <source>F1はQuenvarの固定プロファイルです。F2〜F12を選び、入力のボタンをクリックしてキーを押してください。</source>
+        <translation>F1 is the adaptor&apos;s fixed profile: choose F2–F12, click an input, press a key.</translation>
+    </message>
+    <message>
+        <source>マウスを動かしてからスティックが動き出すまでの遊び: 1 が最も小さく、9 が最も大きい。</source>
+        <translation>How far the mouse moves before the stick does: 1 the least, 9 the most.</translation>
+    </message>
+    <message>
+        <source>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</source>
+        <translation>How fast the stick follows the mouse: 1 the slowest, 9 the fastest.</translation>
+    </message>
+    <message>
+        <source>デバイス情報</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>製品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>バージョン応答</source>
+        <translation>Version reply</translation>
+    </message>
+    <message>
+        <source>インターフェース</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>出力レポート</source>
+        <translation>Output reports</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりません。</source>
+        <translation>No Quenvar was found.</translation>
+    </message>
+    <message>
+        <source>応答なし</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>プローブの報告をコピー</source>
+        <translation>Copy the probe report</translation>
+    </message>
+    <message>
         <source>%1
 Quenvarの内容は書き換えずにそのままにしました。</source>
         <translation>%1
@@ -647,6 +797,54 @@ Details: %1</translation>
     <message>
         <source>連射なし</source>
         <translation>No rapid fire</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>Henkan</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>Muhenkan</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>Kana</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>Hankaku/Zenkaku</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>Eisu</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>Dead %1</translation>
+    </message>
+    <message>
+        <source>コピーしました。バグ報告に貼り付けてください。</source>
+        <translation>Copied. Paste it into your bug report.</translation>
+    </message>
+    <message>
+        <source>キーの表記</source>
+        <translation>Key names</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>As the keyboard</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>Japanese (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>English (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>The Quenvar&apos;s names</translation>
     </message>
     <message>
         <source>割り当てを解除</source>

@@ -39,9 +39,19 @@
         <source>注意</source>
         <translation>注意</translation>
     </message>
+    <message>
+        <source>キーの割り当て方</source>
+        <translation>キーの割り当て方</translation>
+    </message>
 </context>
 <context>
     <name>Quenvar</name>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>内容は同じです
+%1</translation>
+    </message>
     <message>
         <source>Device version Read Error!</source>
         <translation>Device version Read Error!</translation>
@@ -471,6 +481,146 @@
 エディタの %1 の設定も初期値になります。</translation>
     </message>
     <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>アダプタ(&amp;A)</source>
+        <translation>アダプタ(&amp;A)</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>開く…</source>
+        <translation>開く…</translation>
+    </message>
+    <message>
+        <source>上書き保存</source>
+        <translation>上書き保存</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存…</source>
+        <translation>名前を付けて保存…</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>最近使ったファイル</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>次のプロファイル</source>
+        <translation>次のプロファイル</translation>
+    </message>
+    <message>
+        <source>前のプロファイル</source>
+        <translation>前のプロファイル</translation>
+    </message>
+    <message>
+        <source>リセット…</source>
+        <translation>リセット…</translation>
+    </message>
+    <message>
+        <source>デバイス情報…</source>
+        <translation>デバイス情報…</translation>
+    </message>
+    <message>
+        <source>キーの割り当て方</source>
+        <translation>キーの割り当て方</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>キーの割り当て方:
+1. F2〜F12のタブを選びます（F1は固定で変更できません）。
+2. 入力のボタンをクリックすると「キー入力」と表示されます。
+3. 割り当てるキーを押すか、マウスの右・中・4・5ボタンをクリックします。少し待ってからもう一度左クリックすると左ボタン、ダブルクリックで空になります。
+Esc、F1〜F12、Num Lockは割り当てられません。「キー入力」の間は、Ctrl+Zなどのキーもそのボタンに割り当てられます。</source>
+        <translation>キーの割り当て方:
+1. F2〜F12のタブを選びます（F1は固定で変更できません）。
+2. 入力のボタンをクリックすると「キー入力」と表示されます。
+3. 割り当てるキーを押すか、マウスの右・中・4・5ボタンをクリックします。少し待ってからもう一度左クリックすると左ボタン、ダブルクリックで空になります。
+Esc、F1〜F12、Num Lockは割り当てられません。「キー入力」の間は、Ctrl+Zなどのキーもそのボタンに割り当てられます。</translation>
+    </message>
+    <message>
+        <source>プロファイルファイル（.hsp）を開き、全モードのプロファイルをエディタに読み込みます。</source>
+        <translation>プロファイルファイル（.hsp）を開き、全モードのプロファイルをエディタに読み込みます。</translation>
+    </message>
+    <message>
+        <source>全モードのプロファイルを、横に表示しているファイルに保存します（まだなければ名前を尋ねます）。</source>
+        <translation>全モードのプロファイルを、横に表示しているファイルに保存します（まだなければ名前を尋ねます）。</translation>
+    </message>
+    <message>
+        <source>Quenvarから %1 のプロファイル F1〜F12 を読み出し、エディタの %1 に入れます。</source>
+        <translation>Quenvarから %1 のプロファイル F1〜F12 を読み出し、エディタの %1 に入れます。</translation>
+    </message>
+    <message>
+        <source>エディタの %1 のプロファイル F1〜F12 をQuenvarに書き込みます。その前にQuenvarの内容をバックアップします。</source>
+        <translation>エディタの %1 のプロファイル F1〜F12 をQuenvarに書き込みます。その前にQuenvarの内容をバックアップします。</translation>
+    </message>
+    <message>
+        <source>Quenvarとエディタの %1 のプロファイルを工場出荷時の設定に戻します。確認のあと、その前にバックアップします。</source>
+        <translation>Quenvarとエディタの %1 のプロファイルを工場出荷時の設定に戻します。確認のあと、その前にバックアップします。</translation>
+    </message>
+    <message>
+        <source>F1はQuenvarの固定プロファイルです。F2〜F12を選び、入力のボタンをクリックしてキーを押してください。</source>
+        <translation>F1はQuenvarの固定プロファイルです。F2〜F12を選び、入力のボタンをクリックしてキーを押してください。</translation>
+    </message>
+    <message>
+        <source>マウスを動かしてからスティックが動き出すまでの遊び: 1 が最も小さく、9 が最も大きい。</source>
+        <translation>マウスを動かしてからスティックが動き出すまでの遊び: 1 が最も小さく、9 が最も大きい。</translation>
+    </message>
+    <message>
+        <source>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</source>
+        <translation>マウスの動きに対するスティックの速さ: 1 が最も遅く、9 が最も速い。</translation>
+    </message>
+    <message>
+        <source>デバイス情報</source>
+        <translation>デバイス情報</translation>
+    </message>
+    <message>
+        <source>製品</source>
+        <translation>製品</translation>
+    </message>
+    <message>
+        <source>バージョン応答</source>
+        <translation>バージョン応答</translation>
+    </message>
+    <message>
+        <source>インターフェース</source>
+        <translation>インターフェース</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>パス</translation>
+    </message>
+    <message>
+        <source>出力レポート</source>
+        <translation>出力レポート</translation>
+    </message>
+    <message>
+        <source>Quenvarが見つかりません。</source>
+        <translation>Quenvarが見つかりません。</translation>
+    </message>
+    <message>
+        <source>応答なし</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>プローブの報告をコピー</source>
+        <translation>プローブの報告をコピー</translation>
+    </message>
+    <message>
         <source>%1
 Quenvarの内容は書き換えずにそのままにしました。</source>
         <translation>%1
@@ -649,6 +799,54 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>連射なし</source>
         <translation>連射なし</translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>無変換</source>
+        <translation>無変換</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>かな</translation>
+    </message>
+    <message>
+        <source>半角/全角</source>
+        <translation>半角/全角</translation>
+    </message>
+    <message>
+        <source>英数</source>
+        <translation>英数</translation>
+    </message>
+    <message>
+        <source>デッド %1</source>
+        <translation>デッド %1</translation>
+    </message>
+    <message>
+        <source>コピーしました。バグ報告に貼り付けてください。</source>
+        <translation>コピーしました。バグ報告に貼り付けてください。</translation>
+    </message>
+    <message>
+        <source>キーの表記</source>
+        <translation>キーの表記</translation>
+    </message>
+    <message>
+        <source>キーボードに合わせる</source>
+        <translation>キーボードに合わせる</translation>
+    </message>
+    <message>
+        <source>日本語 (JIS)</source>
+        <translation>日本語 (JIS)</translation>
+    </message>
+    <message>
+        <source>英語 (US)</source>
+        <translation>英語 (US)</translation>
+    </message>
+    <message>
+        <source>Quenvarの表記</source>
+        <translation>Quenvarの表記</translation>
     </message>
     <message>
         <source>割り当てを解除</source>
