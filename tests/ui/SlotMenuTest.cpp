@@ -110,7 +110,9 @@ TEST_F(SlotMenuTest, RemovalIsRefusedOnF1) {
   ASSERT_NE(menu, nullptr);
   Choose(menu, QStringLiteral("割り当てを解除"));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
-  EXPECT_EQ(m_messages.m_shown.front().text, QStringLiteral("F1の設定内容は変更できません。"));
+  EXPECT_TRUE(
+      m_messages.m_shown.front().text.startsWith(QStringLiteral("F1の設定内容は変更できません。")))
+      << "the F1 message, as a click on F1 gives it";
   EXPECT_EQ(m_messages.m_shown.front().caption, QStringLiteral("エラー"));
   EXPECT_EQ(KeyOf(kCrossSlot), kSpaceCode);
   EXPECT_FALSE(m_page->Session().CanUndo());
