@@ -162,6 +162,12 @@ bool KeyTesterMode::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
+  // The right button is a button to test, not a menu's: no context menu over the page or the
+  // picture opens while the tester runs.
+  if (event->type() == QEvent::ContextMenu && IsTesterWidget(watched)) {
+    event->accept();
+    return true;
+  }
   const std::optional<CaptureInput> input =
       ReadCaptureInput(*watched, *event, m_page, m_lastCursor);
   if (!input)

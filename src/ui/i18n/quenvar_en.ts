@@ -851,6 +851,10 @@ Details: %1</translation>
         <translation>&amp;View</translation>
     </message>
     <message>
+        <source>割り当てを解除</source>
+        <translation>Remove assignment</translation>
+    </message>
+    <message>
         <source>入力</source>
         <translation>Input</translation>
     </message>

@@ -853,6 +853,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>表示(&amp;V)</translation>
     </message>
     <message>
+        <source>割り当てを解除</source>
+        <translation>割り当てを解除</translation>
+    </message>
+    <message>
         <source>入力</source>
         <translation>入力</translation>
     </message>
