@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh              the base set: build, run and test the editor
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
 #     dev       clang-format for the format check
+#     tidy      clang-tidy for the static analysis
 #     cross     the Windows build (mingw-w64, and dpkg-dev to unpack Qt's source), wine64 to
 #               run it, and the virtual display the window programs are tried on
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
@@ -29,6 +30,7 @@ base=(
 
 declare -A extras=(
   [dev]="clang-format"
+  [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64 dpkg-dev xvfb xdotool imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"

@@ -30,7 +30,7 @@ std::string NotRegularReason(bool folder) {
 }
 
 std::string TooLargeReason() {
-  return "is larger than " + std::to_string(kMaxReadFileSize / (1024 * 1024)) +
+  return "is larger than " + std::to_string(kMaxReadFileMiB) +
          " MiB, far more than any file this program writes; not read";
 }
 
@@ -211,7 +211,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   // The size is checked again while reading: a file that grows meanwhile is still refused.
   content.resize(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   for (;;) {
     if (done == content.size()) {
       if (content.size() > kMaxReadFileSize)

@@ -59,7 +59,8 @@ bool WriteSetFile(const std::filesystem::path& path, const ProfileSet& set, std:
 
 // The largest file a command reads whole: far above any profile JSON (about 140 KB) or flash
 // image, and small enough that a wrong file name costs nothing.
-inline constexpr std::uintmax_t kMaxReadFileSize = 16u * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxReadFileMiB = 16;
+inline constexpr std::uintmax_t kMaxReadFileSize = kMaxReadFileMiB * 1024 * 1024;
 
 // Reads a whole file, text or binary, into `bytes`. Refuses at once, with `reason` saying which,
 // a name that is not a regular file (a folder, a device, a pipe: nothing blocks or waits for a

@@ -848,5 +848,13 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>Quenvarの表記</source>
         <translation>Quenvarの表記</translation>
     </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>割り当てを解除</translation>
+    </message>
 </context>
 </TS>
