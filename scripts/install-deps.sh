@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh              the base set: build, run and test the editor
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
 #     dev       clang-format for the format check
+#     tidy      clang-tidy for the static analysis
 #     cross     the Windows build of the core and wine64 to run its tests
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
 #     package   the tools that build and check the .deb
@@ -28,6 +29,7 @@ base=(
 
 declare -A extras=(
   [dev]="clang-format"
+  [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"

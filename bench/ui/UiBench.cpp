@@ -119,7 +119,8 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   });
   app.exec();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  Report(fd, std::to_string(cpu) + " " + std::to_string(wall.elapsed() / 1000.0));
+  Report(fd,
+         std::to_string(cpu) + " " + std::to_string(static_cast<double>(wall.elapsed()) / 1000.0));
   return 0;
 }
 

@@ -41,7 +41,7 @@ void DeviceOperations::Poll() {
     // buttons until it is lost and found anew.
     // Another program's exchange is never waited for here: the next tick searches again.
     const SearchResult found = m_link.FindAdaptor(kNoLockWait);
-    NoteAccessProblem(found == SearchResult::NotFound && m_link.LastFindDeniedPermission());
+    NoteAccessProblem(DiagnoseSearch(found, m_link));
     if (found == SearchResult::Verified)
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
@@ -127,11 +127,12 @@ void DeviceOperations::SetState(ConnectionState state) {
   }
 }
 
-void DeviceOperations::NoteAccessProblem(bool denied) {
+void DeviceOperations::NoteAccessProblem(const ConnectionDiagnosis& diagnosis) {
+  const bool denied = diagnosis.problem == ConnectionProblem::NotOurs;
   if (denied == m_accessDenied)
     return;
   m_accessDenied = denied;
-  m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
+  m_window.ShowAccessProblem(denied, denied ? diagnosis.reason : std::string());
 }
 
 }  // namespace quenvar

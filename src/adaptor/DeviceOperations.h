@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "profile/BackupStore.h"
@@ -123,7 +124,7 @@ class DeviceOperations {
  private:
   void SetState(ConnectionState state);
   // Tells the window when the search's permission problem appears or goes away.
-  void NoteAccessProblem(bool denied);
+  void NoteAccessProblem(const ConnectionDiagnosis& diagnosis);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again;
   // returns what `body` returned.
   template <typename Body>

@@ -9,6 +9,7 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/AdaptorProbe.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "cli/DeviceProbeReport.h"
@@ -38,30 +39,11 @@ void ExplainFailure(const std::string& reason, std::ostream& err) {
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
-  const SearchResult found = link.FindAdaptor();
-  if (found == SearchResult::InUse) {
-    Complain(err, DeviceOutcomeMessage(DeviceOutcome::InUse));
-    ExplainFailure(link.LastOpenError(), err);
-    return false;
-  }
-  if (found == SearchResult::NotFound) {
-    if (link.LastFindDeniedPermission()) {
-      Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
-                        " (install the udev rule 70-quenvar.rules, then plug the adaptor in "
-                        "again)");
-    } else if (!link.LastOpenError().empty()) {
-      Complain(err, "the adaptor could not be opened: " + link.LastOpenError());
-    } else {
-      Complain(err, "no adaptor found (USB vendor id 0079, product id 1851)");
-    }
-    return false;
-  }
-  if (found == SearchResult::Unverified) {
-    Complain(err, kProductUnknownText);
-    ExplainFailure(link.LastReportFailure(), err);
-    return false;
-  }
-  return true;
+  const ConnectionDiagnosis diagnosis = DiagnoseSearch(link.FindAdaptor(), link);
+  if (diagnosis.ok())
+    return true;
+  Complain(err, DiagnosisText(diagnosis));
+  return false;
 }
 
 // The success line is held back until every file of the run is written: a run ends in one
@@ -326,7 +308,7 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
 int RunRestore(DeviceRequest& request) {
   std::filesystem::path file;
   if (request.line.positional.size() > 1)
-    file = std::string(request.line.positional[1]);
+    file = PathFromUtf8(request.line.positional[1]);
   if (file.empty() || file == kLatestBackup) {
     const std::vector<BackupEntry> entries = request.backups.List(1);
     if (entries.empty()) {
@@ -335,7 +317,7 @@ int RunRestore(DeviceRequest& request) {
     }
     file = entries.front().path;
   }
-  if (const int status = CheckRunFiles(request, file.string(), false); status != kExitOk)
+  if (const int status = CheckRunFiles(request, PathText(file), false); status != kExitOk)
     return status;
   ProfileSet set = DefaultProfileSet();
   std::optional<int> onlyMode;

@@ -8,11 +8,12 @@
 namespace quenvar {
 namespace {
 
-// Capture values besides the virtual keys of keys.
-constexpr Byte kCaptureNoKey = 0x00;         // double click on the armed button: empty the slot
-constexpr Byte kCaptureLeftButton = 0x01;    // VK_LBUTTON
-constexpr Byte kCaptureRightButton = 0x02;   // VK_RBUTTON
-constexpr Byte kCaptureMiddleButton = 0x04;  // VK_MBUTTON
+// Capture values besides the virtual keys of keys. The three mouse buttons have the values of
+// their own virtual keys, which the key table's mouse rows carry as their capture codes.
+constexpr Byte kCaptureNoKey = 0x00;  // double click on the armed button: empty the slot
+constexpr Byte kCaptureLeftButton = 0x01;
+constexpr Byte kCaptureRightButton = 0x02;
+constexpr Byte kCaptureMiddleButton = 0x04;
 constexpr Byte kCaptureButton4 = 0xFD;
 constexpr Byte kCaptureButton5 = 0xFE;
 constexpr Byte kCaptureIgnore = 0xFF;  // no key-table row carries it

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -263,7 +264,10 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
   // The key names first: the page measures and shows them as it sets itself up.
   m_legends = new KeyboardLegends(this);
-  m_legends->SetChoice(deps.legends);
+  if (const auto fallback = LegendChoiceFromName(m_settings.LegendsFallback().toStdString()))
+    m_legends->SetFallback(*fallback);
+  m_legends->SetChoice(
+      LegendChoiceFromName(m_settings.Legends().toStdString()).value_or(deps.legends));
   SetUpControls(deps.titleSuffix);
   connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
@@ -498,6 +502,9 @@ void MainWindow::CreateMenus() {
         m_recentMenu = menu->addMenu(Tr(row.text));
         m_recentMenu->menuAction()->setObjectName(Utf8(row.name));
         break;
+      case MenuItemKind::Legends:
+        CreateLegendsMenu(*menu->addMenu(Tr(row.text)), row.name);
+        break;
       case MenuItemKind::Action: {
         QAction* action = menu->addAction(Tr(row.text));
         action->setObjectName(Utf8(row.name));
@@ -530,7 +537,7 @@ void MainWindow::FillRecentMenu() {
   m_recentMenu->clear();
   const QStringList files = m_settings.RecentFiles();
   for (int i = 0; i < files.size(); ++i) {
-    const QString path = files[i];
+    const QString& path = files[i];
     // "&1 /home/me/mine.hsp": the number picks it from the keyboard.
     QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
         QString(path).replace(QLatin1Char('&'), QStringLiteral("&&"))));
@@ -779,6 +786,27 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::CreateLegendsMenu(QMenu& menu, std::string_view name) {
+  menu.menuAction()->setObjectName(Utf8(name));
+  auto* group = new QActionGroup(&menu);
+  constexpr LegendChoice kChoices[] = {LegendChoice::AsKeyboard, LegendChoice::Japanese,
+                                       LegendChoice::English, LegendChoice::Design};
+  static_assert(std::size(kChoices) == std::size(kLegendChoiceTexts));
+  for (std::size_t i = 0; i < std::size(kChoices); ++i) {
+    const LegendChoice choice = kChoices[i];
+    QAction* action = menu.addAction(Tr(kLegendChoiceTexts[i]));
+    action->setObjectName(Utf8(name) + u'-' + Utf8(LegendChoiceName(choice)));
+    action->setCheckable(true);
+    action->setChecked(choice == m_legends->Choice());
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, choice] {
+      m_legends->SetChoice(choice);
+      m_settings.SetLegends(Utf8(LegendChoiceName(choice)));
+      m_settings.SetLegendsFallback(Utf8(LegendChoiceName(m_legends->Fallback())));
+    });
+  }
 }
 
 void MainWindow::ShowKeyNamesAgain() {

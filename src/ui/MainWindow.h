@@ -236,6 +236,9 @@ class MainWindow final : public QDialog {
   void ConnectControls();
   // Everything that shows key names shows them again, after the legends changed.
   void ShowKeyNamesAgain();
+  // The View menu's choice of key names: one checkable entry per LegendChoice, named
+  // "<name>-<choice>" ("legends-jp"), kept in the settings when chosen.
+  void CreateLegendsMenu(QMenu& menu, std::string_view name);
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);

@@ -412,6 +412,9 @@ TEST_F(CliDeviceTest, TraceOfAFailedReadEndsWithTheFailedReport) {
 // A trace naming a file the command reads or writes would destroy it: refused before anything
 // is touched, however the name is spelled.
 TEST_F(CliDeviceTest, TraceNamingAnInputOrOutputIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and wine makes none";
+#endif
   const std::string victim = Path("victim.hsp");
   const std::string flash = Path("flash.bin");
   std::filesystem::create_directory(Path("sub"));

@@ -852,11 +852,11 @@ Details: %1</translation>
     </message>
     <message>
         <source>キーの表記</source>
-        <translation>Key names</translation>
+        <translation>Key legends</translation>
     </message>
     <message>
         <source>キーボードに合わせる</source>
-        <translation>As the keyboard</translation>
+        <translation>As my keyboard</translation>
     </message>
     <message>
         <source>日本語 (JIS)</source>
@@ -868,7 +868,11 @@ Details: %1</translation>
     </message>
     <message>
         <source>Quenvarの表記</source>
-        <translation>The Quenvar&apos;s names</translation>
+        <translation>The adaptor&apos;s names</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
     </message>
 </context>
 </TS>

@@ -872,5 +872,9 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>Quenvarの表記</source>
         <translation>Quenvarの表記</translation>
     </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
 </context>
 </TS>
