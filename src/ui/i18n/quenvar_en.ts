@@ -874,5 +874,9 @@ Details: %1</translation>
         <source>表示(&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>Remove assignment</translation>
+    </message>
 </context>
 </TS>

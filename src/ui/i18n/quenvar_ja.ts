@@ -876,5 +876,9 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>表示(&amp;V)</source>
         <translation>表示(&amp;V)</translation>
     </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>割り当てを解除</translation>
+    </message>
 </context>
 </TS>
