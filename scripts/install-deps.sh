@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
 #     dev       clang-format for the format check
 #     tidy      clang-tidy for the static analysis
-#     cross     the Windows build of the core and wine64 to run its tests
+#     cross     the Windows build (mingw-w64, and dpkg-dev to unpack Qt's source), wine64 to
+#               run it, and the virtual display the window programs are tried on
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
 #     package   the tools that build and check the .deb
 #     guest     QEMU and busybox for the tests that boot a real Linux kernel
@@ -31,7 +32,7 @@ base=(
 declare -A extras=(
   [dev]="clang-format"
   [tidy]="clang-tidy"
-  [cross]="g++-mingw-w64-x86-64 wine64"
+  [cross]="g++-mingw-w64-x86-64 wine64 dpkg-dev xvfb xdotool imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
