@@ -41,6 +41,7 @@
 #include "ui/MainMenu.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
+#include "ui/ProgressWindow.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
 #include "ui/WheelGuard.h"
@@ -110,7 +111,10 @@ std::optional<QString> DraggedProfileFile(const QMimeData* mime) {
 // The poll and the device operations reach the window through this.
 class MainWindow::WindowPort final : public MainWindowPort {
  public:
-  explicit WindowPort(MainWindow& dlg) : m_dlg(dlg) {}
+  explicit WindowPort(MainWindow& dlg)
+      : m_dlg(dlg), m_progress(&dlg, [&clock = dlg.m_clock] { return clock.Now().count(); }) {}
+  ReportListener* Progress() override { return &m_progress; }
+  void EndProgress() override { m_progress.End(); }
   void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
     m_dlg.m_productBox->setText(Tr(productText));
     // "書き込み", "リセット" and "読み込み", in the order they always changed in.
@@ -157,6 +161,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
 
  private:
   MainWindow& m_dlg;
+  ProgressWindow m_progress;  // on the link's clock, so that a test's waits count
   bool m_hintPrinted = false;
 };
 

@@ -47,6 +47,30 @@
 <context>
     <name>Quenvar</name>
     <message>
+        <source>キャンセルしました。</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>読み出し中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>バックアップを読み出し中…</source>
+        <translation>Reading the backup…</translation>
+    </message>
+    <message>
+        <source>書き込み中…</source>
+        <translation>Writing…</translation>
+    </message>
+    <message>
+        <source>照合中…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>バックアップ: %1</source>
+        <translation>Backup: %1</translation>
+    </message>
+    <message>
         <source>内容は同じです
 %1</source>
         <translation>The adaptor already holds these profiles

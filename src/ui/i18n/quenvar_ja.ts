@@ -47,6 +47,30 @@
 <context>
     <name>Quenvar</name>
     <message>
+        <source>キャンセルしました。</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>読み出し中…</source>
+        <translation>読み出し中…</translation>
+    </message>
+    <message>
+        <source>バックアップを読み出し中…</source>
+        <translation>バックアップを読み出し中…</translation>
+    </message>
+    <message>
+        <source>書き込み中…</source>
+        <translation>書き込み中…</translation>
+    </message>
+    <message>
+        <source>照合中…</source>
+        <translation>照合中…</translation>
+    </message>
+    <message>
+        <source>バックアップ: %1</source>
+        <translation>バックアップ: %1</translation>
+    </message>
+    <message>
         <source>内容は同じです
 %1</source>
         <translation>内容は同じです
