@@ -325,7 +325,7 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
 int RunRestore(DeviceRequest& request) {
   std::filesystem::path file;
   if (request.line.positional.size() > 1)
-    file = std::string(request.line.positional[1]);
+    file = PathFromUtf8(request.line.positional[1]);
   if (file.empty() || file == kLatestBackup) {
     const std::vector<BackupEntry> entries = request.backups.List(1);
     if (entries.empty()) {
@@ -334,7 +334,7 @@ int RunRestore(DeviceRequest& request) {
     }
     file = entries.front().path;
   }
-  if (const int status = CheckRunFiles(request, file.string(), false); status != kExitOk)
+  if (const int status = CheckRunFiles(request, PathText(file), false); status != kExitOk)
     return status;
   ProfileSet set = DefaultProfileSet();
   std::optional<int> onlyMode;

@@ -253,7 +253,7 @@ TEST(PlatformQuestionTest, TheBoxesTextsButtonsAndAnswers) {
     // found by their text.
     const SaveAnswer kAnswers[] = {SaveAnswer::Save, SaveAnswer::DontSave, SaveAnswer::Cancel};
     for (int i = 0; i < 3; ++i) {
-      const QStringList shown = buttons;
+      const QStringList& shown = buttons;
       answerWith(static_cast<int>(shown.indexOf(c.saveButtons[i])));
       EXPECT_EQ(question.Ask(&owner), kAnswers[i]) << c.saveButtons[i].toStdString();
     }
