@@ -97,9 +97,11 @@ TEST_F(UsbSysfs, FindsTheAdaptorsInterfacesThatNoDriverHolds) {
   fs::create_symlink(device / "3-1:1.1", devices / "3-1:1.1");
   Put(device / "3-1:1.0/bInterfaceClass", "03");
   Put(device / "3-1:1.1/bInterfaceClass", "03");
-  // The keyboard is bound to usbhid; the adaptor's interface has no driver.
+  // The keyboard is bound to usbhid and has its hidraw node; the adaptor's interface has no
+  // driver.
   fs::create_directories(m_root / "bus/usb/drivers/usbhid");
   fs::create_symlink(m_root / "bus/usb/drivers/usbhid", device / "3-1:1.0/driver");
+  fs::create_directories(device / "3-1:1.0/0003:0079:1851.0001/hidraw/hidraw0");
   // Another vendor's unbound HID interface, and one of the adaptor's that is not HID.
   const fs::path other = m_root / "devices/platform/vhci_hcd.0/usb3/3-2";
   Put(other / "idVendor", "046d");
@@ -115,6 +117,12 @@ TEST_F(UsbSysfs, FindsTheAdaptorsInterfacesThatNoDriverHolds) {
   fs::create_directories(m_root / "bus/usb/drivers/usbfs");
   fs::remove(device / "3-1:1.0/driver");
   fs::create_symlink(m_root / "bus/usb/drivers/usbfs", device / "3-1:1.0/driver");
+  EXPECT_EQ(ListUnboundInterfaces(m_root, 0x0079, 0x1851),
+            (std::vector<std::string>{"usb:3-1:1.0", "usb:3-1:1.1"}));
+  // Given back to usbhid, whose hidraw node is not there yet: listed until it is.
+  fs::remove(device / "3-1:1.0/driver");
+  fs::create_symlink(m_root / "bus/usb/drivers/usbhid", device / "3-1:1.0/driver");
+  fs::remove_all(device / "3-1:1.0/0003:0079:1851.0001/hidraw");
   EXPECT_EQ(ListUnboundInterfaces(m_root, 0x0079, 0x1851),
             (std::vector<std::string>{"usb:3-1:1.0", "usb:3-1:1.1"}));
   const auto placement = ReadUnboundPlacement(m_root, "usb:3-1:1.1");

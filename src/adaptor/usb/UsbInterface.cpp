@@ -90,6 +90,19 @@ std::optional<UsbPlacement> PlacementOfInterface(const std::filesystem::path& in
 }
 
 constexpr unsigned long kHidInterfaceClass = 0x03;
+
+// True when a HID device below the USB interface `interface` has its hidraw node.
+bool HasHidrawNode(const std::filesystem::path& interface) {
+  std::error_code ec;
+  for (const auto& child : std::filesystem::directory_iterator(interface, ec)) {
+    std::error_code hidrawError;
+    if (child.is_directory(hidrawError) &&
+        !std::filesystem::is_empty(child.path() / "hidraw", hidrawError) && !hidrawError) {
+      return true;
+    }
+  }
+  return false;
+}
 // The driver a USB interface shows while a program holds it through libusb (usbfs's claim).
 constexpr char kUserSpaceDriver[] = "usbfs";
 
@@ -120,15 +133,15 @@ std::vector<std::string> ListUnboundInterfaces(const std::filesystem::path& sysR
     if (name.find(':') == std::string::npos)
       continue;
     // usbfs is what a program holding the interface through libusb shows: listed too, so that
-    // a second program meets that one's lock instead of finding no adaptor.
+    // a second program meets that one's lock instead of finding no adaptor. So is an interface
+    // that usbhid is taking back and whose hidraw node is not there yet.
     std::error_code linkError;
     const std::filesystem::path driver =
         std::filesystem::read_symlink(entry.path() / "driver", linkError);
-    if (!linkError && driver.filename() != kUserSpaceDriver)
-      continue;
+    const bool kernelDriver = !linkError && driver.filename() != kUserSpaceDriver;
     linkError.clear();
     const std::filesystem::path interface = std::filesystem::canonical(entry.path(), linkError);
-    if (linkError)
+    if (linkError || (kernelDriver && HasHidrawNode(interface)))
       continue;
     const auto interfaceClass = ReadNumber(interface / "bInterfaceClass", 16);
     const std::filesystem::path device = interface.parent_path();

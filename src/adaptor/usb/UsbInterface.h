@@ -52,8 +52,8 @@ std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoo
 inline constexpr std::string_view kUnboundInterfacePrefix = "usb:";
 
 // The HID interfaces (class 3) of the USB devices with `vendorId`:`productId` under `sysRoot`
-// that no kernel driver is bound to (none, or usbfs: a program's), each as
-// kUnboundInterfacePrefix and its sysfs name, in name order.
+// that no kernel driver is bound to (none, or usbfs: a program's) or whose hidraw node is not
+// there (yet), each as kUnboundInterfacePrefix and its sysfs name, in name order.
 std::vector<std::string> ListUnboundInterfaces(const std::filesystem::path& sysRoot,
                                                std::uint16_t vendorId, std::uint16_t productId);
 // The placement of an interface listed so; nullopt when it is gone or not such a path.
