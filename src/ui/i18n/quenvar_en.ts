@@ -854,5 +854,9 @@ Details: %1</translation>
         <source>割り当てを解除</source>
         <translation>Remove assignment</translation>
     </message>
+    <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 no longer has %2</translation>
+    </message>
 </context>
 </TS>

@@ -856,5 +856,9 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>割り当てを解除</source>
         <translation>割り当てを解除</translation>
     </message>
+    <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 の割り当てを外しました</translation>
+    </message>
 </context>
 </TS>
