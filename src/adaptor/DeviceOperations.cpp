@@ -11,9 +11,12 @@ DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, Ed
 template <typename Transfer>
 auto DeviceOperations::UnderWaitCursor(Transfer transfer) {
   m_window.SetWaitCursor(true);
+  m_link.SetReportListener(m_window.Progress());
   // The link bounds each operation in time itself (OperationDeadline).
   auto result = transfer();
+  m_link.SetReportListener(nullptr);
   // Gone before the message box comes up, on every outcome.
+  m_window.EndProgress();
   m_window.SetWaitCursor(false);
   return result;
 }
@@ -59,8 +62,10 @@ OperationResult DeviceOperations::Read() {
   return RunOperation([this] {
     // Only a read that brought all 64 pieces changes the block.
     ModeBlock block = m_editor.Working();
-    DeviceResult read =
-        UnderWaitCursor([&] { return m_link.ReadModeBlock(m_editor.Mode(), block); });
+    DeviceResult read = UnderWaitCursor([&] {
+      m_link.BeginStep(OperationStep::Reading, kReadStepReports, true);
+      return m_link.ReadModeBlock(m_editor.Mode(), block);
+    });
     // Whatever the outcome, before the box opens, so that the page behind it shows what it
     // reports: cancels a capture and redraws; after a failure the set is unchanged.
     if (read.ok()) {

@@ -77,6 +77,16 @@ inline constexpr std::string_view kReadBackFailedCaption = QUENVAR_TR_NOOP("Capt
 inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
     "Quenvar", "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。");
 
+// What a device operation is doing, above its progress bar (and on a terminal's line).
+inline constexpr std::string_view kProgressReadingText = QUENVAR_TR_NOOP("Quenvar", "読み出し中…");
+inline constexpr std::string_view kProgressBackupText =
+    QUENVAR_TR_NOOP("Quenvar", "バックアップを読み出し中…");
+inline constexpr std::string_view kProgressWritingText = QUENVAR_TR_NOOP("Quenvar", "書き込み中…");
+inline constexpr std::string_view kProgressVerifyingText = QUENVAR_TR_NOOP("Quenvar", "照合中…");
+// Under it once the backup is kept: %1 its path.
+inline constexpr std::string_view kProgressBackupNamedText =
+    QUENVAR_TR_NOOP("Quenvar", "バックアップ: %1");
+
 // Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
 // but its device node is not ours to open: the usual state on Linux before the udev rule is in.
 // %1 is the system's reason, never empty: the open that failed says why.

@@ -20,6 +20,7 @@ DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set) {
   if (!hold.Taken())
     return hold.InUse();
   const OperationDeadline deadline(link);  // one bound for the four blocks
+  link.BeginStep(OperationStep::BackupRead, kModeCount * kReadStepReports, true);
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
     ModeBlock block = read.Block(mode);
@@ -97,6 +98,9 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   // From the erase on, nothing is known of any mode until the read-back agrees.
   ProfileSet before = *known.held;
   known.held.reset();
+  // The erase comes within the first reports of the write: from here on nothing may stop it.
+  const std::string backupName = PathUtf8(result.backup.path);
+  link.BeginStep(OperationStep::Writing, kWriteStepReports, false, backupName);
   DeviceResult write = link.WriteModeBlock(mode, tab, block);
   result.outcome = write.outcome;
   result.reason = std::move(write.reason);
@@ -106,6 +110,7 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
     return result;
   }
   ModeBlock readBack = block;
+  link.BeginStep(OperationStep::Verifying, kReadStepReports, false, backupName);
   DeviceResult read = link.ReadModeBlock(mode, readBack);
   result.readBackDone = read.ok();
   result.readBackMatches = result.readBackDone && readBack == block;

@@ -94,6 +94,21 @@ DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::ve
 DeviceMessage GuardedWriteDoneMessage(const GuardedWriteResult& result, std::string_view doneText,
                                       std::string_view doneCaption);
 
+// The words of a step on a progress bar (DeviceTexts.h).
+inline std::string_view OperationStepText(OperationStep step) {
+  switch (step) {
+    case OperationStep::Reading:
+      return kProgressReadingText;
+    case OperationStep::BackupRead:
+      return kProgressBackupText;
+    case OperationStep::Writing:
+      return kProgressWritingText;
+    case OperationStep::Verifying:
+      return kProgressVerifyingText;
+  }
+  return {};
+}
+
 // What the user is told about a failed guarded write, with its reason as the details; an empty
 // text for ok(). `restoreHint` ends a message that names the backup: how to put it back.
 DeviceMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <streambuf>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #endif
 
 #include "cli/Cli.h"
+#include "cli/TerminalProgress.h"
 #include "profile/ProfileFile.h"
 
 namespace quenvar {
@@ -119,6 +121,8 @@ void AppendUsageRow(std::string& usage, std::string_view synopsis, std::string_v
 }
 
 void Complain(std::ostream& err, std::string_view message) {
+  if (&err == &std::cerr)
+    TerminalProgress::ClearShown();
   err << kProgramName << ": " << message << '\n';
 }
 

@@ -1,6 +1,13 @@
 #include "cli/DeviceRun.h"
 
+#include <iostream>
 #include <system_error>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "adaptor/TracingTransport.h"
 #if defined(_WIN32)
@@ -73,6 +80,18 @@ DeviceRun::DeviceRun(const DeviceRequest& request)
   }
 }
 
+namespace {
+
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+}  // namespace
+
 DeviceRun::~DeviceRun() {
   if (m_link && m_link->HasAdaptor())
     m_link->CloseAdaptor();
@@ -98,6 +117,10 @@ int DeviceRun::Open() {
     m_tracer = std::make_unique<TracingTransport>(adaptor, m_traceFile.Stream());
   }
   m_link.emplace(Transport(), RunClock());
+  if (&m_request.err == &std::cerr && StandardErrorIsTerminal()) {
+    m_progress.emplace(stderr);
+    m_link->SetReportListener(&*m_progress);
+  }
   return kExitOk;
 }
 
@@ -132,6 +155,8 @@ std::string DeviceRun::BackendName() const {
 }
 
 int DeviceRun::Close(int status) {
+  if (m_progress)
+    m_progress->Clear();
   if (m_link && m_link->HasAdaptor())
     m_link->CloseAdaptor();
   // The trace and the flash file first, the command's own output last.

@@ -15,6 +15,7 @@
 #include "adaptor/usb/UsbInterface.h"
 #include "cli/Cli.h"
 #include "cli/CliSupport.h"
+#include "cli/TerminalProgress.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
 
@@ -121,6 +122,8 @@ class DeviceRun {
   std::unique_ptr<TracingTransport> m_tracer;
   SystemClock m_systemClock;
   std::optional<AdaptorLink> m_link;
+  // The progress line, while standard error is the program's own and a terminal.
+  std::optional<TerminalProgress> m_progress;
 };
 
 }  // namespace quenvar

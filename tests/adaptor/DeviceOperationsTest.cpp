@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "adaptor/AdaptorTestSupport.h"
@@ -48,9 +49,9 @@ class TempFolder {
     const std::filesystem::path memory = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
-    m_path = base / ("quenvar-ops-test-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     std::to_string(next++));
+    // Unique among the test programs run side by side (ctest -j), this one's instances included.
+    static const unsigned process = std::random_device{}();
+    m_path = base / ("quenvar-ops-test-" + std::to_string(process) + "-" + std::to_string(next++));
     std::filesystem::remove_all(m_path);
   }
   ~TempFolder() {
@@ -556,6 +557,92 @@ TEST(GuardedWriteTransfers, WritesOfOneSessionShareTheirReadAndTheirBackup) {
   EXPECT_EQ(desk.sim.Transcript().size(), kBackupReports + kWriteAndReadBack);
   EXPECT_EQ(again.backup.path, list[0].path) << "still the one backup of the session";
   EXPECT_EQ(desk.backups.List().size(), 1u);
+}
+
+// ---- Progress and Cancel ----
+
+// Notes each step and counts the reports; stops the operation before report `stopAt` (from 1).
+class ScriptedProgress final : public ReportListener {
+ public:
+  struct Step {
+    OperationStep step;
+    bool cancellable;
+    std::string backup;
+    std::size_t reports;  // the reports that came in it
+  };
+  void BeginStep(OperationStep step, std::size_t, bool cancellable,
+                 const std::string& backup) override {
+    m_steps.push_back({step, cancellable, backup, 0});
+  }
+  bool BeforeReport() override {
+    if (++m_reports == m_stopAt)
+      return false;
+    if (!m_steps.empty())
+      ++m_steps.back().reports;
+    return true;
+  }
+  std::size_t m_stopAt = 0;  // 0: never
+  std::size_t m_reports = 0;
+  std::vector<Step> m_steps;
+};
+
+// A Write tells its steps in order, each report once: the backup read while Cancel may stop it,
+// then the write and the read-back, which it may not, naming the backup kept.
+TEST(OperationProgressTest, AWriteTellsItsStepsAndEveryReport) {
+  Desk desk;
+  desk.PrepareEdits();
+  ASSERT_NO_FATAL_FAILURE(desk.Connect());
+  ScriptedProgress progress;
+  desk.window.m_progress = &progress;
+  const OperationResult result = desk.ops.Write();
+  ASSERT_EQ(result, DeviceOutcome::Success);
+  EXPECT_EQ(progress.m_reports, desk.sim.Transcript().size());
+  ASSERT_EQ(progress.m_steps.size(), 3u);
+  const std::string backup = result.write->backup.path.string();
+  const ScriptedProgress::Step expected[] = {
+      {OperationStep::BackupRead, true, "", kBackupReports},
+      {OperationStep::Writing, false, backup, kWriteReports},
+      {OperationStep::Verifying, false, backup, kBlockReadReports},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(progress.m_steps[i].step, expected[i].step);
+    EXPECT_EQ(progress.m_steps[i].cancellable, expected[i].cancellable);
+    EXPECT_EQ(progress.m_steps[i].backup, expected[i].backup);
+    EXPECT_EQ(progress.m_steps[i].reports, expected[i].reports);
+  }
+  EXPECT_EQ(desk.window.m_progressEnds, 1);
+}
+
+// Stopped by the user at a report of its first step, a Read, Write or Reset sends nothing more,
+// leaves the adaptor, the editor's block and the backup folder as they were, and says so.
+TEST(OperationProgressTest, CancelStopsAtTheNextReportBeforeAnythingIsErased) {
+  for (const Op op : {Op::Read, Op::Write, Op::Reset}) {
+    SCOPED_TRACE(::testing::PrintToString(op));
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const auto flash = desk.sim.FlashImage();
+    const ModeBlock working = desk.editor.Working();
+    ScriptedProgress progress;
+    progress.m_stopAt = 40;
+    desk.window.m_progress = &progress;
+    const OperationResult result = RunOp(desk.ops, op);
+    EXPECT_EQ(result, DeviceOutcome::Cancelled);
+    EXPECT_EQ(desk.sim.Transcript().size(), 39u) << "nothing after the report it stopped at";
+    EXPECT_EQ(desk.sim.FlashImage(), flash);
+    EXPECT_TRUE(desk.backups.List().empty());
+    const std::string cancelled(DeviceOutcomeMessage(DeviceOutcome::Cancelled));
+    if (op == Op::Read) {
+      EXPECT_EQ(desk.editor.Working(), working);
+      EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(cancelled, kDeviceErrorCaption)});
+    } else {
+      EXPECT_FALSE(result.NamesBackup());
+      EXPECT_EQ(desk.Messages(),
+                std::vector<std::string>{Message(
+                    FillPlaceholders(kBackupReadFailedText, {cancelled}), kDeviceErrorCaption)});
+    }
+  }
 }
 
 // ---- A Write broken off anywhere can be undone ----
