@@ -15,11 +15,12 @@ set -euo pipefail
 base=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   fonts-noto-cjk fonts-dejavu-core
+  poppler-utils
   # compiles through a cache that outlives the clone (scripts/ccache-env.sh)
   ccache
   # the window on a real X server and accessibility bus, read as a screen reader reads it

@@ -28,6 +28,10 @@ struct CommandLine {
   std::optional<std::string_view> from;      // --from [MODE:]Fn (copy)
   std::optional<std::string_view> to;        // --to [MODE:]Fm (copy)
   std::optional<std::string_view> legends;   // --legends jp|us|design (show)
+  std::optional<std::string_view> format;    // --format pdf|png|svg (render)
+  std::optional<std::string_view> output;    // -o OUT, --output OUT (render)
+  std::optional<std::string_view> paper;     // --paper a4|letter (render)
+  std::optional<std::string_view> language;  // --lang ja|en (render)
   bool simulated = false;                    // --simulated
   bool json = false;                         // --json (device probe, device backups)
   bool all = false;                          // --all (device restore)

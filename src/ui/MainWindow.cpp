@@ -34,8 +34,10 @@
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
+#include "ui/ControllerPanel.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
+#include "ui/KeyTesterMode.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyboardLegends.h"
 #include "ui/MainMenu.h"
@@ -367,8 +369,15 @@ void MainWindow::LayOut(const DialogBaseUnits& base) {
     widenings.push_back({pageLeft + w.at, w.extra});
   m_widenings = MergeWidenings(std::move(widenings));
   ApplyWidenings(m_controls, m_widenings);
-  m_canvas->setFixedSize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
-                         DluToPixelsY(kMainTemplate.cy, base));
+  const int canvasWidth = DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings);
+  const int templateHeight = DluToPixelsY(kMainTemplate.cy, base);
+  // The controller panel below the template's controls, the canvas's width.
+  m_panel = new ControllerPanel(
+      *m_page, m_messages, m_fallbackSource, [this] { return FileName(); }, !m_manualTimers,
+      m_canvas);
+  m_panel->setGeometry(0, templateHeight, canvasWidth,
+                       ControllerPanel::HeightForWidth(canvasWidth));
+  m_canvas->setFixedSize(canvasWidth, templateHeight + m_panel->height());
   m_scrollArea->setWidget(m_canvas);
   FitToScreen();
 
@@ -391,6 +400,10 @@ void MainWindow::ConnectControls() {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
   connect(m_modeSelector, &QComboBox::activated, this, [this](int mode) { OnModeChanged(mode); });
+  // A tab or mode change ends the key tester.
+  const auto endTester = [this] { m_panel->Tester().SetActive(false); };
+  connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, endTester);
+  connect(m_modeSelector, &QComboBox::activated, this, endTester);
   const auto onClick = [this](int id, auto handler) {
     connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this, handler);
   };

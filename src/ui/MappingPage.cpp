@@ -365,6 +365,22 @@ void MappingPage::RedrawPage() {
   // A dead zone or sensitivity without a level selects nothing.
   SelectIndex(m_deadZoneList, DeadZoneLevel(record.deadZone()).value_or(0) - 1);
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
+  emit Redrawn();
+}
+
+void MappingPage::ClickSlot(int slot, bool doubleClick) {
+  QPushButton* button = AssignmentButton(slot);
+  if (button == nullptr || m_showingCaptureMessage)
+    return;
+  const ScreenRect rect = ButtonScreenRect(slot);
+  const ScreenPoint over{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  if (button->isEnabled())
+    button->setFocus(Qt::MouseFocusReason);
+  PassToCapture({CaptureKind::MouseMove, over, 0});
+  PassToCapture(
+      {doubleClick ? CaptureKind::LeftDoubleClick : CaptureKind::LeftButtonDown, over, 0});
+  // The pointer is where it really is again for the next hit test.
+  PassToCapture({CaptureKind::MouseMove, m_lastCursor, 0});
 }
 
 void MappingPage::OnPageTick() {

@@ -121,9 +121,17 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // True while the page tick runs: a slot is armed or a redraw is pending.
   bool IsTickRunning() const { return m_tickTimer.isActive(); }
 
+  // A click on the assignment button of `slot`, for a control that stands for it elsewhere (the
+  // controller picture): the capture sees the pointer over the button and a left press (or the
+  // double click's second press) there, with all that follows (arming, the F1 refusal, the left
+  // button as a key); the button then has the focus, as after a click.
+  void ClickSlot(int slot, bool doubleClick = false);
+
  signals:
   // The undo history or the sync point of the session changed (EditSession's listener).
   void HistoryChanged();
+  // After every RedrawPage: what the page shows has changed.
+  void Redrawn();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "adaptor/AdaptorTestSupport.h"
@@ -48,9 +49,9 @@ class TempFolder {
     const std::filesystem::path memory = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
-    m_path = base / ("quenvar-ops-test-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     std::to_string(next++));
+    // Unique among the test programs run side by side (ctest -j), this one's instances included.
+    static const unsigned process = std::random_device{}();
+    m_path = base / ("quenvar-ops-test-" + std::to_string(process) + "-" + std::to_string(next++));
     std::filesystem::remove_all(m_path);
   }
   ~TempFolder() {

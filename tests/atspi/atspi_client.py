@@ -37,6 +37,9 @@ TEXTS = {
         "inverted": "反転",
         "remove": "割り当てを解除",
         "cancel": "キャンセル",
+        "test": "テスト",
+        "print": "印刷…",
+        "export": "画像として書き出す…",
     },
     "en": {
         "armed": "Press a key",
@@ -56,6 +59,9 @@ TEXTS = {
         "inverted": "Inverted",
         "remove": "Remove assignment",
         "cancel": "Cancel",
+        "test": "Test",
+        "print": "Print…",
+        "export": "Export as image…",
     },
 }
 
@@ -422,15 +428,39 @@ def tab_order(c):
     c.check("then the page, first button × (%s)" % stops[6][1],
             stops[6][0] == "push button" and stops[6][1].startswith(t["buttons"] + " "))
     bottom = [("push button", t["reset"]), ("push button", t["read"]),
-              ("push button", t["write"])]
-    c.check("the buttons below the page, left to right, last", stops[-3:] == bottom,
-            repr(stops[-3:]))
+              ("push button", t["write"]), ("check box", t["test"]),
+              ("push button", t["print"]), ("push button", t["export"])]
+    c.check("the buttons below the page, then those above the picture, left to right, last",
+            stops[-6:] == bottom, repr(stops[-6:]))
     roles = {s[0] for s in stops}
-    c.check("stops are buttons, selectors, boxes and the tabs",
-            roles <= {"push button", "combo box", "text", "page tab list"}, repr(roles))
+    c.check("stops are buttons, the tester's switch, selectors, boxes and the tabs",
+            roles <= {"push button", "check box", "combo box", "text", "page tab list"},
+            repr(roles))
 
 
-STEPS = (capture, slot_menu, selectors, boxes, tab_order)
+def tester(c):
+    """The key tester speaks the inputs a held key drives, and Esc ends it without a change."""
+    t = c.texts
+    group = "%s %s: " % (t["buttons"], t["circle1"])
+    circle = c.slot_button(t["buttons"], t["circle1"])  # E since the capture step
+    test = c._wait(lambda: c._first(c.window, lambda o: o.get_role() in (
+        Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX)
+        and o.get_name() == t["test"]), "the test button")
+    c.click(test)
+    seen = len(c.events)
+    c.hold("e", 0.3)
+    line = c.find(Atspi.Role.LABEL, "E → ")
+    c.expect_name("E is read as the input it drives", line, "E → " + t["circle1"])
+    c.check("the tester's line has the focus",
+            line.get_state_set().contains(Atspi.StateType.FOCUSED))
+    c.check("the bus was told of the line",
+            c.wait_for_event("object:property-change:accessible-name", line, seen))
+    c.key("Escape")
+    c.check("Esc ends the test", not test.get_state_set().contains(Atspi.StateType.CHECKED))
+    c.expect_name("○-1 keeps its key", circle, group + "E")
+
+
+STEPS = (capture, slot_menu, selectors, boxes, tab_order, tester)
 
 
 def main():

@@ -9,7 +9,7 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/Clock.h"
-#include "adaptor/DeviceOperations.h"
+#include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedMessageTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
@@ -276,6 +276,34 @@ TEST_F(CliDeviceTest, AFailedWriteNamesTheBackupThatRestoresEveryMode) {
   run = Run({"device", "restore", list[0].path.string(), "--all", Flash()}, m_hooks);
   ASSERT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(ReadSet(Path("flash.bin")), unusual);
+}
+
+// The command line says what the window says, and the window's details on the line under it:
+// the same words, taken from the result of the step that failed.
+TEST_F(CliDeviceTest, AFailuresReasonIsPrintedUnderItsMessage) {
+  struct Case {
+    const char* name;
+    FaultSchedule faults;
+    std::string message;  // how the message begins
+    std::string reason;   // how the line under it begins
+  };
+  const Case kCases[] = {
+      {"the adaptor's sum", FaultSchedule().WrongChecksum(), "quenvar-cli: Verify error!\n",
+       "\n  (the adaptor's sum "},
+      {"the block read back", FaultSchedule().SwapStoredBytes(),
+       "quenvar-cli: " + std::string(kReadBackFailedText) + "\n",
+       "\n  (the block read back differs from the one written)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path("flash.bin"));  // a fresh adaptor, which the write changes
+    CliHooks hooks = m_hooks;
+    hooks.simulatedFaults = &c.faults;
+    const CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), Flash()}, hooks);
+    EXPECT_EQ(run.status, kExitDeviceError);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
 }
 
 // A restore keeps one backup, of the adaptor as it was before it: so `restore latest --all` run

@@ -878,5 +878,69 @@ Details: %1</translation>
         <source>割り当てを解除</source>
         <translation>Remove assignment</translation>
     </message>
+    <message>
+        <source>入力</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>コントローラー</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>印刷…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>画像として書き出す…</source>
+        <translation>Export as image…</translation>
+    </message>
+    <message>
+        <source>表示中のプロファイル</source>
+        <translation>The profile shown</translation>
+    </message>
+    <message>
+        <source>このモードの12プロファイルすべて</source>
+        <translation>All twelve profiles of this mode</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>The image could not be exported: %1</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>The sheet could not be printed.</translation>
+    </message>
+    <message>
+        <source>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</source>
+        <translation>Press a key or mouse button: the inputs it drives light up. Esc ends the test.</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</source>
+        <translation>%1 drives nothing in this profile. Profiles where it does: %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのモードのどのプロファイルでも何も動かしません。</source>
+        <translation>%1 drives nothing in any profile of this mode.</translation>
+    </message>
+    <message>
+        <source>このキーは割り当てられません。</source>
+        <translation>This key cannot be assigned.</translation>
+    </message>
 </context>
 </TS>

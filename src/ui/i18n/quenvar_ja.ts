@@ -880,5 +880,69 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>割り当てを解除</source>
         <translation>割り当てを解除</translation>
     </message>
+    <message>
+        <source>入力</source>
+        <translation>入力</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>キー</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>マウス</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>コントローラー</source>
+        <translation>コントローラー</translation>
+    </message>
+    <message>
+        <source>印刷…</source>
+        <translation>印刷…</translation>
+    </message>
+    <message>
+        <source>画像として書き出す…</source>
+        <translation>画像として書き出す…</translation>
+    </message>
+    <message>
+        <source>表示中のプロファイル</source>
+        <translation>表示中のプロファイル</translation>
+    </message>
+    <message>
+        <source>このモードの12プロファイルすべて</source>
+        <translation>このモードの12プロファイルすべて</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>画像を書き出せませんでした: %1</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>印刷できませんでした。</translation>
+    </message>
+    <message>
+        <source>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</source>
+        <translation>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</source>
+        <translation>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのモードのどのプロファイルでも何も動かしません。</source>
+        <translation>%1 はこのモードのどのプロファイルでも何も動かしません。</translation>
+    </message>
+    <message>
+        <source>このキーは割り当てられません。</source>
+        <translation>このキーは割り当てられません。</translation>
+    </message>
 </context>
 </TS>
