@@ -21,6 +21,16 @@ fail() { echo "msi-check: FAILED: $*" >&2; exit 1; }
 scripts/install-deps.sh cross package >/dev/null
 source scripts/ccache-env.sh
 qt_prefix=$(scripts/build-qt-mingw.sh 2>/dev/null)
+# The programs the installer holds need Qt Svg and Qt PrintSupport (see scripts/cross-build.sh).
+missing=()
+for module in Svg PrintSupport; do
+  [ -d "$qt_prefix/lib/cmake/Qt6$module" ] || missing+=("Qt6$module")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "msi-check: NOT BUILT: the installer's programs need ${missing[*]}, which Qt for Windows" \
+    "in $qt_prefix lacks" >&2
+  exit 0
+fi
 cmake --preset mingw-ui "${compiler_launcher[@]}" \
   --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
 cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli >/dev/null
