@@ -463,9 +463,9 @@ void RestoreListOpen(benchmark::State& state) {
   WriteProfileFileAtomically(first, DefaultProfileSet());
   for (std::int64_t i = 1; i < state.range(0); ++i) {
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "2020-01-%02lldT%02lld-%02lld-%02lld",
-                  static_cast<long long>(1 + i / 86400), static_cast<long long>(i / 3600 % 24),
-                  static_cast<long long>(i / 60 % 60), static_cast<long long>(i % 60));
+    const long long n = i;  // the type %lld prints
+    std::snprintf(stamp, sizeof stamp, "2020-01-%02lldT%02lld-%02lld-%02lld", 1 + n / 86400,
+                  n / 3600 % 24, n / 60 % 60, n % 60);
     fs::copy_file(first, folder / BackupFileName(stamp, 1, BackupReason::Writing, 0));
   }
   const BackupStore store(folder);
