@@ -276,6 +276,7 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // than the window, the window is made smaller and every control stays reachable by scrolling.
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);  // LayoutSize adds the bars above the canvas and nothing between them
   m_menuBar = new QMenuBar(this);
   frame->setMenuBar(m_menuBar);
   CreateHintLine(m_settings.FirstStart());
@@ -408,8 +409,11 @@ QSize MainWindow::LayoutSize() const {
   // The layout gives the bar its height for the window's width.
   const int bar = m_menuBar->heightForWidth(size.width());
   size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
-  if (!m_hintLine->isHidden())
-    size.rheight() += m_hintLine->sizeHint().height();
+  if (!m_hintLine->isHidden()) {
+    // Its text wraps: its height for the window's width.
+    const int hint = m_hintLine->heightForWidth(size.width());
+    size.rheight() += hint > 0 ? hint : m_hintLine->sizeHint().height();
+  }
   return size;
 }
 
@@ -567,7 +571,14 @@ void MainWindow::CreateHintLine(bool shown) {
   // buttons; a click or a screen reader's press closes the line.
   close->setFocusPolicy(Qt::ClickFocus);
   row->addWidget(close);
-  connect(close, &QToolButton::clicked, m_hintLine, &QWidget::hide);
+  connect(close, &QToolButton::clicked, this, [this] {
+    // The window gives back the line's height where the whole layout was shown.
+    const int lineHeight = m_hintLine->height();
+    m_hintLine->hide();
+    const int layoutHeight = LayoutSize().height();
+    if (!isMaximized() && height() > layoutHeight)
+      resize(width(), std::max(layoutHeight, height() - lineHeight));
+  });
   m_hintLine->setVisible(shown);
 }
 
@@ -578,7 +589,26 @@ void MainWindow::RestoreSettings() {
   }
   const QByteArray geometry = m_settings.Geometry();
   if (!geometry.isEmpty())
-    restoreGeometry(geometry);  // a broken one is refused and changes nothing
+    m_sizeSettled = restoreGeometry(geometry);  // a broken one is refused and changes nothing
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_sizeSettled) {
+    m_sizeSettled = true;
+    QTimer::singleShot(0, this, &MainWindow::GrowToContent);
+  }
+}
+
+void MainWindow::GrowToContent() {
+  // The scroll area has no frame: what it lacks of the canvas is what the window lacks.
+  const QSize missing = (m_canvas->size() - m_scrollArea->size()).expandedTo(QSize(0, 0));
+  if (missing.isNull() || isMaximized())
+    return;
+  QSize wanted = size() + missing;
+  if (const QScreen* shown = screen())
+    wanted = wanted.boundedTo(shown->availableGeometry().size() - kWindowFrameAllowance);
+  resize(wanted.expandedTo(size()));
 }
 
 void MainWindow::StepProfile(int step) {

@@ -221,6 +221,7 @@ class MainWindow final : public QDialog {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -247,6 +248,9 @@ class MainWindow final : public QDialog {
   void UpdateModeTooltips();
   // Window settings read back at start: the mode and the size and position.
   void RestoreSettings();
+  // Once shown: the room the bars above the canvas really take, where the screen has it, so
+  // that the whole layout shows without scrolling.
+  void GrowToContent();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
   // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
@@ -304,6 +308,7 @@ class MainWindow final : public QDialog {
   std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
   InterfaceLister& m_lister;
   QPointer<DeviceInfoDialog> m_deviceInfo;
+  bool m_sizeSettled = false;       // the size came from the settings, or was grown once shown
   QString m_title;                  // the title without the modified mark
   bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
   QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -350,6 +351,9 @@ TEST_F(DesktopTest, GeometryAndModeComeBackAndABrokenFileIsIgnored) {
 TEST_F(DesktopTest, TheFirstStartsHintLine) {
   ASSERT_FALSE(QFileInfo::exists(m_settingsPath));
   ASSERT_FALSE(m_dlg->HintLine()->isHidden());
+  // The window has room for the line and the whole layout: nothing scrolls.
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->height(), m_dlg->Canvas()->height());
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->width(), m_dlg->Canvas()->width());
   EXPECT_TRUE(m_dlg->HintLine()->findChild<QLabel*>()->text().contains(Utf8(kFirstStartHintText)));
   auto* close = m_dlg->HintLine()->findChild<QToolButton*>();
   ASSERT_NE(close, nullptr);
