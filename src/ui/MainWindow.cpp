@@ -279,8 +279,11 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   frame->setSpacing(0);  // LayoutSize adds the bars above the canvas and nothing between them
   m_menuBar = new QMenuBar(this);
   frame->setMenuBar(m_menuBar);
-  CreateHintLine(m_settings.FirstStart());
-  frame->addWidget(m_hintLine);
+  // Made at the first start alone: a window that never shows it spends nothing on it.
+  if (m_settings.FirstStart()) {
+    CreateHintLine();
+    frame->addWidget(m_hintLine);
+  }
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
@@ -330,6 +333,8 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
+  // The menus before the layout, which makes room for the bar.
+  CreateMenus();
   LayOut(base);
   // The tabs' menu of copy, paste and default, over the page's editor.
   m_clipboard =
@@ -341,7 +346,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     m_tabStrip->Bar()->setCurrentIndex(0);
   }
   ConnectControls();
-  CreateMenus();
   m_controls.Control(kIdOpen)->setToolTip(Tr(kOpenTip));
   m_controls.Control(kIdSave)->setToolTip(Tr(kSaveTip));
   RestoreSettings();
@@ -409,7 +413,7 @@ QSize MainWindow::LayoutSize() const {
   // The layout gives the bar its height for the window's width.
   const int bar = m_menuBar->heightForWidth(size.width());
   size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
-  if (!m_hintLine->isHidden()) {
+  if (HintShown()) {
     // Its text wraps: its height for the window's width.
     const int hint = m_hintLine->heightForWidth(size.width());
     size.rheight() += hint > 0 ? hint : m_hintLine->sizeHint().height();
@@ -550,7 +554,7 @@ void MainWindow::CreateContextMenu() {
   m_contextMenu->addAction(m_aboutAction);
 }
 
-void MainWindow::CreateHintLine(bool shown) {
+void MainWindow::CreateHintLine() {
   m_hintLine = new QFrame(this);
   m_hintLine->setObjectName(QStringLiteral("hintLine"));
   m_hintLine->setAutoFillBackground(true);
@@ -579,7 +583,6 @@ void MainWindow::CreateHintLine(bool shown) {
     if (!isMaximized() && height() > layoutHeight)
       resize(width(), std::max(layoutHeight, height() - lineHeight));
   });
-  m_hintLine->setVisible(shown);
 }
 
 void MainWindow::RestoreSettings() {

@@ -171,8 +171,9 @@ class MainWindow final : public QDialog {
   QMenuBar* MenuBar() const { return m_menuBar; }
   QAction* MenuAction(std::string_view name) const;
   QMenu* RecentMenu() const { return m_recentMenu; }
-  // The first start's hint line over the page; hidden once dismissed.
+  // The first start's hint line over the page (null at any other start); hidden once dismissed.
   QWidget* HintLine() const { return m_hintLine; }
+  bool HintShown() const { return m_hintLine != nullptr && !m_hintLine->isHidden(); }
   // The size the window needs for the whole layout: the canvas and the bars above it.
   QSize LayoutSize() const;
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
@@ -242,7 +243,7 @@ class MainWindow final : public QDialog {
   void OnModeChanged(int mode);
   void CreateMenus();
   void CreateContextMenu();
-  void CreateHintLine(bool shown);
+  void CreateHintLine();
   void FillRecentMenu();
   // The tooltips that name the current mode.
   void UpdateModeTooltips();
