@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the standard-library core (profile, editing, adaptor with the Windows HID backend) and
-# its tests for 64-bit Windows with mingw-w64, so that the Windows branches are compiled, then
-# runs those test programs under wine64 without a display: the Windows device calls against a
-# link-time stand-in, and against wine's own virtual HID devices. Installs mingw-w64 and wine64 when they are missing. Succeeds only
-# when every Windows test ran and passed: a wine that cannot start is a failure, never a skip.
+# The Windows build, in two stages, each run under wine64:
+# 1. the standard-library core (profile, editing, adaptor with the Windows HID backend),
+#    quenvar-cli and their tests (the `mingw` preset), the programs linked self-contained; the
+#    tests run without a display: the Windows device calls against a link-time stand-in and
+#    against wine's own virtual HID devices, quenvar-cli.exe started as a shell would;
+# 2. Qt for Windows (scripts/build-qt-mingw.sh, cached outside the clone after its first build),
+#    then quenvar-editor.exe, quenvar-editor-demo.exe and quenvar-cli.exe on it with their DLLs
+#    (the `mingw-ui` preset), started under wine on a virtual X display
+#    (tests/windows/programs-under-wine.sh): screenshots in build/mingw-ui/screenshots.
+# Installs mingw-w64, wine64 and the rest when they are missing. Succeeds only when every step
+# ran and passed: a wine that cannot start is a failure, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +20,8 @@ readonly kTestRunTimeout=600
 
 readonly build_dir=build/mingw
 readonly wine64=/usr/lib/wine/wine64
+
+readonly ui_build_dir=build/mingw-ui
 
 scripts/install-deps.sh cross
 start=$(date +%s)
@@ -51,7 +59,28 @@ fi
 stop_wineserver() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wineserver EXIT
 
-status=0
-timeout "$kTestRunTimeout" ctest --preset mingw || status=$?
-echo "cross-build: tests under wine64 took $(($(date +%s) - built)) s"
-exit "$status"
+timeout "$kTestRunTimeout" ctest --preset mingw
+tested=$(date +%s)
+echo "cross-build: tests under wine64 took $((tested - built)) s"
+stop_wineserver
+
+# Stage 2: Qt, then the window programs on it. Only the programs are built.
+qt_prefix=$(scripts/build-qt-mingw.sh)
+qt_built=$(date +%s)
+echo "cross-build: Qt for Windows ready in $((qt_built - tested)) s ($qt_prefix)"
+cmake --preset mingw-ui "${compiler_launcher[@]}" \
+  --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
+cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli
+ui_built=$(date +%s)
+echo "cross-build: the Windows programs built in $((ui_built - qt_built)) s"
+
+export WINEPREFIX="$PWD/$ui_build_dir/wineprefix"
+if ! timeout "$kWinePrefixTimeout" "$wine64" wineboot --init >/dev/null 2>&1; then
+  cannot_run "wine64 could not create its prefix in $WINEPREFIX"
+fi
+# The session wineboot leaves has no display; the programs start one of their own on Xvfb's.
+stop_wineserver
+/usr/lib/wine/wineserver -w 2>/dev/null || true
+xvfb-run -a -s "-screen 0 1280x900x24" \
+  tests/windows/programs-under-wine.sh "$ui_build_dir/bin" "$ui_build_dir/screenshots"
+echo "cross-build: the Windows programs ran under wine in $(($(date +%s) - ui_built)) s"

@@ -4,7 +4,9 @@
 #   scripts/install-deps.sh              the base set: build, run and test the editor
 #   scripts/install-deps.sh SET [SET..]  the base set and the named extras:
 #     dev       clang-format for the format check
-#     cross     the Windows build of the core and wine64 to run its tests
+#     tidy      clang-tidy for the static analysis
+#     cross     the Windows build (mingw-w64, and dpkg-dev to unpack Qt's source), wine64 to
+#               run it, and the virtual display the window programs are tried on
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
 #     package   the tools that build and check the .deb
 #     guest     QEMU and busybox for the tests that boot a real Linux kernel
@@ -13,11 +15,12 @@ set -euo pipefail
 base=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev libusb-1.0-0-dev libevdev-dev libudev-dev udev
   nlohmann-json3-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data
   fonts-noto-cjk fonts-dejavu-core
+  poppler-utils
   # compiles through a cache that outlives the clone (scripts/ccache-env.sh)
   ccache
   # the window on a real X server and accessibility bus, read as a screen reader reads it
@@ -28,7 +31,8 @@ base=(
 
 declare -A extras=(
   [dev]="clang-format"
-  [cross]="g++-mingw-w64-x86-64 wine64"
+  [tidy]="clang-tidy"
+  [cross]="g++-mingw-w64-x86-64 wine64 dpkg-dev xvfb xdotool imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"

@@ -48,9 +48,14 @@
 #include "adaptor/Clock.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
+#include "picture/SheetRender.h"
+#include "profile/DefaultProfileSet.h"
+#include "ui/ControllerPanel.h"
+#include "ui/ControllerView.h"
 #include "ui/DialogFont.h"
 #include "ui/EditorApp.h"
 #include "ui/KeyNames.h"
+#include "ui/KeyTesterMode.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
 #include "ui/QtText.h"
@@ -119,7 +124,8 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   });
   app.exec();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  Report(fd, std::to_string(cpu) + " " + std::to_string(wall.elapsed() / 1000.0));
+  Report(fd,
+         std::to_string(cpu) + " " + std::to_string(static_cast<double>(wall.elapsed()) / 1000.0));
   return 0;
 }
 
@@ -397,6 +403,48 @@ void KeyToNameSideBySide(benchmark::State& state) {
   state.counters["bare_median_ms"] = 1000 * bareMedian;
   state.counters["median_ratio"] = editorMedian / bareMedian;
 }
+
+// The key tester from a key press with its native scan code to the lit slots on the page and on
+// the picture, both repainted: what must fit in one page tick (15 ms).
+void TesterHighlight(benchmark::State& state) {
+  PageFixture f;
+  ControllerPanel* panel = f.dlg->Panel();
+  panel->Tester().SetActive(true);
+  QWidget* target = panel->Line();
+  constexpr std::uint32_t kScanQ = 16 + 8;  // evdev KEY_Q + 8
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, kScanQ, 0, 0, QStringLiteral("q"));
+    QSpontaneKeyEvent::setSpontaneous(&press);
+    QApplication::instance()->notify(target, &press);
+    panel->View()->repaint();
+    panel->Highlight()->repaint();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, kScanQ, 0, 0,
+                      QStringLiteral("q"));
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::instance()->notify(target, &release);
+  }
+}
+BENCHMARK(TesterHighlight)->Unit(benchmark::kMicrosecond);
+
+// The cheat sheet of the factory set's mode 1: one profile or all twelve, as PDF, PNG or SVG.
+void SheetRender(benchmark::State& state) {
+  SheetRequest request;
+  request.mode = 1;
+  request.format = static_cast<SheetFormat>(state.range(0));
+  if (state.range(1) == 0)
+    request.profile = 2;
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const SheetResult sheet = RenderSheet(DefaultProfileSet(), request);
+    size = sheet.bytes.size();
+    benchmark::DoNotOptimize(size);
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(SheetRender)
+    ->ArgNames({"format", "all"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

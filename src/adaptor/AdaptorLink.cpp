@@ -26,6 +26,7 @@ constexpr OutcomeText kOutcomeTexts[] = {
     {DeviceOutcome::ChecksumNotSent, QUENVAR_TR_NOOP("Quenvar", "Device Checksum Read error!")},
     {DeviceOutcome::VerifyFailed, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
     {DeviceOutcome::InUse, QUENVAR_TR_NOOP("Quenvar", "Quenvarは他のプログラムが使用中です。")},
+    {DeviceOutcome::Cancelled, QUENVAR_TR_NOOP("Quenvar", "キャンセルしました。")},
     {DeviceOutcome::StillBusy, QUENVAR_TR_NOOP("Quenvar", "Verify error!")},
 };
 
@@ -218,14 +219,22 @@ bool AdaptorLink::WithinDeadline() {
   return false;
 }
 
+bool AdaptorLink::ListenerLetsGo() {
+  m_cancelled = m_listener != nullptr && !m_listener->BeforeReport();
+  if (m_cancelled)
+    m_reportFailure = "stopped by the user";
+  return !m_cancelled;
+}
+
 bool AdaptorLink::SendReport() {
   m_outReport[kReportIdByte] = kReportId;
   m_reportFailure.clear();
+  m_cancelled = false;
   if (!m_deviceOpen) {
     m_reportFailure = "no adaptor held";
     return false;
   }
-  if (!WithinDeadline())
+  if (!WithinDeadline() || !ListenerLetsGo())
     return false;
   if (m_transport.SendOutputReport(m_outReport))
     return true;
@@ -236,11 +245,12 @@ bool AdaptorLink::SendReport() {
 bool AdaptorLink::FetchReport() {
   m_inReport[kReportIdByte] = kReportId;
   m_reportFailure.clear();
+  m_cancelled = false;
   if (!m_deviceOpen) {
     m_reportFailure = "no adaptor held";
     return false;
   }
-  if (!WithinDeadline())
+  if (!WithinDeadline() || !ListenerLetsGo())
     return false;
   if (m_transport.GetInputReport(m_inReport))
     return true;

@@ -101,6 +101,7 @@ enum class DeviceOutcome {
   ChecksumNotSent,   // a checksum command was not sent
   VerifyFailed,      // the adaptor's sum differs from the block's
   InUse,             // another program held the adaptor for all of kAdaptorLockWait: nothing sent
+  Cancelled,         // the user stopped it at a report boundary, before anything was erased
   StillBusy,         // the adaptor stayed busy for kMaxBusyPolls passes or kBusyPollTimeLimit
   // StillBusy stays last: the message table checks every value up to it at compile time.
 };
@@ -137,6 +138,33 @@ std::string_view DeviceOutcomeMessage(DeviceOutcome outcome);
 void PutCommandFrame(OutReportBytes& report, AdaptorCommand code);
 // True when a reply to the version command carries 00 0E in bytes 7 and 8.
 bool IsAdaptorVersion(const InReportBytes& reply);
+
+// The reports of one block read (the version command, then a read command and its reply per
+// piece) and of one block write with a single busy answer (version, erase, data, write command,
+// and a checksum command with its reply per pass).
+inline constexpr std::size_t kReadStepReports = 1 + 2 * kReadPieces;
+inline constexpr std::size_t kWriteStepReports = 1 + 1 + kDataReports + 1 + 2 * 2;
+
+// The steps of a device operation, as its progress names them.
+enum class OperationStep {
+  Reading,     // the current mode's block, for Read
+  BackupRead,  // the four modes, for the backup (or to find what differs)
+  Writing,     // erase, data, write command and checksum
+  Verifying,   // the written block read back
+};
+
+// Told of each report an operation is about to move (the window's progress, a terminal's line).
+class ReportListener {
+ public:
+  virtual ~ReportListener() = default;
+  // A step begins: about `reports` reports follow; the user may stop it while `cancellable`;
+  // `backup` names the backup kept before it (UTF-8), empty before one is.
+  virtual void BeginStep(OperationStep step, std::size_t reports, bool cancellable,
+                         const std::string& backup) = 0;
+  // Before each report; false stops the operation there: nothing more is sent and the step
+  // fails with DeviceOutcome::Cancelled.
+  virtual bool BeforeReport() = 0;
+};
 
 class AdaptorLink {
  public:
@@ -223,6 +251,16 @@ class AdaptorLink {
   // Why the last take failed: that another program is using the adaptor, and which.
   const std::string& InUseReason() const { return m_inUseReason; }
 
+  // Told of every report from now on, until set to nullptr; it must outlive that.
+  void SetReportListener(ReportListener* listener) { m_listener = listener; }
+  ReportListener* Listener() const { return m_listener; }
+  // Tells the listener, if any, that a step begins (ReportListener::BeginStep).
+  void BeginStep(OperationStep step, std::size_t reports, bool cancellable,
+                 const std::string& backup = {}) {
+    if (m_listener != nullptr)
+      m_listener->BeginStep(step, reports, cancellable, backup);
+  }
+
   // The time bound of one operation (see OperationDeadline). Arm returns false, and changes
   // nothing, when a bound is already running.
   bool ArmDeadline(std::chrono::milliseconds limit);
@@ -237,7 +275,11 @@ class AdaptorLink {
   // Opens `path`, trying again until `until` while another program holds it.
   bool OpenBefore(const std::string& path, std::chrono::milliseconds until);
   // `outcome` with the reason of the report that ended the transfer.
-  DeviceResult Failed(DeviceOutcome outcome) const { return {outcome, m_reportFailure}; }
+  DeviceResult Failed(DeviceOutcome outcome) const {
+    return {m_cancelled ? DeviceOutcome::Cancelled : outcome, m_reportFailure};
+  }
+  // False, with the reason noted, when the listener stops the operation before this report.
+  bool ListenerLetsGo();
 
   HidTransport& m_transport;
   Clock& m_clock;
@@ -254,6 +296,8 @@ class AdaptorLink {
   bool m_holdTaken = true;  // what the outermost hold found
   std::string m_adaptorUser;
   std::string m_inUseReason;
+  ReportListener* m_listener = nullptr;
+  bool m_cancelled = false;  // the last report was not sent: the listener stopped it
 };
 
 // The adaptor alone for as long as it lives: every operation makes one before it sends

@@ -11,9 +11,12 @@ DeviceOperations::DeviceOperations(AdaptorLink& link, MainWindowPort& window, Ed
 template <typename Transfer>
 auto DeviceOperations::UnderWaitCursor(Transfer transfer) {
   m_window.SetWaitCursor(true);
+  m_link.SetReportListener(m_window.Progress());
   // The link bounds each operation in time itself (OperationDeadline).
   auto result = transfer();
+  m_link.SetReportListener(nullptr);
   // Gone before the message box comes up, on every outcome.
+  m_window.EndProgress();
   m_window.SetWaitCursor(false);
   return result;
 }
@@ -38,7 +41,7 @@ void DeviceOperations::Poll() {
     // buttons until it is lost and found anew.
     // Another program's exchange is never waited for here: the next tick searches again.
     const SearchResult found = m_link.FindAdaptor(kNoLockWait);
-    NoteAccessProblem(found == SearchResult::NotFound && m_link.LastFindDeniedPermission());
+    NoteAccessProblem(DiagnoseSearch(found, m_link));
     if (found == SearchResult::Verified)
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
@@ -59,8 +62,10 @@ OperationResult DeviceOperations::Read() {
   return RunOperation([this] {
     // Only a read that brought all 64 pieces changes the block.
     ModeBlock block = m_editor.Working();
-    DeviceResult read =
-        UnderWaitCursor([&] { return m_link.ReadModeBlock(m_editor.Mode(), block); });
+    DeviceResult read = UnderWaitCursor([&] {
+      m_link.BeginStep(OperationStep::Reading, kReadStepReports, true);
+      return m_link.ReadModeBlock(m_editor.Mode(), block);
+    });
     // Whatever the outcome, before the box opens, so that the page behind it shows what it
     // reports: cancels a capture and redraws; after a failure the set is unchanged.
     if (read.ok()) {
@@ -96,7 +101,7 @@ OperationResult DeviceOperations::WriteWorking(BackupReason reason, std::string_
                         m_editor.Working());
   });
   if (write.ok()) {
-    m_window.ShowMessage({doneText, {}, doneCaption, {}});
+    m_window.ShowMessage(GuardedWriteDoneMessage(write, doneText, doneCaption));
     return {DeviceOutcome::Success, {}, std::move(write)};
   }
   m_window.ShowMessage(GuardedWriteFailureMessage(write));
@@ -122,11 +127,12 @@ void DeviceOperations::SetState(ConnectionState state) {
   }
 }
 
-void DeviceOperations::NoteAccessProblem(bool denied) {
+void DeviceOperations::NoteAccessProblem(const ConnectionDiagnosis& diagnosis) {
+  const bool denied = diagnosis.problem == ConnectionProblem::NotOurs;
   if (denied == m_accessDenied)
     return;
   m_accessDenied = denied;
-  m_window.ShowAccessProblem(denied, denied ? m_link.LastOpenError() : std::string());
+  m_window.ShowAccessProblem(denied, denied ? diagnosis.reason : std::string());
 }
 
 }  // namespace quenvar

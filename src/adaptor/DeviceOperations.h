@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "profile/BackupStore.h"
@@ -36,6 +37,11 @@ class MainWindowPort {
   virtual void SetPollTimerRunning(bool running) = 0;
   // The wait cursor, shown while a transfer runs.
   virtual void SetWaitCursor(bool shown) = 0;
+  // What shows a transfer's progress (and takes its Cancel), told of each report from the start
+  // of the transfer to EndProgress; none by default.
+  virtual ReportListener* Progress() { return nullptr; }
+  // The transfer is over: its progress goes, before any message.
+  virtual void EndProgress() {}
   // A modal box owned by the main window, OK only, no icon, the message's details (when it has
   // any) behind the box's details button; returns once it was closed. It runs an event loop of
   // its own: the poll timer is stopped while it is up. Whatever the operation committed is shown
@@ -118,7 +124,7 @@ class DeviceOperations {
  private:
   void SetState(ConnectionState state);
   // Tells the window when the search's permission problem appears or goes away.
-  void NoteAccessProblem(bool denied);
+  void NoteAccessProblem(const ConnectionDiagnosis& diagnosis);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again;
   // returns what `body` returned.
   template <typename Body>

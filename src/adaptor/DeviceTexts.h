@@ -32,6 +32,10 @@ inline constexpr std::string_view kResetDoneText =
     QUENVAR_TR_NOOP("Quenvar", "Quenvar内の設定をリセットしました。");
 inline constexpr std::string_view kResetDoneCaption = QUENVAR_TR_NOOP("Caption", "リセット");
 inline constexpr std::string_view kDeviceErrorCaption = QUENVAR_TR_NOOP("Caption", "Error");
+// A Write or Reset whose backup read found the block in place: nothing was written. %1 is the
+// operation's own success message.
+inline constexpr std::string_view kAlreadyHeldText =
+    QUENVAR_TR_NOOP("Quenvar", "内容は同じです\n%1");
 
 // The guarded write's failures. %1 is the failing transfer's message (DeviceOutcomeMessage),
 // the backup's path is the next placeholder, and the last one says how to put it back
@@ -72,6 +76,16 @@ inline constexpr std::string_view kReadBackFailedCaption = QUENVAR_TR_NOOP("Capt
 // How the window puts a backup back.
 inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
     "Quenvar", "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。");
+
+// What a device operation is doing, above its progress bar (and on a terminal's line).
+inline constexpr std::string_view kProgressReadingText = QUENVAR_TR_NOOP("Quenvar", "読み出し中…");
+inline constexpr std::string_view kProgressBackupText =
+    QUENVAR_TR_NOOP("Quenvar", "バックアップを読み出し中…");
+inline constexpr std::string_view kProgressWritingText = QUENVAR_TR_NOOP("Quenvar", "書き込み中…");
+inline constexpr std::string_view kProgressVerifyingText = QUENVAR_TR_NOOP("Quenvar", "照合中…");
+// Under it once the backup is kept: %1 its path.
+inline constexpr std::string_view kProgressBackupNamedText =
+    QUENVAR_TR_NOOP("Quenvar", "バックアップ: %1");
 
 // Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
 // but its device node is not ours to open: the usual state on Linux before the udev rule is in.

@@ -20,6 +20,7 @@ DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set) {
   if (!hold.Taken())
     return hold.InUse();
   const OperationDeadline deadline(link);  // one bound for the four blocks
+  link.BeginStep(OperationStep::BackupRead, kModeCount * kReadStepReports, true);
   ProfileSet read = set;
   for (int mode = 0; mode < kModeCount; ++mode) {
     ModeBlock block = read.Block(mode);
@@ -32,11 +33,14 @@ DeviceResult ReadAllModes(AdaptorLink& link, ProfileSet& set) {
   return {};
 }
 
-DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes) {
+DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::vector<int>& modes,
+                            WriteSession* session) {
   ProfileSet held{};
   DeviceResult result = ReadAllModes(link, held);
   if (!result.ok())
     return result;
+  if (session != nullptr)
+    session->held = held;
   modes.clear();
   for (int mode = 0; mode < kModeCount; ++mode) {
     if (held.Block(mode) != wanted.Block(mode))
@@ -46,7 +50,7 @@ DeviceResult ModesDiffering(AdaptorLink& link, const ProfileSet& wanted, std::ve
 }
 
 GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupReason reason,
-                                int mode, int tab, const ModeBlock& block) {
+                                int mode, int tab, const ModeBlock& block, WriteSession* session) {
   GuardedWriteResult result;
   // The adaptor alone from the backup read to the read-back: a backup read while another
   // program writes would not put the adaptor back.
@@ -59,21 +63,44 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   }
   // One bound for the backup read, the write and the read-back together, for every caller.
   const OperationDeadline deadline(link);
-  ProfileSet held{};
-  DeviceResult backupRead = ReadAllModes(link, held);
-  if (!backupRead.ok()) {
-    result.failedAt = GuardedStep::BackupRead;
-    result.outcome = backupRead.outcome;
-    result.reason = std::move(backupRead.reason);
+  WriteSession own;
+  WriteSession& known = session != nullptr ? *session : own;
+  if (!known.held) {
+    ProfileSet held{};
+    DeviceResult backupRead = ReadAllModes(link, held);
+    if (!backupRead.ok()) {
+      result.failedAt = GuardedStep::BackupRead;
+      result.outcome = backupRead.outcome;
+      result.reason = std::move(backupRead.reason);
+      return result;
+    }
+    known.held = held;
+  }
+  if (known.held->Block(mode) == block) {
+    // Nothing to change: no erase, no flash cycle, no backup.
+    result.unchanged = true;
+    if (known.backup)
+      result.backup = *known.backup;
     return result;
   }
-  result.backup = backups.Keep(held, reason, mode);
-  if (!result.backup.ok()) {
-    result.failedAt = GuardedStep::BackupFile;
-    result.reason = result.backup.file.reason;
-    return result;
+  if (!known.backup) {
+    BackupResult kept = backups.Keep(*known.held, reason, mode);
+    if (!kept.ok()) {
+      result.failedAt = GuardedStep::BackupFile;
+      result.reason = kept.file.reason;
+      result.backup = std::move(kept);
+      return result;
+    }
+    known.backup = std::move(kept);
   }
+  result.backup = *known.backup;
 
+  // From the erase on, nothing is known of any mode until the read-back agrees.
+  ProfileSet before = *known.held;
+  known.held.reset();
+  // The erase comes within the first reports of the write: from here on nothing may stop it.
+  const std::string backupName = PathUtf8(result.backup.path);
+  link.BeginStep(OperationStep::Writing, kWriteStepReports, false, backupName);
   DeviceResult write = link.WriteModeBlock(mode, tab, block);
   result.outcome = write.outcome;
   result.reason = std::move(write.reason);
@@ -83,6 +110,7 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
     return result;
   }
   ModeBlock readBack = block;
+  link.BeginStep(OperationStep::Verifying, kReadStepReports, false, backupName);
   DeviceResult read = link.ReadModeBlock(mode, readBack);
   result.readBackDone = read.ok();
   result.readBackMatches = result.readBackDone && readBack == block;
@@ -92,8 +120,19 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
     result.failedAt = GuardedStep::ReadBack;
     result.reason = result.readBackDone ? "the block read back differs from the one written"
                                         : std::move(read.reason);
+  } else {
+    // A whole write brings the areas it did not name back as they were.
+    before.SetBlock(mode, block);
+    known.held = before;
   }
   return result;
+}
+
+DeviceMessage GuardedWriteDoneMessage(const GuardedWriteResult& result, std::string_view doneText,
+                                      std::string_view doneCaption) {
+  if (result.unchanged)
+    return {kAlreadyHeldText, {{std::string(doneText), true}}, doneCaption, {}};
+  return {doneText, {}, doneCaption, {}};
 }
 
 DeviceMessage GuardedWriteFailureMessage(const GuardedWriteResult& result,

@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "cli/DeviceCommands.h"
 #include "cli/ProfileCommands.h"
+#include "cli/RenderCommand.h"
 
 namespace quenvar {
 namespace {
@@ -34,6 +35,7 @@ enum OptionFlag : unsigned {
   kOptDevice = 1u << 3,  // --simulated[=FLASH], --trace FILE, --transfer WAY, --json and --all
   kOptCopy = 1u << 4,    // --from and --to
   kOptLegends = 1u << 5,
+  kOptRender = 1u << 6,  // --format, -o / --output, --paper, --lang
 };
 
 // The options that take a value, each under the flag of the commands that accept it.
@@ -42,7 +44,7 @@ struct ValueOption {
   unsigned flag;
   std::optional<std::string_view> CommandLine::*member;
 };
-constexpr std::array<ValueOption, 8> kValueOptions = {{
+constexpr std::array<ValueOption, 13> kValueOptions = {{
     {"--mode", kOptMode, &CommandLine::mode},
     {"--profile", kOptProfile, &CommandLine::profile},
     {"--tab", kOptTab, &CommandLine::tab},
@@ -51,6 +53,11 @@ constexpr std::array<ValueOption, 8> kValueOptions = {{
     {"--from", kOptCopy, &CommandLine::from},
     {"--to", kOptCopy, &CommandLine::to},
     {"--legends", kOptLegends, &CommandLine::legends},
+    {"--format", kOptRender, &CommandLine::format},
+    {"-o", kOptRender, &CommandLine::output},
+    {"--output", kOptRender, &CommandLine::output},
+    {"--paper", kOptRender, &CommandLine::paper},
+    {"--lang", kOptRender, &CommandLine::language},
 }};
 
 using CommandHandler = int (*)(const CommandLine& line, std::ostream& out, std::ostream& err,
@@ -151,6 +158,20 @@ constexpr CommandRow kCommands[] = {
      .help = "list every mode, profile and slot holding KEY (its\n"
              "name as show prints it, or 0xNN); exit status 0\n"
              "when found, 1 when not"},
+    {.name = "render",
+     .run = RunRender,
+     .options = kOptMode | kOptProfile | kOptRender,
+     .arguments = 1,
+     .misuse = "render takes one file: render FILE --format pdf|png|svg -o OUT",
+     .heading = kFilesHeading,
+     .synopsis = "render FILE --format pdf|png|svg -o OUT [--mode M] [--profile Fn] "
+                 "[--paper a4|letter] [--lang ja|en]",
+     .help = "draw the cheat sheet of the mode's profiles: the\n"
+             "controller with every key on it, a table of the\n"
+             "inputs, keys and turbo, the mouse settings; one\n"
+             "page per profile, all twelve unless --profile\n"
+             "picks one (A4 unless --paper letter; the language\n"
+             "of LANGUAGE or LANG unless --lang); needs no display"},
     {.name = "device",
      .run = RunDeviceCommand,
      .options = kOptMode | kOptTab | kOptDevice,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <streambuf>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #endif
 
 #include "cli/Cli.h"
+#include "cli/TerminalProgress.h"
 #include "profile/ProfileFile.h"
 
 namespace quenvar {
@@ -30,7 +32,7 @@ std::string NotRegularReason(bool folder) {
 }
 
 std::string TooLargeReason() {
-  return "is larger than " + std::to_string(kMaxReadFileSize / (1024 * 1024)) +
+  return "is larger than " + std::to_string(kMaxReadFileMiB) +
          " MiB, far more than any file this program writes; not read";
 }
 
@@ -119,6 +121,8 @@ void AppendUsageRow(std::string& usage, std::string_view synopsis, std::string_v
 }
 
 void Complain(std::ostream& err, std::string_view message) {
+  if (&err == &std::cerr)
+    TerminalProgress::ClearShown();
   err << kProgramName << ": " << message << '\n';
 }
 
@@ -129,7 +133,39 @@ int UsageError(std::ostream& err, std::string_view message) {
 }
 
 std::string PathText(const std::filesystem::path& path) {
-  return path.string();
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::filesystem::path PathFromUtf8(std::string_view name) {
+  return std::u8string(name.begin(), name.end());
+}
+
+bool IsWindowsDeviceName(std::string_view name) {
+  const auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+      c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+  };
+  const std::string whole = lower(name);
+  if (whole.rfind("\\\\.\\", 0) == 0 || whole.rfind("//./", 0) == 0 || whole == "conout$" ||
+      whole == "conin$") {
+    return true;
+  }
+  // The last part of the path, up to its first dot or colon, trailing spaces dropped.
+  std::string base = whole.substr(
+      whole.find_last_of("\\/") == std::string::npos ? 0 : whole.find_last_of("\\/") + 1);
+  base = base.substr(0, base.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ')
+    base.pop_back();
+  static constexpr std::string_view kDevices[] = {"nul", "con", "prn", "aux"};
+  for (const std::string_view device : kDevices) {
+    if (base == device)
+      return true;
+  }
+  return base.size() == 4 && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0) &&
+         base[3] >= '1' && base[3] <= '9';
 }
 
 bool ReadSetFile(const std::filesystem::path& path, ProfileSet& set, std::ostream& err) {
@@ -179,7 +215,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   // The size is checked again while reading: a file that grows meanwhile is still refused.
   content.resize(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   for (;;) {
     if (done == content.size()) {
       if (content.size() > kMaxReadFileSize)
@@ -254,7 +290,14 @@ Output ClassifyOutput(std::string_view name) {
     output.kind = OutputKind::Stdout;
     return output;
   }
-  output.path = fs::path(output.name);
+  output.path = PathFromUtf8(output.name);
+#if defined(_WIN32)
+  // The reserved names are devices in every folder; the file system knows nothing of them.
+  if (IsWindowsDeviceName(name)) {
+    output.kind = OutputKind::Stream;
+    return output;
+  }
+#endif
   std::error_code ec;
   const fs::file_status status = fs::status(output.path, ec);
   switch (status.type()) {
@@ -329,11 +372,19 @@ class StreamWriter {
     }
     m_fd = fd;
 #else
+#if defined(_WIN32)
+    if (const int error = ::_wfopen_s(&m_file, path.c_str(), create ? L"wb" : L"ab")) {
+      m_file = nullptr;
+      reason = std::strerror(error);
+      return false;
+    }
+#else
     m_file = std::fopen(path.string().c_str(), create ? "wb" : "ab");
     if (m_file == nullptr) {
       reason = std::strerror(errno);
       return false;
     }
+#endif
 #endif
     return true;
   }
@@ -526,8 +577,8 @@ bool SameFile(std::string_view a, std::string_view b) {
     return true;
   if (a == "-" || b == "-")
     return false;
-  const fs::path pa{std::string(a)};
-  const fs::path pb{std::string(b)};
+  const fs::path pa = PathFromUtf8(a);
+  const fs::path pb = PathFromUtf8(b);
 #if QUENVAR_POSIX_FILES
   // stat opens nothing, so a FIFO or a device is compared without waiting on it.
   struct stat sa {};

@@ -28,6 +28,10 @@ struct CommandLine {
   std::optional<std::string_view> from;      // --from [MODE:]Fn (copy)
   std::optional<std::string_view> to;        // --to [MODE:]Fm (copy)
   std::optional<std::string_view> legends;   // --legends jp|us|design (show)
+  std::optional<std::string_view> format;    // --format pdf|png|svg (render)
+  std::optional<std::string_view> output;    // -o OUT, --output OUT (render)
+  std::optional<std::string_view> paper;     // --paper a4|letter (render)
+  std::optional<std::string_view> language;  // --lang ja|en (render)
   bool simulated = false;                    // --simulated
   bool json = false;                         // --json (device probe, device backups)
   bool all = false;                          // --all (device restore)
@@ -59,7 +63,8 @@ bool WriteSetFile(const std::filesystem::path& path, const ProfileSet& set, std:
 
 // The largest file a command reads whole: far above any profile JSON (about 140 KB) or flash
 // image, and small enough that a wrong file name costs nothing.
-inline constexpr std::uintmax_t kMaxReadFileSize = 16u * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxReadFileMiB = 16;
+inline constexpr std::uintmax_t kMaxReadFileSize = kMaxReadFileMiB * 1024 * 1024;
 
 // Reads a whole file, text or binary, into `bytes`. Refuses at once, with `reason` saying which,
 // a name that is not a regular file (a folder, a device, a pipe: nothing blocks or waits for a
@@ -73,13 +78,22 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
 
 // The path as UTF-8 for messages.
 std::string PathText(const std::filesystem::path& path);
+// A path from a UTF-8 name (every name on the command line is UTF-8; on Windows the wide
+// command line is converted so before it reaches RunCli).
+std::filesystem::path PathFromUtf8(std::string_view name);
+
+// True when `name` is one of the devices Windows reserves in every folder, whatever the
+// extension or the case: NUL, CON, PRN, AUX, COM1..COM9, LPT1..LPT9 ("nul", "NUL.txt",
+// "out\COM1"), or a name in the device namespace ("\\.\pipe\x", "CONOUT$"). Such an output
+// is written into, never replaced.
+bool IsWindowsDeviceName(std::string_view name);
 
 // What an output name is when the command starts, which decides how it is written.
 enum class OutputKind {
   Replace,  // a regular file, a link to one, or a new name: replaced through a temporary file
             // and a rename
-  Stream,   // an existing FIFO or character device, or an open descriptor (/dev/stderr): written
-            // into, never replaced
+  Stream,   // an existing FIFO or character device, or an open descriptor (/dev/stderr); on
+            // Windows a reserved device name (NUL, CON, COM1...): written into, never replaced
   Stdout,   // "-", /dev/stdout: the command's standard output stream
   Refused,  // a folder, a block device, a socket: `refusal` says which
 };

@@ -9,6 +9,7 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/AdaptorProbe.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "cli/DeviceProbeReport.h"
@@ -38,30 +39,11 @@ void ExplainFailure(const std::string& reason, std::ostream& err) {
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
 bool Connect(AdaptorLink& link, std::ostream& err) {
-  const SearchResult found = link.FindAdaptor();
-  if (found == SearchResult::InUse) {
-    Complain(err, DeviceOutcomeMessage(DeviceOutcome::InUse));
-    ExplainFailure(link.LastOpenError(), err);
-    return false;
-  }
-  if (found == SearchResult::NotFound) {
-    if (link.LastFindDeniedPermission()) {
-      Complain(err, "the adaptor is there but may not be opened: " + link.LastOpenError() +
-                        " (install the udev rule 70-quenvar.rules, then plug the adaptor in "
-                        "again)");
-    } else if (!link.LastOpenError().empty()) {
-      Complain(err, "the adaptor could not be opened: " + link.LastOpenError());
-    } else {
-      Complain(err, "no adaptor found (USB vendor id 0079, product id 1851)");
-    }
-    return false;
-  }
-  if (found == SearchResult::Unverified) {
-    Complain(err, kProductUnknownText);
-    ExplainFailure(link.LastReportFailure(), err);
-    return false;
-  }
-  return true;
+  const ConnectionDiagnosis diagnosis = DiagnoseSearch(link.FindAdaptor(), link);
+  if (diagnosis.ok())
+    return true;
+  Complain(err, DiagnosisText(diagnosis));
+  return false;
 }
 
 // The success line is held back until every file of the run is written: a run ends in one
@@ -93,7 +75,7 @@ int GuardedOutcome(const GuardedWriteResult& result, std::string_view doneText, 
     ExplainFailure(message.details, err);
     return kExitDeviceError;
   }
-  done += std::string(doneText) + '\n';
+  done += MessageText(GuardedWriteDoneMessage(result, doneText, {})) + '\n';
   return kExitOk;
 }
 
@@ -275,8 +257,10 @@ int LoadRestoreSource(const DeviceRequest& request, const std::filesystem::path&
 }
 
 // Writes the backup's blocks of the modes to restore (`onlyMode`, or every mode that differs
-// from what the adaptor holds), each with a backup and read-back of its own. Stops at the first
-// failure; the modes written before stay written, and the failure says which they were.
+// from what the adaptor holds), each with a read-back of its own, after one backup of the
+// adaptor as it was before the restore: so a restore of the newest backup, run again, puts back
+// what the first run replaced. Stops at the first failure; the modes written before stay
+// written, and the failure says which they were.
 int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& backup,
                  std::optional<int> onlyMode, std::string& done) {
   // The modes found differing are still so when they are written: no other program between.
@@ -287,10 +271,11 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
     return kExitDeviceError;
   }
   std::vector<int> modes;
+  WriteSession session;
   if (onlyMode) {
     modes.push_back(*onlyMode);
   } else {
-    const DeviceResult read = ModesDiffering(link, backup, modes);
+    const DeviceResult read = ModesDiffering(link, backup, modes, &session);
     if (!read.ok()) {
       Complain(request.err, MessageText({kBackupReadFailedText,
                                          {{std::string(DeviceOutcomeMessage(read.outcome)), true}},
@@ -306,7 +291,7 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
   }
   for (const int mode : modes) {
     const GuardedWriteResult result = GuardedWrite(link, request.backups, BackupReason::Writing,
-                                                   mode, request.tab, backup.Block(mode));
+                                                   mode, request.tab, backup.Block(mode), &session);
     std::string modeDone;
     const int status = GuardedOutcome(result, kWriteDoneText, modeDone, request.err);
     if (status != kExitOk) {
@@ -323,16 +308,16 @@ int RestoreModes(AdaptorLink& link, DeviceRequest& request, const ProfileSet& ba
 int RunRestore(DeviceRequest& request) {
   std::filesystem::path file;
   if (request.line.positional.size() > 1)
-    file = std::string(request.line.positional[1]);
+    file = PathFromUtf8(request.line.positional[1]);
   if (file.empty() || file == kLatestBackup) {
-    const std::vector<BackupEntry> entries = request.backups.List();
+    const std::vector<BackupEntry> entries = request.backups.List(1);
     if (entries.empty()) {
       Complain(request.err, "no backups in " + PathText(request.backups.Folder()));
       return kExitFileError;
     }
     file = entries.front().path;
   }
-  if (const int status = CheckRunFiles(request, file.string(), false); status != kExitOk)
+  if (const int status = CheckRunFiles(request, PathText(file), false); status != kExitOk)
     return status;
   ProfileSet set = DefaultProfileSet();
   std::optional<int> onlyMode;

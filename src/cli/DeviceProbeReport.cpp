@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/TracingTransport.h"
 
 namespace quenvar {
@@ -127,9 +128,9 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
            at = reason.find('\n', at + 1)) {
         reason.insert(at + 1, kContinuation);
       }
-      const bool advised = reason.find("70-quenvar.rules") != std::string::npos;
-      out << "  opens:              no: " << reason
-          << (p.openDenied && !advised ? " (install the udev rule 70-quenvar.rules)" : "") << '\n';
+      const std::string advice = AccessAdvice(p.openError, p.openDenied);
+      out << "  opens:              no: " << reason << (advice.empty() ? "" : " (" + advice + ")")
+          << '\n';
     }
     if (info.descriptor) {
       out << "  report descriptor:  " << info.descriptor->size()

@@ -1,9 +1,20 @@
 #include "cli/DeviceRun.h"
 
+#include <iostream>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "adaptor/TracingTransport.h"
+#if defined(_WIN32)
+#include "adaptor/win/WinHidTransport.h"
+#else
 #include "adaptor/hidapi/HidapiTransport.h"
+#endif
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "adaptor/usb/TerminationSignal.h"
 
@@ -60,9 +71,26 @@ DeviceRun::DeviceRun(const DeviceRequest& request)
     if (request.hooks.simulatedFaults != nullptr)
       m_simulated->SetFaults(*request.hooks.simulatedFaults);
   } else {
-    m_hidapi = std::make_unique<HidapiTransport>(request.policy);
+#if defined(_WIN32)
+    // The HID class driver sends every output report as SET_REPORT: no transfer to choose.
+    m_system = std::make_unique<WinHidTransport>(SystemWinHidDevices());
+#else
+    m_system = std::make_unique<HidapiTransport>(request.policy);
+#endif
   }
 }
+
+namespace {
+
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+}  // namespace
 
 DeviceRun::~DeviceRun() {
   if (m_link && m_link->HasAdaptor())
@@ -72,12 +100,12 @@ DeviceRun::~DeviceRun() {
 int DeviceRun::Open() {
   const CommandLine& line = m_request.line;
   if (line.flash) {
-    m_flash.emplace(std::filesystem::path(std::string(*line.flash)));
+    m_flash.emplace(PathFromUtf8(*line.flash));
     if (!m_flash->Load(*m_simulated, m_request.err))
       return kExitFileError;
   }
   HidTransport& adaptor = m_simulated ? static_cast<HidTransport&>(*m_simulated)
-                                      : static_cast<HidTransport&>(*m_hidapi);
+                                      : static_cast<HidTransport&>(*m_system);
   if (line.trace) {
     // The trace is written as the reports go, and kept when the command fails: that is when it
     // is wanted.
@@ -89,6 +117,10 @@ int DeviceRun::Open() {
     m_tracer = std::make_unique<TracingTransport>(adaptor, m_traceFile.Stream());
   }
   m_link.emplace(Transport(), RunClock());
+  if (&m_request.err == &std::cerr && StandardErrorIsTerminal()) {
+    m_progress.emplace(stderr);
+    m_link->SetReportListener(&*m_progress);
+  }
   return kExitOk;
 }
 
@@ -97,12 +129,12 @@ HidTransport& DeviceRun::Transport() {
     return *m_tracer;
   if (m_simulated)
     return *m_simulated;
-  return *m_hidapi;
+  return *m_system;
 }
 
 std::vector<HidInterfaceInfo> DeviceRun::VendorInterfaces() {
   if (!m_simulated)
-    return m_hidapi->ListVendorInterfaces();
+    return m_system->ListVendorInterfaces();
   std::vector<HidInterfaceInfo> interfaces;
   for (const std::string& path : m_simulated->ListAdaptors()) {
     HidInterfaceInfo info;
@@ -115,10 +147,16 @@ std::vector<HidInterfaceInfo> DeviceRun::VendorInterfaces() {
 }
 
 std::string DeviceRun::BackendName() const {
+#if defined(_WIN32)
+  return m_simulated ? "simulated" : "Windows HID class driver";
+#else
   return m_simulated ? "simulated" : HidapiTransport::Version();
+#endif
 }
 
 int DeviceRun::Close(int status) {
+  if (m_progress)
+    m_progress->Clear();
   if (m_link && m_link->HasAdaptor())
     m_link->CloseAdaptor();
   // The trace and the flash file first, the command's own output last.

@@ -15,6 +15,7 @@
 #include "adaptor/usb/UsbInterface.h"
 #include "cli/Cli.h"
 #include "cli/CliSupport.h"
+#include "cli/TerminalProgress.h"
 #include "profile/BackupStore.h"
 #include "profile/ProfileSet.h"
 
@@ -22,6 +23,7 @@ namespace quenvar {
 
 class HidapiTransport;
 class SimulatedAdaptor;
+class WinHidTransport;
 class TracingTransport;
 
 // The mode and the profile index of the checksum commands when the command line names none.
@@ -110,12 +112,18 @@ class DeviceRun {
   TerminationHold m_termination;  // the first member, so the last given back
   const DeviceRequest& m_request;
   std::unique_ptr<SimulatedAdaptor> m_simulated;
-  std::unique_ptr<HidapiTransport> m_hidapi;
+#if defined(_WIN32)
+  std::unique_ptr<WinHidTransport> m_system;
+#else
+  std::unique_ptr<HidapiTransport> m_system;
+#endif
   std::optional<FlashFile> m_flash;
   StreamingOutput m_traceFile;
   std::unique_ptr<TracingTransport> m_tracer;
   SystemClock m_systemClock;
   std::optional<AdaptorLink> m_link;
+  // The progress line, while standard error is the program's own and a terminal.
+  std::optional<TerminalProgress> m_progress;
 };
 
 }  // namespace quenvar

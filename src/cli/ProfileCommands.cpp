@@ -26,7 +26,7 @@ constexpr std::size_t kMaxHexDigits = 2;
 constexpr int kHexBase = 16;
 
 std::filesystem::path PathArg(std::string_view text) {
-  return std::string(text);
+  return PathFromUtf8(text);
 }
 
 // "PS3 F2".

@@ -140,13 +140,8 @@ bool FileFlows::RestoreFromBackup() {
   }
   if (!SettleUnsavedChanges())
     return false;
-  std::vector<std::optional<ProfileSet>> contents;
-  for (const BackupEntry& entry : backups) {
-    ProfileSet set;
-    const bool read = LoadBackup(entry.path, set).ok();
-    contents.push_back(read ? std::optional<ProfileSet>(set) : std::nullopt);
-  }
-  const std::optional<std::size_t> chosen = m_port.ChooseBackup(backups, contents, m_editor.Set());
+  // The list reads a backup only when it shows it: none is read here.
+  const std::optional<std::size_t> chosen = m_port.ChooseBackup(backups, m_editor.Set());
   if (!chosen || *chosen >= backups.size())
     return false;
   // Read again: the file may have changed while the list was up. Only a whole good file

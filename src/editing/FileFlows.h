@@ -67,11 +67,10 @@ class FileFlowPort {
   virtual void ShowUnusualValues(const std::vector<SetFinding>& findings) = 0;
   // The backup folder holds no backup.
   virtual void ShowNoBackups(const std::filesystem::path& folder) = 0;
-  // Picks the backup to load: `backups` newest first, `contents` their sets (none for one that
-  // could not be read), `now` the editor's set. None when the user cancelled.
-  virtual std::optional<std::size_t> ChooseBackup(
-      const std::vector<BackupEntry>& backups,
-      const std::vector<std::optional<ProfileSet>>& contents, const ProfileSet& now) = 0;
+  // Picks the backup to load: `backups` newest first, `now` the editor's set. The index of the
+  // chosen backup, or none when the user cancelled.
+  virtual std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
+                                                  const ProfileSet& now) = 0;
   // A file was loaded or written: the recent-files list takes it.
   virtual void FileUsed(const std::filesystem::path& path) { (void)path; }
 };

@@ -8,13 +8,14 @@
 namespace quenvar {
 namespace {
 
-// Capture values besides the virtual keys of keys.
-constexpr Byte kCaptureNoKey = 0x00;         // double click on the armed button: empty the slot
-constexpr Byte kCaptureLeftButton = 0x01;    // VK_LBUTTON
-constexpr Byte kCaptureRightButton = 0x02;   // VK_RBUTTON
-constexpr Byte kCaptureMiddleButton = 0x04;  // VK_MBUTTON
-constexpr Byte kCaptureButton4 = 0xFD;
-constexpr Byte kCaptureButton5 = 0xFE;
+// Capture values besides the virtual keys of keys. The three mouse buttons have the values of
+// their own virtual keys, which the key table's mouse rows carry as their capture codes.
+constexpr Byte kCaptureNoKey = 0x00;  // double click on the armed button: empty the slot
+constexpr Byte kCaptureLeftButton = kButtonCaptureValues[0];
+constexpr Byte kCaptureRightButton = kButtonCaptureValues[1];
+constexpr Byte kCaptureMiddleButton = kButtonCaptureValues[2];
+constexpr Byte kCaptureButton4 = kButtonCaptureValues[3];
+constexpr Byte kCaptureButton5 = kButtonCaptureValues[4];
 constexpr Byte kCaptureIgnore = 0xFF;  // no key-table row carries it
 
 // Generic modifier virtual keys and their left and right variants.
@@ -61,6 +62,19 @@ bool ModifierKeyState::IsDown(ModifierSide side) const {
   if (side == ModifierSide::None)
     return false;
   return (m_down & (1u << static_cast<unsigned>(side))) != 0;
+}
+
+std::uint8_t SidedVirtualKey(std::uint8_t virtualKey, const KeyStateProbe& keys) {
+  switch (virtualKey) {
+    case kVkShift:
+      return keys.LeftShiftDown() ? kVkLeftShift : kVkRightShift;
+    case kVkControl:
+      return keys.LeftControlDown() ? kVkLeftControl : kVkRightControl;
+    case kVkMenu:
+      return keys.LeftAltDown() ? kVkLeftMenu : kVkRightMenu;
+    default:
+      return virtualKey;
+  }
 }
 
 KeyCapture::KeyCapture(ProfileEditor& editor, ExtraButtonSampler& sampler,
@@ -140,16 +154,10 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
     } else if (m_sampler.NewlyPressed(kButton5) != 0) {
       value = kCaptureButton5;
     } else {
-      value = message.virtualKey;
-      if (value == kVkShift) {
-        value = m_keys.LeftShiftDown() ? kVkLeftShift : kVkRightShift;
-      } else if (value == kVkControl) {
-        value = m_keys.LeftControlDown() ? kVkLeftControl : kVkRightControl;
-      } else if (value == kVkMenu) {
-        // Alt would otherwise go on to the window's menu handling.
+      // Alt would otherwise go on to the window's menu handling.
+      if (message.virtualKey == kVkMenu)
         consumed = true;
-        value = m_keys.LeftAltDown() ? kVkLeftMenu : kVkRightMenu;
-      }
+      value = SidedVirtualKey(message.virtualKey, m_keys);
     }
 
     // The key leaves every other slot of this profile; other profiles and modes keep it.

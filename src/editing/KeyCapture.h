@@ -65,6 +65,15 @@ class ModifierKeyState final : public KeyStateProbe {
   std::uint8_t m_down = 0;  // bit n set while the side with enum value n is down
 };
 
+// A key's capture value as the capture reads it: the generic Shift, Ctrl and Alt (0x10, 0x11,
+// 0x12) become their left or right side (0xA0..0xA5) by what `keys` says is down; every other
+// value stays.
+std::uint8_t SidedVirtualKey(std::uint8_t virtualKey, const KeyStateProbe& keys);
+
+// The capture values of mouse buttons 0..4: left, right, middle (their virtual keys), the fourth
+// and the fifth button.
+inline constexpr std::uint8_t kButtonCaptureValues[] = {0x01, 0x02, 0x04, 0xFD, 0xFE};
+
 inline constexpr std::uint16_t kDoubleClickGuardTicks = 20;  // a click on the armed button counts
                                                              // only after more ticks than this
 inline constexpr std::uint16_t kArmTimeoutTicks = 200;       // disarm after more ticks than this

@@ -582,8 +582,8 @@ JsonImportResult ParseBounded(std::string_view text, std::string_view what, std:
                               Json& doc) {
   if (text.size() > kMaxJsonTextSize) {
     return {false, std::string(kDocument),
-            "is larger than " + std::to_string(kMaxJsonTextSize / (1024 * 1024)) +
-                " MiB, far more than " + std::string(what) + " takes; not read"};
+            "is larger than " + std::to_string(kMaxJsonTextMiB) + " MiB, far more than " +
+                std::string(what) + " takes; not read"};
   }
   PathTrackingParser parser(doc, what, needed);
   bool parsed = false;

@@ -50,7 +50,8 @@ inline constexpr int kProfileJsonFormatVersion = 1;
 
 // The longest text either reader takes: far above a whole set (about 140 KB), and small enough
 // that a wrong file or a clipboard full of something else costs nothing.
-inline constexpr std::size_t kMaxJsonTextSize = 16u * 1024 * 1024;
+inline constexpr std::size_t kMaxJsonTextMiB = 16;
+inline constexpr std::size_t kMaxJsonTextSize = kMaxJsonTextMiB * 1024 * 1024;
 // The deepest nesting read at all: far above either document, far below what costs memory.
 inline constexpr std::size_t kMaxJsonDepth = 64;
 

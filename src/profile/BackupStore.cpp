@@ -269,10 +269,10 @@ BackupResult BackupStore::Keep(const ProfileSet& set, BackupReason reason, int m
   // sorts first whatever the clock says; an existing file is never replaced.
   const std::string stamp = UtcStampOf(m_now());
   int last = 0;  // the folder's sequence: the highest any backup named by UTC carries
-  for (const BackupEntry& entry : List()) {
+  ForEachBackup([&](BackupEntry&& entry) {
     if (entry.utc)
       last = std::max(last, entry.sequence);
-  }
+  });
   fs::path target;
   for (int tries = 0; tries < kBackupsPerSecond && last < std::numeric_limits<int>::max();
        ++tries) {
@@ -291,28 +291,62 @@ BackupResult BackupStore::Keep(const ProfileSet& set, BackupReason reason, int m
     return result;
   result.path = target;
 
-  // The oldest beyond the limit go. A backup that cannot be removed stays; that costs room only.
-  const std::vector<BackupEntry> entries = List();
-  for (std::size_t i = kBackupsKept; i < entries.size(); ++i) {
-    if (entries[i].path != target)
-      fs::remove(entries[i].path, ec);
-  }
+  // The oldest beyond the limit go, each as soon as kBackupsKept newer ones have been seen: one
+  // pass over the names, however many there are; the one just written is never among them. A
+  // backup that cannot be removed stays; that costs room only.
+  NewestBackups newest(kBackupsKept);
+  ForEachBackup([&](BackupEntry&& entry) {
+    if (std::optional<BackupEntry> older = newest.Add(std::move(entry));
+        older && older->path != target)
+      fs::remove(older->path, ec);
+  });
   return result;
 }
 
-std::vector<BackupEntry> BackupStore::List() const {
-  std::vector<BackupEntry> entries;
+template <typename Visit>
+void BackupStore::ForEachBackup(Visit visit) const {
   std::error_code ec;
   if (m_folder.empty())
-    return entries;
+    return;
   for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec))
       continue;
     if (std::optional<BackupEntry> entry = ParseBackupName(it->path()))
-      entries.push_back(std::move(*entry));
+      visit(std::move(*entry));
   }
-  std::sort(entries.begin(), entries.end(), Newer);
+}
+
+std::vector<BackupEntry> BackupStore::List(std::size_t limit) const {
+  NewestBackups newest(limit);
+  ForEachBackup([&](BackupEntry&& entry) { newest.Add(std::move(entry)); });
+  std::vector<BackupEntry> entries = std::move(newest).Take();
+  std::error_code ec;
+  for (BackupEntry& entry : entries) {
+    const std::uintmax_t size = fs::file_size(entry.path, ec);
+    entry.size = ec ? 0 : size;
+  }
   return entries;
+}
+
+NewestBackups::NewestBackups(std::size_t limit) : m_limit(limit) {}
+
+std::optional<BackupEntry> NewestBackups::Add(BackupEntry entry) {
+  if (m_limit == 0)
+    return entry;
+  // A heap with the oldest kept on top: Newer orders it.
+  m_entries.push_back(std::move(entry));
+  std::push_heap(m_entries.begin(), m_entries.end(), Newer);
+  if (m_entries.size() <= m_limit)
+    return std::nullopt;
+  std::pop_heap(m_entries.begin(), m_entries.end(), Newer);
+  BackupEntry oldest = std::move(m_entries.back());
+  m_entries.pop_back();
+  return oldest;
+}
+
+std::vector<BackupEntry> NewestBackups::Take() && {
+  std::sort(m_entries.begin(), m_entries.end(), Newer);
+  return std::move(m_entries);
 }
 
 }  // namespace quenvar

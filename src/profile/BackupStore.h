@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +32,8 @@ namespace quenvar {
 inline constexpr std::size_t kBackupsKept = 20;
 // Backups named by local time took sequence numbers 2 up to this within one second.
 inline constexpr int kBackupsPerSecond = 100;
+// The most backups a list offers: a folder that other programs filled keeps its newest ones.
+inline constexpr std::size_t kBackupsListed = 300;
 
 // What the adaptor was about to have done to it when the backup was taken.
 enum class BackupReason { Writing, Resetting };
@@ -41,7 +44,8 @@ struct BackupEntry {
   bool utc = true;    // named by UTC and the folder's sequence; false: by local time
   int sequence = 1;   // utc: the folder's sequence; else 1 for the first within its second
   BackupReason reason = BackupReason::Writing;
-  int mode = 0;  // the mode about to be written
+  int mode = 0;             // the mode about to be written
+  std::uintmax_t size = 0;  // bytes, as BackupStore::List found the file; 0 when not looked at
 
   // "2026-12-16 12:00:05": the time as a person reads it, in the local time zone.
   std::string ShownTime() const;
@@ -82,6 +86,20 @@ std::filesystem::path DefaultBackupFolder();
 // the backup must still put it back. `out` changes only on success.
 FileResult LoadBackup(const std::filesystem::path& path, ProfileSet& out);
 
+// The newest `limit` of the entries added, in memory for `limit` of them.
+class NewestBackups {
+ public:
+  explicit NewestBackups(std::size_t limit);
+  // Keeps `entry` among the newest; gives back the one that dropped out (the oldest), if any.
+  std::optional<BackupEntry> Add(BackupEntry entry);
+  // The ones kept, newest first.
+  std::vector<BackupEntry> Take() &&;
+
+ private:
+  std::size_t m_limit;
+  std::vector<BackupEntry> m_entries;
+};
+
 class BackupStore {
  public:
   // `folder` is made when the first backup is written. `now` names the backups (the system's
@@ -96,11 +114,17 @@ class BackupStore {
   // behind and the reason says why.
   BackupResult Keep(const ProfileSet& set, BackupReason reason, int mode);
 
-  // The backups in the folder, newest (the last taken) first: by sequence, then those named by
-  // local time, by their time. Files of other names are not listed, and never removed.
-  std::vector<BackupEntry> List() const;
+  // The newest `limit` backups in the folder, newest (the last taken) first: by sequence, then
+  // those named by local time, by their time; with their sizes. One pass over the folder's names
+  // that keeps no more than `limit` entries, whatever the folder holds; no file is opened. Files
+  // of other names are not listed, and never removed.
+  std::vector<BackupEntry> List(std::size_t limit = kBackupsListed) const;
 
  private:
+  // Calls `visit` with each backup of the folder, in the folder's order.
+  template <typename Visit>
+  void ForEachBackup(Visit visit) const;
+
   std::filesystem::path m_folder;
   WallClock m_now;
 };

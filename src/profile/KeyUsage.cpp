@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t kCodeCount = 256;
 constexpr Byte kNoOwner = 0xFF;  // not a slot: the code is not in the profile asked about
-constexpr std::size_t kMaxUses = (kProfileCount - 1) * kSlotCount;  // every slot of the others
+constexpr std::size_t kMaxUses =
+    std::size_t{kProfileCount - 1} * kSlotCount;  // every slot of the others
 constexpr std::string_view kTabSeparator = ", ";
 constexpr std::string_view kTabLabelSeparator = ": ";
 constexpr char kBlankLabelMark = '#';

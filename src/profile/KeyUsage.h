@@ -36,7 +36,8 @@ class KeyUsageTexts {
   static constexpr std::size_t kLabelWidth = 32;
   // Every slot of the other eleven profiles can add one heading and one label to one text.
   static constexpr std::size_t kBufferSize =
-      kSlotCount * kNameWidth + (kProfileCount - 1) * kSlotCount * (kHeadingWidth + kLabelWidth);
+      std::size_t{kSlotCount} * kNameWidth +
+      std::size_t{kProfileCount - 1} * kSlotCount * (kHeadingWidth + kLabelWidth);
 
   // Computes the texts of profile `tab` (0..11) of the mode block `block`, labelled as in `mode`.
   // A tab out of range gives empty texts.

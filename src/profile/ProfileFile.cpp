@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "profile/FileReplace.h"
 #include "profile/ProfileFileTesting.h"
 #include "profile/Translatable.h"
 
@@ -464,9 +465,14 @@ FileResult WriteFileAtomically(const fs::path& path, std::span<const Byte> bytes
   } else if (const int injected = InjectedError(FileStep::Rename)) {
     failure = Reason(injected);
   } else {
+#if defined(_WIN32)
+    if (std::string reason; !ReplaceWithFile(temp, target, reason))
+      failure = std::move(reason);
+#else
     fs::rename(temp, target, ec);
     if (ec)
       failure = ec.message();
+#endif
   }
   if (failure) {
     file.Abandon();

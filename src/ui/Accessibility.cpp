@@ -104,9 +104,15 @@ class SlotButtonAccessible final : public QAccessibleWidget {
     QStringList names;
     if (Button()->isEnabled())
       names << pressAction();
+    if (IsSlot())
+      names << showMenuAction();
     return names + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& action) override {
+    if (action == showMenuAction() && IsSlot()) {
+      Info()->ShowSlotMenu(*Button());
+      return;
+    }
     if (action != pressAction() || !Button()->isEnabled()) {
       QAccessibleWidget::doAction(action);
       return;
@@ -120,6 +126,10 @@ class SlotButtonAccessible final : public QAccessibleWidget {
 
  private:
   QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+  bool IsSlot() const {
+    SlotButtonInfo* info = Info();
+    return info != nullptr && !info->AccessibleSlotName(*Button()).isEmpty();
+  }
   // Asked each time: while the page is being taken down it is no SlotButtonInfo any more.
   SlotButtonInfo* Info() const { return dynamic_cast<SlotButtonInfo*>(Button()->parent()); }
 };

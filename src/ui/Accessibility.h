@@ -23,6 +23,9 @@ class SlotButtonInfo {
   virtual QString AccessibleSlotDescription(const QAbstractButton& button) = 0;
   // A screen reader's "press": arms the slot as Space on its focused button does.
   virtual void PressSlotButton(QAbstractButton& button) = 0;
+  // A screen reader's "show menu": the slot's context menu, also while the slot is armed. Returns
+  // without waiting for the menu to close.
+  virtual void ShowSlotMenu(QAbstractButton& button) = 0;
 };
 
 // Puts the program's accessible interfaces in place, once per process; later calls do nothing.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,14 +44,18 @@ std::string DifferenceText(const ProfileSet& backup, const ProfileSet& now);
 // "書き込み PS4": what the backup was taken before. UTF-8.
 std::string BackupPurposeText(const BackupEntry& entry);
 
+// Reads one backup for the list; none when it cannot be read whole.
+using BackupReader = std::function<std::optional<ProfileSet>(const BackupEntry&)>;
+// LoadBackup, unless the list found the file too short to hold a set: that one is not opened.
+std::optional<ProfileSet> ReadListedBackup(const BackupEntry& entry);
+
 // Picks the backup to load. The window asks through this; tests answer from a script.
 class BackupChooser {
  public:
   virtual ~BackupChooser() = default;
-  // `backups` newest first, `contents` their sets (none for one that could not be read), `now`
-  // the editor's set. The index of the chosen backup, or none when the user cancelled.
+  // `backups` newest first (names and sizes: no file read yet), `now` the editor's set. The
+  // index of the chosen backup, or none when the user cancelled.
   virtual std::optional<std::size_t> Choose(QWidget* owner, const std::vector<BackupEntry>& backups,
-                                            const std::vector<std::optional<ProfileSet>>& contents,
                                             const ProfileSet& now) = 0;
 };
 
@@ -58,7 +63,6 @@ class BackupChooser {
 class QtBackupChooser final : public BackupChooser {
  public:
   std::optional<std::size_t> Choose(QWidget* owner, const std::vector<BackupEntry>& backups,
-                                    const std::vector<std::optional<ProfileSet>>& contents,
                                     const ProfileSet& now) override;
 };
 
@@ -66,18 +70,28 @@ class BackupDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  // One row per backup, newest first and selected; `contents[i]` is backup i's set (a backup
-  // that could not be read is listed without a difference).
-  BackupDialog(const std::vector<BackupEntry>& backups,
-               const std::vector<std::optional<ProfileSet>>& contents, const ProfileSet& now,
-               QWidget* parent = nullptr);
+  // One row per backup, newest first and selected. A row's difference from `now` is read (by
+  // `read`) when the row first comes into view, so opening the list reads only the rows it
+  // shows; a backup that cannot be read is listed without a difference.
+  BackupDialog(const std::vector<BackupEntry>& backups, const ProfileSet& now,
+               QWidget* parent = nullptr, BackupReader read = ReadListedBackup);
 
   // The row chosen; none while nothing is selected.
   std::optional<std::size_t> ChosenRow() const;
   QTreeWidget* List() const { return m_list; }
+  // Fills the difference of every row in view that has none yet.
+  void ReadRowsInView();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QTreeWidget* m_list = nullptr;
+  std::vector<BackupEntry> m_backups;
+  ProfileSet m_now;
+  BackupReader m_read;
+  std::vector<bool> m_rowRead;  // per row: its difference was read
 };
 
 }  // namespace quenvar

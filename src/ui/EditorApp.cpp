@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ constexpr std::string_view kNoJapaneseFontText =
                       "日本語を表示できるフォントがありません。日本語の文字は四角で表示されます。"
                       "fonts-noto-cjk か fonts-ipafont-gothic をインストールしてください。");
 
-bool EnvironmentSet(const char* name) {
+[[maybe_unused]] bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && value[0] != '\0';
 }
@@ -187,7 +188,12 @@ int RunMainWindow(const EditorVariant& variant, UiLanguage language, const std::
   if (!file.empty()) {
     // Once the window shows, so that a refusal's box has it behind it; the path in the file box
     // is the whole one.
-    const QString path = QFileInfo(QString::fromLocal8Bit(file.c_str())).absoluteFilePath();
+#if defined(_WIN32)
+    const QString given = QString::fromStdString(file);  // UTF-8, from Qt's wide command line
+#else
+    const QString given = QString::fromLocal8Bit(file.c_str());
+#endif
+    const QString path = QFileInfo(given).absoluteFilePath();
     QTimer::singleShot(0, &window, [&window, path] { window.OpenProfilePath(path); });
   }
   window.exec();  // the modal result is not looked at
@@ -247,7 +253,19 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
     QApplication app(argc, argv);
     const UiLanguage language =
         ChooseLanguage(languageOption, std::getenv("LANGUAGE"), QLocale::system().name());
+#if defined(_WIN32)
+    // main's argv is in the ANSI code page, which may not hold the file's name (a file opened
+    // from Explorer by its type, say); Qt reads the wide command line.
+    std::vector<std::string> utf8;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+      utf8.push_back(argument.toStdString());
+    std::vector<const char*> pointers;
+    for (const std::string& argument : utf8)
+      pointers.push_back(argument.c_str());
+    return RunMainWindow(variant, language, ParseEditorCommandLine(pointers).file);
+#else
     return RunMainWindow(variant, language, line.file);
+#endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "ui/KeyboardLegends.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
@@ -93,6 +94,8 @@ constexpr MenuRow kRows[] = {
      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab,
       Qt::CTRL | Qt::Key_PageUp},
      [](MainWindow& w) { w.StepProfile(-1); }},
+
+    {MenuId::View, MenuItemKind::Legends, "legends", kLegendsMenuText},
 
     {MenuId::Adaptor,
      MenuItemKind::Action,

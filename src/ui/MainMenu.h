@@ -19,7 +19,7 @@ namespace quenvar {
 
 class MainWindow;
 
-enum class MenuId { File, Edit, Adaptor, Help };
+enum class MenuId { File, Edit, View, Adaptor, Help };
 
 struct MenuTitle {
   MenuId menu;
@@ -29,6 +29,7 @@ struct MenuTitle {
 inline constexpr MenuTitle kMenuTitles[] = {
     {MenuId::File, QT_TRANSLATE_NOOP("Quenvar", "ファイル(&F)")},
     {MenuId::Edit, QT_TRANSLATE_NOOP("Quenvar", "編集(&E)")},
+    {MenuId::View, QT_TRANSLATE_NOOP("Quenvar", "表示(&V)")},
     {MenuId::Adaptor, QT_TRANSLATE_NOOP("Quenvar", "アダプタ(&A)")},
     {MenuId::Help, QT_TRANSLATE_NOOP("Quenvar", "ヘルプ(&H)")},
 };
@@ -37,6 +38,7 @@ enum class MenuItemKind {
   Action,       // an entry that runs `run`
   Separator,    // a line between groups
   RecentFiles,  // the submenu of recent files, filled by the window
+  Legends,      // the submenu of key legends (ui/KeyboardLegends.h), one checked
 };
 
 struct MenuRow {

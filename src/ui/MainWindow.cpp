@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -33,13 +34,16 @@
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
+#include "ui/ControllerPanel.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
+#include "ui/KeyTesterMode.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyboardLegends.h"
 #include "ui/MainMenu.h"
 #include "ui/MappingPage.h"
 #include "ui/ProfileClipboard.h"
+#include "ui/ProgressWindow.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
 #include "ui/WheelGuard.h"
@@ -109,7 +113,10 @@ std::optional<QString> DraggedProfileFile(const QMimeData* mime) {
 // The poll and the device operations reach the window through this.
 class MainWindow::WindowPort final : public MainWindowPort {
  public:
-  explicit WindowPort(MainWindow& dlg) : m_dlg(dlg) {}
+  explicit WindowPort(MainWindow& dlg)
+      : m_dlg(dlg), m_progress(&dlg, [&clock = dlg.m_clock] { return clock.Now().count(); }) {}
+  ReportListener* Progress() override { return &m_progress; }
+  void EndProgress() override { m_progress.End(); }
   void ShowConnection(std::string_view productText, bool deviceButtonsEnabled) override {
     m_dlg.m_productBox->setText(Tr(productText));
     // "書き込み", "リセット" and "読み込み", in the order they always changed in.
@@ -156,6 +163,7 @@ class MainWindow::WindowPort final : public MainWindowPort {
 
  private:
   MainWindow& m_dlg;
+  ProgressWindow m_progress;  // on the link's clock, so that a test's waits count
   bool m_hintPrinted = false;
 };
 
@@ -210,9 +218,8 @@ class MainWindow::FilePort final : public FileFlowPort {
     m_dlg.ShowMessage(Tr(kNoBackupsText).arg(FromPath(folder)), TrCaption(kRestoreCaption));
   }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>& backups,
-                                          const std::vector<std::optional<ProfileSet>>& contents,
                                           const ProfileSet& now) override {
-    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, contents, now);
+    return m_dlg.m_backupChooser.Choose(&m_dlg, backups, now);
   }
   void FileUsed(const std::filesystem::path& path) override {
     m_dlg.m_settings.AddRecentFile(FromPath(path));
@@ -259,7 +266,10 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
   // The key names first: the page measures and shows them as it sets itself up.
   m_legends = new KeyboardLegends(this);
-  m_legends->SetChoice(deps.legends);
+  if (const auto fallback = LegendChoiceFromName(m_settings.LegendsFallback().toStdString()))
+    m_legends->SetFallback(*fallback);
+  m_legends->SetChoice(
+      LegendChoiceFromName(m_settings.Legends().toStdString()).value_or(deps.legends));
   SetUpControls(deps.titleSuffix);
   connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
@@ -364,8 +374,15 @@ void MainWindow::LayOut(const DialogBaseUnits& base) {
     widenings.push_back({pageLeft + w.at, w.extra});
   m_widenings = MergeWidenings(std::move(widenings));
   ApplyWidenings(m_controls, m_widenings);
-  m_canvas->setFixedSize(DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings),
-                         DluToPixelsY(kMainTemplate.cy, base));
+  const int canvasWidth = DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings);
+  const int templateHeight = DluToPixelsY(kMainTemplate.cy, base);
+  // The controller panel below the template's controls, the canvas's width.
+  m_panel = new ControllerPanel(
+      *m_page, m_messages, m_fallbackSource, [this] { return FileName(); }, !m_manualTimers,
+      m_canvas);
+  m_panel->setGeometry(0, templateHeight, canvasWidth,
+                       ControllerPanel::HeightForWidth(canvasWidth));
+  m_canvas->setFixedSize(canvasWidth, templateHeight + m_panel->height());
   m_scrollArea->setWidget(m_canvas);
   FitToScreen();
 
@@ -388,6 +405,10 @@ void MainWindow::ConnectControls() {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
   connect(m_modeSelector, &QComboBox::activated, this, [this](int mode) { OnModeChanged(mode); });
+  // A tab or mode change ends the key tester.
+  const auto endTester = [this] { m_panel->Tester().SetActive(false); };
+  connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, endTester);
+  connect(m_modeSelector, &QComboBox::activated, this, endTester);
   const auto onClick = [this](int id, auto handler) {
     connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this, handler);
   };
@@ -502,6 +523,9 @@ void MainWindow::CreateMenus() {
         m_recentMenu = menu->addMenu(Tr(row.text));
         m_recentMenu->menuAction()->setObjectName(Utf8(row.name));
         break;
+      case MenuItemKind::Legends:
+        CreateLegendsMenu(*menu->addMenu(Tr(row.text)), row.name);
+        break;
       case MenuItemKind::Action: {
         QAction* action = menu->addAction(Tr(row.text));
         action->setObjectName(Utf8(row.name));
@@ -534,7 +558,7 @@ void MainWindow::FillRecentMenu() {
   m_recentMenu->clear();
   const QStringList files = m_settings.RecentFiles();
   for (int i = 0; i < files.size(); ++i) {
-    const QString path = files[i];
+    const QString& path = files[i];
     // "&1 /home/me/mine.hsp": the number picks it from the keyboard.
     QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
         QString(path).replace(QLatin1Char('&'), QStringLiteral("&&"))));
@@ -808,6 +832,27 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   m_contextMenu->exec(event->globalPos());
+}
+
+void MainWindow::CreateLegendsMenu(QMenu& menu, std::string_view name) {
+  menu.menuAction()->setObjectName(Utf8(name));
+  auto* group = new QActionGroup(&menu);
+  constexpr LegendChoice kChoices[] = {LegendChoice::AsKeyboard, LegendChoice::Japanese,
+                                       LegendChoice::English, LegendChoice::Design};
+  static_assert(std::size(kChoices) == std::size(kLegendChoiceTexts));
+  for (std::size_t i = 0; i < std::size(kChoices); ++i) {
+    const LegendChoice choice = kChoices[i];
+    QAction* action = menu.addAction(Tr(kLegendChoiceTexts[i]));
+    action->setObjectName(Utf8(name) + u'-' + Utf8(LegendChoiceName(choice)));
+    action->setCheckable(true);
+    action->setChecked(choice == m_legends->Choice());
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, choice] {
+      m_legends->SetChoice(choice);
+      m_settings.SetLegends(Utf8(LegendChoiceName(choice)));
+      m_settings.SetLegendsFallback(Utf8(LegendChoiceName(m_legends->Fallback())));
+    });
+  }
 }
 
 void MainWindow::ShowKeyNamesAgain() {

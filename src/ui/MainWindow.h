@@ -42,6 +42,7 @@ namespace quenvar {
 class KeyboardLegends;
 class TabStrip;
 class MappingPage;
+class ControllerPanel;
 class ProfileClipboard;
 
 // The About box's menu text.
@@ -198,6 +199,8 @@ class MainWindow final : public QDialog {
   MappingPage* Page() const { return m_page; }
   // Which names the key buttons show (the View menu's choice).
   KeyboardLegends& Legends() const { return *m_legends; }
+  // Below the page: the key tester, the cheat sheet's buttons and the controller picture.
+  ControllerPanel* Panel() const { return m_panel; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
   const BuiltDialog& Controls() const { return m_controls; }
@@ -238,6 +241,9 @@ class MainWindow final : public QDialog {
   void ConnectControls();
   // Everything that shows key names shows them again, after the legends changed.
   void ShowKeyNamesAgain();
+  // The View menu's choice of key names: one checkable entry per LegendChoice, named
+  // "<name>-<choice>" ("legends-jp"), kept in the settings when chosen.
+  void CreateLegendsMenu(QMenu& menu, std::string_view name);
   // The window's size: the whole layout where the screen has room, and its minimum.
   void FitToScreen();
   void OnModeChanged(int mode);
@@ -293,7 +299,8 @@ class MainWindow final : public QDialog {
   std::vector<Widening> m_widenings;
   TabStrip* m_tabStrip = nullptr;
   MappingPage* m_page = nullptr;
-  KeyboardLegends* m_legends = nullptr;           // a child of the window
+  KeyboardLegends* m_legends = nullptr;  // a child of the window
+  ControllerPanel* m_panel = nullptr;
   std::unique_ptr<ProfileClipboard> m_clipboard;  // the tab menu: copy, paste, default
   QLineEdit* m_productBox = nullptr;
   QLineEdit* m_fileBox = nullptr;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -285,6 +287,61 @@ void MappingPage::PressSlotButton(QAbstractButton& button) {
   PassToCapture({CaptureKind::KeyDown, m_lastCursor, kUnmappedKey, slot, false});
 }
 
+void MappingPage::ShowSlotMenu(QAbstractButton& button) {
+  const int slot = SlotOfButton(button);
+  if (slot != kNoSlot)
+    OpenSlotMenu(slot, button.mapToGlobal(QPoint(0, button.height())));
+}
+
+bool MappingPage::TakeContextMenuRequest(QWidget& target, const QContextMenuEvent& request) {
+  if (!IsPageWidget(&target))
+    return false;
+  // Over a locked (disabled) button the request comes to the page itself: the hovered slot's.
+  int slot = kNoSlot;
+  if (auto* button = qobject_cast<QAbstractButton*>(&target))
+    slot = SlotOfButton(*button);
+  else if (&target == this && request.reason() == QContextMenuEvent::Mouse)
+    slot = m_editor.HoveredSlot();
+  if (slot == kNoSlot)
+    return false;
+  // While a slot waits, the right button, the menu key and Shift are keys to assign; the request
+  // that follows one of them, or comes while armed, opens nothing.
+  if (m_editor.ArmedSlot() != kNoSlot || m_captureKeyHeld || m_captureButtonHeld)
+    return true;
+  const QPushButton* button = AssignmentButton(slot);
+  OpenSlotMenu(slot, request.reason() == QContextMenuEvent::Mouse
+                         ? request.globalPos()
+                         : button->mapToGlobal(QPoint(0, button->height())));
+  return true;
+}
+
+void MappingPage::OpenSlotMenu(int slot, const QPoint& globalAt) {
+  if (m_slotMenu == nullptr) {
+    m_slotMenu = new QMenu(this);
+    connect(m_slotMenu->addAction(Tr(kRemoveAssignmentText)), &QAction::triggered, this,
+            [this] { RemoveAssignment(m_menuSlot); });
+    m_cancelAction = m_slotMenu->addAction(Tr(kCancelArmingText));
+    connect(m_cancelAction, &QAction::triggered, this, [this] {
+      if (m_editor.ArmedSlot() != kNoSlot)
+        m_editor.Commit();  // as Esc: the slot keeps its key
+    });
+  }
+  m_menuSlot = slot;
+  m_cancelAction->setVisible(m_editor.ArmedSlot() != kNoSlot);
+  m_slotMenu->popup(globalAt);
+}
+
+void MappingPage::RemoveAssignment(int slot) {
+  if (slot == kNoSlot)
+    return;
+  if (m_editor.Tab() == 0) {
+    ShowEditorMessage(kArmF1Refusal);
+    return;
+  }
+  // As a double click on the armed button: the no-key code, committed as one step.
+  m_editor.AssignKey(slot, kNoKey);
+}
+
 void MappingPage::RedrawPage() {
   const ConstProfileRecord record = m_editor.CurrentRecord();
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -308,6 +365,22 @@ void MappingPage::RedrawPage() {
   // A dead zone or sensitivity without a level selects nothing.
   SelectIndex(m_deadZoneList, DeadZoneLevel(record.deadZone()).value_or(0) - 1);
   SelectIndex(m_sensitivityList, record.sensitivity() - 1);
+  emit Redrawn();
+}
+
+void MappingPage::ClickSlot(int slot, bool doubleClick) {
+  QPushButton* button = AssignmentButton(slot);
+  if (button == nullptr || m_showingCaptureMessage)
+    return;
+  const ScreenRect rect = ButtonScreenRect(slot);
+  const ScreenPoint over{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  if (button->isEnabled())
+    button->setFocus(Qt::MouseFocusReason);
+  PassToCapture({CaptureKind::MouseMove, over, 0});
+  PassToCapture(
+      {doubleClick ? CaptureKind::LeftDoubleClick : CaptureKind::LeftButtonDown, over, 0});
+  // The pointer is where it really is again for the next hit test.
+  PassToCapture({CaptureKind::MouseMove, m_lastCursor, 0});
 }
 
 void MappingPage::OnPageTick() {
@@ -407,6 +480,9 @@ bool MappingPage::KeysBelongToCapture() const {
 }
 
 bool MappingPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu && watched->isWidgetType())
+    return TakeContextMenuRequest(*static_cast<QWidget*>(watched),
+                                  *static_cast<const QContextMenuEvent*>(event));
   const std::optional<CaptureInput> input =
       ReadCaptureInput(*watched, *event, *this, m_lastCursor, m_assignButtons);
   if (!input || !TakeInput(*input))
@@ -424,6 +500,9 @@ bool MappingPage::TakeInput(const CaptureInput& input) {
     m_keys.Update(input.modifier, *input.keyDown);
     m_captureKeyHeld = *input.keyDown && KeysBelongToCapture();
   }
+  if (input.button >= 0)
+    m_captureButtonHeld =
+        input.buttonDown && (m_editor.ArmedSlot() != kNoSlot || m_captureButtonHeld);
   if (m_fallback != nullptr && input.button >= 0)
     m_fallback->Push(input.button, input.buttonDown);
   if (!input.forPage)

@@ -22,8 +22,10 @@
 #include "ui/KeyUsageTooltips.h"
 #include "ui/UiServices.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace quenvar {
@@ -32,6 +34,10 @@ struct CaptureInput;
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar", "キー入力");
+// The entries of a slot's context menu.
+inline constexpr std::string_view kRemoveAssignmentText =
+    QT_TRANSLATE_NOOP("Quenvar", "割り当てを解除");
+inline constexpr std::string_view kCancelArmingText = QT_TRANSLATE_NOOP("Quenvar", "キャンセル");
 // The dead-zone and sensitivity selectors' tooltips.
 inline constexpr std::string_view kDeadZoneTip = QT_TRANSLATE_NOOP(
     "Quenvar",
@@ -104,13 +110,28 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   QString AccessibleSlotName(const QAbstractButton& button) override;
   QString AccessibleSlotDescription(const QAbstractButton& button) override;
   void PressSlotButton(QAbstractButton& button) override;
+  void ShowSlotMenu(QAbstractButton& button) override;
+
+  // The context menu of an assignment button (right button, menu key, Shift+F10, a screen
+  // reader's "show menu"): "割り当てを解除" empties the slot as one undoable step (refused on F1
+  // with the F1 message), and while a slot is armed "キャンセル" gives the arming up. Kept, so
+  // that its entries are the same each time; null until first opened.
+  QMenu* SlotMenu() const { return m_slotMenu; }
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
   bool IsTickRunning() const { return m_tickTimer.isActive(); }
 
+  // A click on the assignment button of `slot`, for a control that stands for it elsewhere (the
+  // controller picture): the capture sees the pointer over the button and a left press (or the
+  // double click's second press) there, with all that follows (arming, the F1 refusal, the left
+  // button as a key); the button then has the focus, as after a click.
+  void ClickSlot(int slot, bool doubleClick = false);
+
  signals:
   // The undo history or the sync point of the session changed (EditSession's listener).
   void HistoryChanged();
+  // After every RedrawPage: what the page shows has changed.
+  void Redrawn();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -140,6 +161,11 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   bool PassToCapture(const CaptureMessage& message);
   // An outcome of the editor or the capture, in a box owned by the page; returns once closed.
   void ShowEditorMessage(const EditorMessage& message);
+  // A context-menu request for the page or one of its controls; true when it was the page's to
+  // answer (a slot's menu, or none at all while the keys and buttons belong to the capture).
+  bool TakeContextMenuRequest(QWidget& target, const QContextMenuEvent& request);
+  void OpenSlotMenu(int slot, const QPoint& globalAt);
+  void RemoveAssignment(int slot);
 
   MessagePresenter& m_messages;
   ExtraButtonSampler m_sampler;
@@ -168,6 +194,12 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // A key went down while a slot was armed and has not come up yet: the keys pressed with it
   // (the Z of a Ctrl+Z whose Ctrl was captured) are no shortcut either.
   bool m_captureKeyHeld = false;
+  // The same for a mouse button: the context-menu request that follows a right press the capture
+  // took opens no menu.
+  bool m_captureButtonHeld = false;
+  QMenu* m_slotMenu = nullptr;
+  QAction* m_cancelAction = nullptr;
+  int m_menuSlot = kNoSlot;  // the slot whose menu is open or was opened last
   bool m_useTickTimer;
   bool m_redrawQueued = false;  // a redraw is posted to run once the current event is handled
 };

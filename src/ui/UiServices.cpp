@@ -62,7 +62,8 @@ void ProfileFileDialog::accept() {
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;  // the dialog stays open for another name
   m_chosen = target;
-  QDialog::accept();
+  // QFileDialog::accept would ask its own question about the name typed, not the file written.
+  QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void QtMessagePresenter::Show(QWidget* owner, const QString& text, const QString& caption,

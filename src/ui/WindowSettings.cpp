@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kRecentFilesKey = "recentFiles";
 constexpr const char* kGeometryKey = "window/geometry";
 constexpr const char* kModeKey = "window/mode";
+constexpr const char* kLegendsKey = "keys/legends";
+constexpr const char* kLegendsFallbackKey = "keys/lastLayoutChosen";
 constexpr int kModesShown = 2;  // "PS3" and "PS4"
 
 }  // namespace
@@ -78,6 +80,29 @@ void WindowSettings::SetMode(int mode) {
   if (!m_settings)
     return;
   m_settings->setValue(QString::fromLatin1(kModeKey), mode);
+  m_settings->sync();
+}
+
+QString WindowSettings::Legends() const {
+  return m_settings ? m_settings->value(QString::fromLatin1(kLegendsKey)).toString() : QString();
+}
+
+void WindowSettings::SetLegends(const QString& choice) {
+  if (!m_settings)
+    return;
+  m_settings->setValue(QString::fromLatin1(kLegendsKey), choice);
+  m_settings->sync();
+}
+
+QString WindowSettings::LegendsFallback() const {
+  return m_settings ? m_settings->value(QString::fromLatin1(kLegendsFallbackKey)).toString()
+                    : QString();
+}
+
+void WindowSettings::SetLegendsFallback(const QString& choice) {
+  if (!m_settings)
+    return;
+  m_settings->setValue(QString::fromLatin1(kLegendsFallbackKey), choice);
   m_settings->sync();
 }
 

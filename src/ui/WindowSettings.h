@@ -1,6 +1,7 @@
 // What the window keeps between runs, and nothing else: the recent files, its size and position,
-// and the last mode. An INI file of QSettings at a path the program chooses; a missing, unreadable
-// or broken file, or a value of the wrong kind in it, reads as nothing kept.
+// the last mode and the choice of key names. An INI file of QSettings at a path the program
+// chooses; a missing, unreadable or broken file, or a value of the wrong kind in it, reads as
+// nothing kept.
 #pragma once
 
 #include <memory>
@@ -38,6 +39,12 @@ class WindowSettings {
   // The mode last shown (0 "PS3" or 1 "PS4"); none when not kept or out of range.
   std::optional<int> Mode() const;
   void SetMode(int mode);
+  // Which key names the buttons show (the names of ui/KeyboardLegends.h: "keyboard", "jp", "us",
+  // "design"), and the layout chosen last by hand; empty when not kept.
+  QString Legends() const;
+  void SetLegends(const QString& choice);
+  QString LegendsFallback() const;
+  void SetLegendsFallback(const QString& choice);
 
  private:
   std::unique_ptr<QSettings> m_settings;  // null: nothing kept

@@ -1,33 +1,55 @@
-// quenvar-editor: the editor with the real adaptor over hidraw.
+// quenvar-editor: the editor with the real adaptor, over hidraw on Linux and the HID class
+// driver on Windows.
 #include <memory>
 
-#include "adaptor/hidapi/HidapiTransport.h"
 #include "ui/DeviceInfoDialog.h"
 #include "ui/EditorApp.h"
+#if defined(_WIN32)
+#include "adaptor/win/WinHidTransport.h"
+#else
+#include "adaptor/hidapi/HidapiTransport.h"
+#endif
 
 namespace {
 
+#if defined(_WIN32)
+using SystemTransport = quenvar::WinHidTransport;
+std::unique_ptr<quenvar::HidTransport> MakeSystemTransport() {
+  return std::make_unique<quenvar::WinHidTransport>(quenvar::SystemWinHidDevices());
+}
+std::string BackendName() {
+  return "Windows HID class driver";
+}
+#else
+using SystemTransport = quenvar::HidapiTransport;
+std::unique_ptr<quenvar::HidTransport> MakeSystemTransport() {
+  return std::make_unique<quenvar::HidapiTransport>();
+}
+std::string BackendName() {
+  return quenvar::HidapiTransport::Version();
+}
+#endif
+
 // Every HID interface of the adaptor's vendor, as the probe of quenvar-cli lists them.
-class HidapiLister final : public quenvar::InterfaceLister {
+class SystemLister final : public quenvar::InterfaceLister {
  public:
-  explicit HidapiLister(quenvar::HidapiTransport& transport) : m_transport(transport) {}
+  explicit SystemLister(SystemTransport& transport) : m_transport(transport) {}
   std::vector<quenvar::HidInterfaceInfo> List() override {
     return m_transport.ListVendorInterfaces();
   }
-  std::string Backend() const override { return quenvar::HidapiTransport::Version(); }
+  std::string Backend() const override { return BackendName(); }
 
  private:
-  quenvar::HidapiTransport& m_transport;
+  SystemTransport& m_transport;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  quenvar::EditorVariant variant{
-      [] { return std::unique_ptr<quenvar::HidTransport>(new quenvar::HidapiTransport()); }, ""};
+  quenvar::EditorVariant variant{MakeSystemTransport, ""};
   variant.makeLister = [](quenvar::HidTransport& transport) {
     return std::unique_ptr<quenvar::InterfaceLister>(
-        new HidapiLister(static_cast<quenvar::HidapiTransport&>(transport)));
+        new SystemLister(static_cast<SystemTransport&>(transport)));
   };
   return quenvar::EditorMain(argc, argv, variant);
 }

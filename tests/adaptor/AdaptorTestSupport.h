@@ -45,7 +45,12 @@ class RecordingWindow final : public MainWindowPort {
   void ShowAccessProblem(bool denied, std::string_view reason) override {
     Note(std::string("access:") + (denied ? "1:" : "0:") + std::string(reason));
   }
+  ReportListener* Progress() override { return m_progress; }
+  void EndProgress() override { ++m_progressEnds; }
 
+  // What the operations tell of their progress; none unless a test sets one.
+  ReportListener* m_progress = nullptr;
+  int m_progressEnds = 0;
   // The details of each message shown, in order.
   std::vector<std::string> m_details;
   // When set, every call also notes whether a poll tick was running.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "adaptor/AdaptorTestSupport.h"
@@ -48,9 +49,9 @@ class TempFolder {
     const std::filesystem::path memory = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
-    m_path = base / ("quenvar-ops-test-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     std::to_string(next++));
+    // Unique among the test programs run side by side (ctest -j), this one's instances included.
+    static const unsigned process = std::random_device{}();
+    m_path = base / ("quenvar-ops-test-" + std::to_string(process) + "-" + std::to_string(next++));
     std::filesystem::remove_all(m_path);
   }
   ~TempFolder() {
@@ -353,6 +354,14 @@ std::string DoneMessage(Op op) {
   return "";
 }
 
+// The message of a Write or Reset that found its block in the adaptor already.
+std::string AlreadyHeldMessage(Op op) {
+  const bool write = op == Op::Write;
+  return Message(
+      FillPlaceholders(kAlreadyHeldText, {std::string(write ? kWriteDoneText : kResetDoneText)}),
+      write ? kWriteDoneCaption : kResetDoneCaption);
+}
+
 TEST(DeviceOperationFrame, TimerStopsFirstCursorEndsBeforeTheMessageTimerStartsLast) {
   struct Case {
     Op op;
@@ -475,6 +484,167 @@ TEST(DeviceOperationFrame, SuccessfulOperationsMoveTheBlockTheRightWay) {
   }
 }
 
+// ---- Transfers a guarded write saves ----
+
+// A Write or Reset whose backup read finds the block in place sends nothing after that read,
+// keeps no backup and says so before the usual message.
+TEST(GuardedWriteTransfers, ABlockAlreadyInPlaceIsNotWrittenAndNoBackupIsKept) {
+  for (const Op op : {Op::Write, Op::Reset}) {
+    SCOPED_TRACE(op == Op::Write ? "Write" : "Reset");
+    Desk desk;
+    desk.PrepareEdits();
+    desk.sim.SetArea(kEditedMode,
+                     op == Op::Write ? PatternBlock(5) : DefaultModeBlock(kEditedMode));
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const auto flash = desk.sim.FlashImage();
+    const OperationResult result = RunOp(desk.ops, op);
+    EXPECT_EQ(result, DeviceOutcome::Success);
+    ASSERT_TRUE(result.write.has_value());
+    EXPECT_TRUE(result.write->unchanged);
+    EXPECT_EQ(desk.Messages(), std::vector<std::string>{AlreadyHeldMessage(op)});
+    EXPECT_EQ(desk.sim.Transcript().size(), kBackupReports) << "the backup read alone";
+    EXPECT_EQ(desk.sim.FlashImage(), flash);
+    EXPECT_TRUE(desk.backups.List().empty());
+  }
+}
+
+// Writes that share a session read the four modes once, keep one backup of the adaptor as it was
+// before the first of them, and need no read but each one's read-back; a write that fails leaves
+// nothing known, so the next one reads again.
+TEST(GuardedWriteTransfers, WritesOfOneSessionShareTheirReadAndTheirBackup) {
+  Desk desk;
+  for (int mode = 0; mode < kModeCount; ++mode)
+    desk.sim.SetArea(mode, PatternBlock(mode));
+  ASSERT_NO_FATAL_FAILURE(desk.Connect());
+  ProfileSet before;
+  before.bytes = desk.sim.FlashImage();
+  ProfileSet wanted = before;
+  wanted.SetBlock(0, PatternBlock(10));
+  wanted.SetBlock(2, PatternBlock(12));
+
+  WriteSession session;
+  std::vector<int> modes;
+  ASSERT_EQ(ModesDiffering(desk.link, wanted, modes, &session), DeviceOutcome::Success);
+  EXPECT_EQ(modes, (std::vector<int>{0, 2}));
+  for (const int mode : modes) {
+    const GuardedWriteResult result = GuardedWrite(desk.link, desk.backups, BackupReason::Writing,
+                                                   mode, 0, wanted.Block(mode), &session);
+    ASSERT_TRUE(result.ok()) << MessageText(GuardedWriteFailureMessage(result));
+  }
+  constexpr std::size_t kWriteAndReadBack = kWriteReports + kBlockReadReports;
+  EXPECT_EQ(desk.sim.Transcript().size(), kBackupReports + 2 * kWriteAndReadBack);
+  EXPECT_EQ(desk.sim.FlashImage(), wanted.bytes);
+  ASSERT_TRUE(session.held.has_value());
+  EXPECT_EQ(*session.held, wanted);
+  const std::vector<BackupEntry> list = desk.backups.List();
+  ASSERT_EQ(list.size(), 1u);
+  ProfileSet kept;
+  ASSERT_TRUE(LoadBackup(list[0].path, kept).ok());
+  EXPECT_EQ(kept, before);
+
+  // A data report fails: nothing is known after it, and the next write reads all four first.
+  desk.sim.ResetTranscript();
+  desk.sim.SetFaults(FaultSchedule().SendFails(1 + 10));
+  EXPECT_FALSE(
+      GuardedWrite(desk.link, desk.backups, BackupReason::Writing, 1, 0, PatternBlock(11), &session)
+          .ok());
+  EXPECT_FALSE(session.held.has_value());
+  desk.sim.SetFaults({});
+  desk.sim.ResetTranscript();
+  const GuardedWriteResult again = GuardedWrite(desk.link, desk.backups, BackupReason::Writing, 1,
+                                                0, PatternBlock(11), &session);
+  ASSERT_TRUE(again.ok()) << MessageText(GuardedWriteFailureMessage(again));
+  EXPECT_EQ(desk.sim.Transcript().size(), kBackupReports + kWriteAndReadBack);
+  EXPECT_EQ(again.backup.path, list[0].path) << "still the one backup of the session";
+  EXPECT_EQ(desk.backups.List().size(), 1u);
+}
+
+// ---- Progress and Cancel ----
+
+// Notes each step and counts the reports; stops the operation before report `stopAt` (from 1).
+class ScriptedProgress final : public ReportListener {
+ public:
+  struct Step {
+    OperationStep step;
+    bool cancellable;
+    std::string backup;
+    std::size_t reports;  // the reports that came in it
+  };
+  void BeginStep(OperationStep step, std::size_t, bool cancellable,
+                 const std::string& backup) override {
+    m_steps.push_back({step, cancellable, backup, 0});
+  }
+  bool BeforeReport() override {
+    if (++m_reports == m_stopAt)
+      return false;
+    if (!m_steps.empty())
+      ++m_steps.back().reports;
+    return true;
+  }
+  std::size_t m_stopAt = 0;  // 0: never
+  std::size_t m_reports = 0;
+  std::vector<Step> m_steps;
+};
+
+// A Write tells its steps in order, each report once: the backup read while Cancel may stop it,
+// then the write and the read-back, which it may not, naming the backup kept.
+TEST(OperationProgressTest, AWriteTellsItsStepsAndEveryReport) {
+  Desk desk;
+  desk.PrepareEdits();
+  ASSERT_NO_FATAL_FAILURE(desk.Connect());
+  ScriptedProgress progress;
+  desk.window.m_progress = &progress;
+  const OperationResult result = desk.ops.Write();
+  ASSERT_EQ(result, DeviceOutcome::Success);
+  EXPECT_EQ(progress.m_reports, desk.sim.Transcript().size());
+  ASSERT_EQ(progress.m_steps.size(), 3u);
+  const std::string backup = result.write->backup.path.string();
+  const ScriptedProgress::Step expected[] = {
+      {OperationStep::BackupRead, true, "", kBackupReports},
+      {OperationStep::Writing, false, backup, kWriteReports},
+      {OperationStep::Verifying, false, backup, kBlockReadReports},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(progress.m_steps[i].step, expected[i].step);
+    EXPECT_EQ(progress.m_steps[i].cancellable, expected[i].cancellable);
+    EXPECT_EQ(progress.m_steps[i].backup, expected[i].backup);
+    EXPECT_EQ(progress.m_steps[i].reports, expected[i].reports);
+  }
+  EXPECT_EQ(desk.window.m_progressEnds, 1);
+}
+
+// Stopped by the user at a report of its first step, a Read, Write or Reset sends nothing more,
+// leaves the adaptor, the editor's block and the backup folder as they were, and says so.
+TEST(OperationProgressTest, CancelStopsAtTheNextReportBeforeAnythingIsErased) {
+  for (const Op op : {Op::Read, Op::Write, Op::Reset}) {
+    SCOPED_TRACE(::testing::PrintToString(op));
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    const auto flash = desk.sim.FlashImage();
+    const ModeBlock working = desk.editor.Working();
+    ScriptedProgress progress;
+    progress.m_stopAt = 40;
+    desk.window.m_progress = &progress;
+    const OperationResult result = RunOp(desk.ops, op);
+    EXPECT_EQ(result, DeviceOutcome::Cancelled);
+    EXPECT_EQ(desk.sim.Transcript().size(), 39u) << "nothing after the report it stopped at";
+    EXPECT_EQ(desk.sim.FlashImage(), flash);
+    EXPECT_TRUE(desk.backups.List().empty());
+    const std::string cancelled(DeviceOutcomeMessage(DeviceOutcome::Cancelled));
+    if (op == Op::Read) {
+      EXPECT_EQ(desk.editor.Working(), working);
+      EXPECT_EQ(desk.Messages(), std::vector<std::string>{Message(cancelled, kDeviceErrorCaption)});
+    } else {
+      EXPECT_FALSE(result.NamesBackup());
+      EXPECT_EQ(desk.Messages(),
+                std::vector<std::string>{Message(
+                    FillPlaceholders(kBackupReadFailedText, {cancelled}), kDeviceErrorCaption)});
+    }
+  }
+}
+
 // ---- A Write broken off anywhere can be undone ----
 
 // The text a failure after the backup ends with: the backup that puts the adaptor back.
@@ -563,7 +733,9 @@ TEST(DeviceOperationFrame, EveryReportGoesUnderTheLockAndTheLockIsLetGoAfterEach
   EXPECT_FALSE(desk.sim.Locked());
   desk.ops.Poll();
   EXPECT_FALSE(desk.sim.Locked());
-  for (const Op op : {Op::Read, Op::Write, Op::Reset}) {
+  // The Write first, while the editor's block differs from the adaptor's: a Write after the Read
+  // would find its block in place and send nothing but its backup read.
+  for (const Op op : {Op::Write, Op::Read, Op::Reset}) {
     SCOPED_TRACE(::testing::PrintToString(op));
     EXPECT_EQ(RunOp(desk.ops, op), DeviceOutcome::Success);
     EXPECT_FALSE(desk.sim.Locked());
@@ -898,8 +1070,13 @@ TEST_P(EveryReportFault, EndsWithItsMessageLeavesTheEditorAloneAndTheNextTrySucc
       }
       ASSERT_EQ(desk.ops.State(), ConnectionState::Connected);
       desk.log.clear();
+      // A write that went in before its fault is found in place by the next try's backup read.
+      const bool alreadyHeld =
+          (op == Op::Write && desk.sim.Area(kEditedMode) == workingBefore) ||
+          (op == Op::Reset && desk.sim.Area(kEditedMode) == DefaultModeBlock(kEditedMode));
       RunOp(desk.ops, op);
-      EXPECT_EQ(desk.Messages(), std::vector<std::string>{DoneMessage(op)});
+      EXPECT_EQ(desk.Messages(),
+                std::vector<std::string>{alreadyHeld ? AlreadyHeldMessage(op) : DoneMessage(op)});
       switch (op) {
         case Op::Read:
           EXPECT_EQ(desk.editor.Working(), PatternBlock(6));

@@ -35,6 +35,11 @@ TEXTS = {
         "no_turbo": "連射なし",
         "right_stick": "右スティック",
         "inverted": "反転",
+        "remove": "割り当てを解除",
+        "cancel": "キャンセル",
+        "test": "テスト",
+        "print": "印刷…",
+        "export": "画像として書き出す…",
     },
     "en": {
         "armed": "Press a key",
@@ -52,11 +57,17 @@ TEXTS = {
         "no_turbo": "No rapid fire",
         "right_stick": "Right stick",
         "inverted": "Inverted",
+        "remove": "Remove assignment",
+        "cancel": "Cancel",
+        "test": "Test",
+        "print": "Print…",
+        "export": "Export as image…",
     },
 }
 
 EVENTS = [
     "object:state-changed:focused",
+    "object:state-changed:showing",
     "object:property-change:accessible-name",
     "object:property-change:accessible-description",
     "object:announcement",
@@ -97,7 +108,7 @@ class Client:
             role = event.source.get_role_name() if event.source is not None else ""
         except GLib.Error:
             name = role = ""
-        self.events.append((event.type, name, event.detail1, event.any_data, role))
+        self.events.append((event.type, name, event.detail1, event.any_data, role, event.source))
 
     def pump(self, seconds):
         """Runs the main loop for `seconds`: events arrive, the program gets its keys."""
@@ -160,6 +171,17 @@ class Client:
     def all(self, role):
         return [o for o in self.descendants(self.window) if o.get_role() == role]
 
+    def menu_shown_since(self, seen):
+        """The menu that showed after event number `seen`: a menu is a window of its own, which
+        the bus lists under no application, so it is found by its event."""
+        def probe():
+            for event in self.events[seen:]:
+                if event[0] == "object:state-changed:showing" and event[2] == 1 and \
+                        event[4] == "popup menu":
+                    return event[5]
+            return None
+        return self._wait(probe, "menu shown", seconds=10.0)
+
     def slot_button(self, group, label):
         return self.find(Atspi.Role.PUSH_BUTTON, "%s %s: " % (group, label))
 
@@ -207,18 +229,18 @@ class Client:
             self.failures += 1
             print("FAIL  " + what + ((": " + detail) if detail else ""))
 
-    def expect_name(self, what, node, expected, seconds=2.0):
+    def expect_name(self, what, node, expected, seconds=5.0):
         end = time.monotonic() + seconds
         while node.get_name() != expected and time.monotonic() < end:
             self.pump(0.05)
         self.check(what, node.get_name() == expected,
                    "read '%s', expected '%s'" % (node.get_name(), expected))
 
-    def wait_for_event(self, kind, name, seconds=2.0):
-        """Whether an event of `kind` from a node named `name` came, within `seconds`."""
+    def wait_for_event(self, kind, source, seen, seconds=5.0):
+        """Whether an event of `kind` from `source` came after event number `seen`."""
         end = time.monotonic() + seconds
         while True:
-            if any(e[0] == kind and e[1] == name for e in self.events):
+            if any(e[0] == kind and e[5] == source for e in self.events[seen:]):
                 return True
             if time.monotonic() >= end:
                 return False
@@ -230,6 +252,7 @@ class Client:
         except Failed as failure:
             self.failures += 1
             print("FAIL  %s: %s" % (step.__name__, failure))
+            self.key("Escape")  # a menu left open would take the next step's keys
 
 
 def capture(c):
@@ -241,10 +264,11 @@ def capture(c):
 
     c.click(circle)
     c.expect_name("a click arms ○-1", circle, group + t["armed"])
+    seen = len(c.events)
     c.key("q")
     c.expect_name("Q pressed on the armed ○-1 is its key", circle, group + "Q")
     c.check("the bus was told of the new name",
-            c.wait_for_event("object:property-change:accessible-name", group + "Q"))
+            c.wait_for_event("object:property-change:accessible-name", circle, seen))
 
     triangle = c.slot_button(t["buttons"], t["triangle"])
     tri_group = "%s %s: " % (t["buttons"], t["triangle"])
@@ -272,6 +296,42 @@ def capture(c):
     c.expect_name("Esc gives the arming up and ○-1 keeps its key", circle, group + "E")
     c.check("the window is still there after Esc", c.window.get_state_set().contains(
         Atspi.StateType.SHOWING))
+
+
+def slot_menu(c):
+    """Shift+F10 on a slot opens its menu; "remove" empties the slot and Ctrl+Z brings its key
+    back. While armed, the screen reader's "show menu" offers "cancel", which keeps the key."""
+    t = c.texts
+    group = "%s %s: " % (t["buttons"], t["circle1"])
+    circle = c.slot_button(t["buttons"], t["circle1"])
+    key = circle.get_name()[len(group):]
+    circle.grab_focus()
+    c.pump(0.2)
+    seen = len(c.events)
+    c.key("shift+F10")
+    menu = c.menu_shown_since(seen)
+    items = [i.get_name() for i in c.descendants(menu) if i.get_role() == Atspi.Role.MENU_ITEM
+             and i.get_state_set().contains(Atspi.StateType.SHOWING)]
+    c.check("Shift+F10 opens the slot's menu with '%s' alone" % t["remove"],
+            items == [t["remove"]], repr(items))
+    c.key("Down", "Return")
+    c.expect_name("'%s' empties ○-1" % t["remove"], circle, group + " ")
+    c.key("ctrl+z")
+    c.expect_name("Ctrl+Z brings its key back", circle, group + key)
+
+    circle.do_action(0)  # press: armed
+    c.pump(0.2)
+    actions = [circle.get_action_name(i) for i in range(circle.get_n_actions())]
+    c.check("a slot offers the screen reader a menu", "ShowMenu" in actions, repr(actions))
+    seen = len(c.events)
+    circle.do_action(actions.index("ShowMenu"))
+    menu = c.menu_shown_since(seen)
+    items = [i.get_name() for i in c.descendants(menu) if i.get_role() == Atspi.Role.MENU_ITEM
+             and i.get_state_set().contains(Atspi.StateType.SHOWING)]
+    c.check("armed, the menu adds '%s'" % t["cancel"], items == [t["remove"], t["cancel"]],
+            repr(items))
+    c.key("Up", "Return")
+    c.expect_name("'%s' gives the arming up and keeps the key" % t["cancel"], circle, group + key)
 
 
 def text_of(node):
@@ -330,7 +390,7 @@ def focus_stops(c, limit=200):
     for _ in range(limit):
         seen = len(c.events)
         c._xdotool("key", "Tab")
-        end = time.monotonic() + 1.0
+        end = time.monotonic() + 3.0
         gained = []
         while not gained and time.monotonic() < end:
             gained = [e for e in c.events[seen:] if e[0] == "object:state-changed:focused"
@@ -341,6 +401,8 @@ def focus_stops(c, limit=200):
         if stops and stop == stops[0]:
             break
         stops.append(stop)
+        if stops[-3:] == [("(nothing)", "")] * 3:
+            break  # the focus went nowhere: no use going on
     return stops
 
 
@@ -366,15 +428,39 @@ def tab_order(c):
     c.check("then the page, first button × (%s)" % stops[6][1],
             stops[6][0] == "push button" and stops[6][1].startswith(t["buttons"] + " "))
     bottom = [("push button", t["reset"]), ("push button", t["read"]),
-              ("push button", t["write"])]
-    c.check("the buttons below the page, left to right, last", stops[-3:] == bottom,
-            repr(stops[-3:]))
+              ("push button", t["write"]), ("check box", t["test"]),
+              ("push button", t["print"]), ("push button", t["export"])]
+    c.check("the buttons below the page, then those above the picture, left to right, last",
+            stops[-6:] == bottom, repr(stops[-6:]))
     roles = {s[0] for s in stops}
-    c.check("stops are buttons, selectors, boxes and the tabs",
-            roles <= {"push button", "combo box", "text", "page tab list"}, repr(roles))
+    c.check("stops are buttons, the tester's switch, selectors, boxes and the tabs",
+            roles <= {"push button", "check box", "combo box", "text", "page tab list"},
+            repr(roles))
 
 
-STEPS = (capture, selectors, boxes, tab_order)
+def tester(c):
+    """The key tester speaks the inputs a held key drives, and Esc ends it without a change."""
+    t = c.texts
+    group = "%s %s: " % (t["buttons"], t["circle1"])
+    circle = c.slot_button(t["buttons"], t["circle1"])  # E since the capture step
+    test = c._wait(lambda: c._first(c.window, lambda o: o.get_role() in (
+        Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX)
+        and o.get_name() == t["test"]), "the test button")
+    c.click(test)
+    seen = len(c.events)
+    c.hold("e", 0.3)
+    line = c.find(Atspi.Role.LABEL, "E → ")
+    c.expect_name("E is read as the input it drives", line, "E → " + t["circle1"])
+    c.check("the tester's line has the focus",
+            line.get_state_set().contains(Atspi.StateType.FOCUSED))
+    c.check("the bus was told of the line",
+            c.wait_for_event("object:property-change:accessible-name", line, seen))
+    c.key("Escape")
+    c.check("Esc ends the test", not test.get_state_set().contains(Atspi.StateType.CHECKED))
+    c.expect_name("○-1 keeps its key", circle, group + "E")
+
+
+STEPS = (capture, slot_menu, selectors, boxes, tab_order, tester)
 
 
 def main():

@@ -121,7 +121,7 @@ TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
        "Read Profile error!\n" + std::string(kAdaptorLeftText)},
       // Sends: 1 the version check, 2..261 the backup read, 262 version, 263 erase.
       {"erase",
-       {"reset", "--mode", "2", sim},
+       {"write", TestData("cli-unusual.hsp"), "--mode", "2", sim},
        FaultSchedule().SendFails(263),
        kExitDeviceError,
        "Device Rom Erase error!"},
@@ -256,8 +256,8 @@ TEST_F(CliDeviceTest, BackupsAreListedAndRestoredByModeOrAll) {
 // A write that breaks off after the erase names the backup and how to put it back; that one
 // command brings every mode back.
 TEST_F(CliDeviceTest, AFailedWriteNamesTheBackupThatRestoresEveryMode) {
-  const ProfileSet unusual = Unusual();
-  // Every mode holds something of its own.
+  // Every mode holds something of its own, mode 1 not yet the file's.
+  const ProfileSet unusual = WithBlock(Unusual(), 1, DefaultProfileSet());
   WriteSet(Path("flash.bin"), unusual);
   const FaultSchedule faults = FaultSchedule().SendFails(1 + 260 + 2 + 10);  // a data report
   CliHooks hooks = m_hooks;
@@ -276,6 +276,60 @@ TEST_F(CliDeviceTest, AFailedWriteNamesTheBackupThatRestoresEveryMode) {
   run = Run({"device", "restore", list[0].path.string(), "--all", Flash()}, m_hooks);
   ASSERT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(ReadSet(Path("flash.bin")), unusual);
+}
+
+// The command line says what the window says, and the window's details on the line under it:
+// the same words, taken from the result of the step that failed.
+TEST_F(CliDeviceTest, AFailuresReasonIsPrintedUnderItsMessage) {
+  struct Case {
+    const char* name;
+    FaultSchedule faults;
+    std::string message;  // how the message begins
+    std::string reason;   // how the line under it begins
+  };
+  const Case kCases[] = {
+      {"the adaptor's sum", FaultSchedule().WrongChecksum(), "quenvar-cli: Verify error!\n",
+       "\n  (the adaptor's sum "},
+      {"the block read back", FaultSchedule().SwapStoredBytes(),
+       "quenvar-cli: " + std::string(kReadBackFailedText) + "\n",
+       "\n  (the block read back differs from the one written)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path("flash.bin"));  // a fresh adaptor, which the write changes
+    CliHooks hooks = m_hooks;
+    hooks.simulatedFaults = &c.faults;
+    const CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), Flash()}, hooks);
+    EXPECT_EQ(run.status, kExitDeviceError);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+}
+
+// A restore keeps one backup, of the adaptor as it was before it: so `restore latest --all` run
+// again puts back what the run before replaced, every mode of it, and a third run the same again.
+TEST_F(CliDeviceTest, RestoreLatestRunTwiceGoesBackAndForth) {
+  const ProfileSet unusual = WithBlock(Unusual(), 1, DefaultProfileSet());
+  WriteSet(Path("flash.bin"), unusual);
+  const FaultSchedule faults = FaultSchedule().SendFails(1 + 260 + 2 + 10);  // a data report
+  CliHooks hooks = m_hooks;
+  hooks.simulatedFaults = &faults;
+  CliRun run = Run({"device", "write", TestData("cli-unusual.hsp"), "--mode", "1", Flash()}, hooks);
+  ASSERT_EQ(run.status, kExitDeviceError);
+  ProfileSet erased;
+  erased.bytes.fill(kErasedByte);
+  ASSERT_EQ(ReadSet(Path("flash.bin")), erased);
+
+  const ProfileSet expected[] = {unusual, erased, unusual};
+  std::size_t backups = 1;
+  for (const ProfileSet& after : expected) {
+    SCOPED_TRACE(backups);
+    run = Run({"device", "restore", "latest", "--all", Flash()}, m_hooks);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(ReadSet(Path("flash.bin")), after);
+    const std::vector<BackupEntry> list = BackupStore(BackupFolder()).List();
+    ASSERT_EQ(list.size(), ++backups) << "one backup for the whole restore";
+  }
 }
 
 std::string Line(char direction, std::span<const Byte> bytes) {
@@ -386,6 +440,9 @@ TEST_F(CliDeviceTest, TraceOfAFailedReadEndsWithTheFailedReport) {
 // A trace naming a file the command reads or writes would destroy it: refused before anything
 // is touched, however the name is spelled.
 TEST_F(CliDeviceTest, TraceNamingAnInputOrOutputIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and wine makes none";
+#endif
   const std::string victim = Path("victim.hsp");
   const std::string flash = Path("flash.bin");
   std::filesystem::create_directory(Path("sub"));

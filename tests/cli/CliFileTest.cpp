@@ -381,6 +381,7 @@ TEST_F(CliFileTest, NumbersOutOfRangeAreRefusedByField) {
   }
 }
 
+#ifndef _WIN32  // FIFOs and /dev are POSIX's
 // A name that is no regular file, or a file far larger than any export, is refused at once with
 // the reason: nothing waits for a FIFO's writer or reads a device without end.
 TEST_F(CliFileTest, ImportRefusesWhatIsNoFileOrTooLarge) {
@@ -423,6 +424,7 @@ TEST_F(CliFileTest, FlashFileMustBeARegularFile) {
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
 }
+#endif
 
 // A hostile file may nest far deeper than any real export; it is refused while it is read, at
 // the field where it goes too deep, like any other mistake.

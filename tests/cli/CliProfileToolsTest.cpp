@@ -36,6 +36,9 @@ class CliProfileToolsTest : public CliTest {
 };
 
 TEST_F(CliProfileToolsTest, ShowNamesKeysAsTheChosenKeyboardPrintsThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the keyboard layouts come from xkbcommon, which a Windows build has not";
+#endif
   ProfileSet set = DefaultProfileSet();
   const ProfileRecord f3 = set.Record(0, 2);
   f3.setKeyCode(13, 0x2F);  // the key right of P: "[" to the adaptor, "@" on a JIS keyboard

@@ -51,7 +51,11 @@ inline void WriteSet(const std::filesystem::path& path, const ProfileSet& set) {
 }
 
 // A fresh folder per test, removed afterwards.
+#ifdef _WIN32
+inline constexpr const char* kStateVariable = "LOCALAPPDATA";
+#else
 inline constexpr const char* kStateVariable = "XDG_STATE_HOME";
+#endif
 
 // Sets the state folder's variable, or unsets it for null.
 inline void SetStateVariable(const char* value) {

@@ -60,7 +60,6 @@ class ScriptedPort final : public FileFlowPort {
   }
   void ShowNoBackups(const fs::path&) override { ++m_noBackups; }
   std::optional<std::size_t> ChooseBackup(const std::vector<BackupEntry>&,
-                                          const std::vector<std::optional<ProfileSet>>&,
                                           const ProfileSet&) override {
     ++m_backupAsked;
     return m_backupAnswer;

@@ -234,7 +234,7 @@ TEST_F(ProfileEditorTest, SelectorsChangeOnlyTheirBitsAndWorkOnF1) {
       SCOPED_TRACE(testing::Message() << "tab " << tab << " op " << static_cast<int>(op)
                                       << " selection " << selection);
       m_editor.SelectTab(tab);
-      EditRecord([&](ProfileRecord r) {
+      EditRecord([options = options](ProfileRecord r) {
         r.setOptions(options);
         r.setDeadZone(25);
       });
@@ -280,7 +280,7 @@ TEST_F(ProfileEditorTest, SetTurboWritesTheWholeTurboByteAndNothingElse) {
   for (const auto& [tab, slot, selection, byte, value] : kCases) {
     SCOPED_TRACE(testing::Message() << "tab " << tab << " slot " << slot);
     m_editor.SelectTab(tab);
-    EditRecord([&](ProfileRecord r) { r.setTurbo(slot, 0x99); });
+    EditRecord([slot = slot](ProfileRecord r) { r.setTurbo(slot, 0x99); });
     ModeBlock expected = m_editor.Working();
     expected.bytes[RecordOffset(tab) + byte] = value;
     ArmCapture(slot);

@@ -112,6 +112,7 @@ class ScriptedTransport final : public HidTransport {
       return true;
     }
     m_last = CommandOf(report);
+    m_eraseSent = m_eraseSent || m_last == Sent::Erase;
     if (m_last == Sent::Erase)
       m_dataLeft = kDataReports;
     return true;
@@ -175,6 +176,7 @@ class ScriptedTransport final : public HidTransport {
     m_sends = m_fetches = m_opens = m_listed = 0;
     m_piecesDelivered = 0;
     m_checksumReplied = false;
+    m_eraseSent = false;
   }
   // True when the last 64 replies of this operation carried `block`, piece by piece in order:
   // a read-back of it.
@@ -198,6 +200,7 @@ class ScriptedTransport final : public HidTransport {
   std::size_t m_piecesDelivered = 0;                   // replies fetched in this operation
   std::array<std::uint8_t, kBlockSize> m_delivered{};  // their bytes 5..20, in order
   bool m_checksumReplied = false;  // a reply to a checksum command came in this operation
+  bool m_eraseSent = false;        // an erase command went out in this operation
   bool m_lastChecksumBusy = true;
   std::uint32_t m_lastChecksumSum = 0;
 
@@ -309,7 +312,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCounts(transport, kWriteSends, kWriteFetches, "a write moved too many reports");
         const ModeBlock expected = reset ? DefaultModeBlock(editor.m_mode) : before;
         Check(editor.m_working.bytes == expected.bytes, "a write changed the working block");
-        if (window.m_lastMessage == (reset ? kResetDoneText : kWriteDoneText)) {
+        const std::string_view done = reset ? kResetDoneText : kWriteDoneText;
+        if (window.m_lastMessage == FillPlaceholders(kAlreadyHeldText, {std::string(done)}))
+          Check(!transport.m_eraseSent, "a write found its block in place and erased all the same");
+        if (window.m_lastMessage == done) {
           Check(transport.m_checksumReplied && !transport.m_lastChecksumBusy &&
                     transport.m_lastChecksumSum == AdaptorLink::BlockChecksum(expected),
                 "a write claimed success without the block's sum from the adaptor");

@@ -73,6 +73,12 @@ silent_ms() { awk '!/^#/ { if (/ !/) failed = $1; else ok = $1 } END { print fai
 # From a trace: the milliseconds from the connection's version reply (report 2) to the end.
 operation_ms() { awk '!/^#/ { n++; if (n == 2) start = $1; last = $1 } END { print last - start }' "$1"; }
 fetched() { cat "$@" 2>/dev/null | grep -c ' < '; }
+# From traces: the reports (USB transfers) of each operation, "read 131, write 782, ...".
+transfers() {
+  for trace in "$@"; do
+    printf '%s %s, ' "${trace##*/t.}" "$(grep -cE '^ *[0-9]+ [<>]' "$trace")"
+  done | sed 's/, $//'
+}
 # From a write's trace: how its time splits into the backup read (up to the erase command), the
 # write itself (up to the first report after the checksum step) and the read-back.
 write_split() {
@@ -85,7 +91,8 @@ write_split() {
        END { printf "backup read %d ms, write %d ms, read-back %d ms", erase - start, back - erase, last - back }' "$1"
 }
 
-# The five operations on the plugged-in adaptor, every output report counted on both sides.
+# The five operations on the plugged-in adaptor and a restore of the reset's backup, every
+# output report counted on both sides.
 # $1: the configuration's name; $2: the words the probe must use for its transfer; $3: the
 # adaptor's interface number.
 five_operations() {
@@ -111,6 +118,12 @@ five_operations() {
   cmp -s /tmp/back.hsp $DATA || failed="$failed read-back-differs"
   $CLI device reset --mode 1 --trace /tmp/t.reset >/dev/null 2>/tmp/err || failed="$failed reset"
   [ "$(driver_of "$iface")" = usbhid ] || failed="$failed reset-rebind"
+  # The reset's backup holds the written mode 1: the restore finds that one mode to put back.
+  $CLI device restore latest --all --trace /tmp/t.restore >/dev/null 2>/tmp/err ||
+    failed="$failed restore"
+  cp $DATA /tmp/restored.hsp
+  $CLI device read /tmp/restored.hsp --mode 1 --trace /tmp/t.restored >/dev/null 2>>/tmp/err &&
+    cmp -s /tmp/restored.hsp $DATA || failed="$failed restore-differs"
   counts
   out=$(sent /tmp/t.*)
   in=$(fetched /tmp/t.*)
@@ -119,7 +132,7 @@ five_operations() {
   intr=$((interrupt_out - int0))
   [ "$setr" -eq "$out" ] && [ "$intr" -eq 0 ] || failed="$failed counts"
   [ "$getr" -ge "$in" ] || failed="$failed fetches"
-  detail="SET_REPORT $setr of $out output reports, interrupt OUT $intr, GET_REPORT $getr for $in fetches; write: $(write_split /tmp/t.write); $(grep 'output reports by' /tmp/t.write | head -1 | sed 's/^# [^:]*: //')"
+  detail="SET_REPORT $setr of $out output reports, interrupt OUT $intr, GET_REPORT $getr for $in fetches; transfers: $(transfers /tmp/t.read /tmp/t.write /tmp/t.back /tmp/t.reset /tmp/t.restore); write: $(write_split /tmp/t.write); $(grep 'output reports by' /tmp/t.write | head -1 | sed 's/^# [^:]*: //')"
   if [ -z "$failed" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$failed; $detail; $(cat /tmp/err)"; fi
 }
 
@@ -224,12 +237,12 @@ $(head -1 "$2" | cut -c1-70)"
 
 # 1. No interrupt OUT endpoint: the kernel sends hidraw writes as SET_REPORT.
 plug --no-out-endpoint
-five_operations "no OUT endpoint: probe, read, write, read-back, reset" "hidraw; interface 0 has no interrupt OUT" 0
+five_operations "no OUT endpoint: probe, read, write, read-back, reset, restore" "hidraw; interface 0 has no interrupt OUT" 0
 concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6 no
 
 # 3. An interrupt OUT endpoint, no quirk: libusb.
 plug
-five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset" "libusb; the kernel driver is detached from interface 0" 0
+five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset, restore" "libusb; the kernel driver is detached from interface 0" 0
 concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2 yes
 # A fresh adaptor of the same kind: the last probe left its version reply in the adaptor's buffer.
 plug
@@ -374,5 +387,5 @@ unplug
 rmmod usbhid
 insmod /lib/modules/usbhid.ko quirks=0x0079:0x1851:0x40000
 plug
-five_operations "OUT endpoint + usbhid quirk: probe, read, write, read-back, reset" "hidraw; usbhid's quirk 0x40000" 0
+five_operations "OUT endpoint + usbhid quirk: probe, read, write, read-back, reset, restore" "hidraw; usbhid's quirk 0x40000" 0
 unplug

@@ -7,9 +7,12 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "UiTestSupport.h"
@@ -31,14 +34,16 @@ ModeBlock Pattern(int seed) {
   return block;
 }
 
-// Picks a row, or cancels, and keeps what it was shown.
+// Picks a row, or cancels, and keeps what it was shown: the entries, and each one's set as the
+// list reads it.
 class ScriptedBackupChooser final : public BackupChooser {
  public:
   std::optional<std::size_t> Choose(QWidget*, const std::vector<BackupEntry>& backups,
-                                    const std::vector<std::optional<ProfileSet>>& contents,
                                     const ProfileSet&) override {
     m_backups = backups;
-    m_contents = contents;
+    m_contents.clear();
+    for (const BackupEntry& entry : backups)
+      m_contents.push_back(ReadListedBackup(entry));
     return m_answer;
   }
   std::optional<std::size_t> m_answer = 0;
@@ -117,6 +122,8 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    // The adaptor's mode 0 changed since the read, so the write has something to change.
+    m_adaptor.SetArea(0, Pattern(7));
     const auto original = m_adaptor.FlashImage();
     const ProfileSet before = Editor().Set();
     m_adaptor.SetFaults(c.faults);
@@ -160,16 +167,23 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     EXPECT_EQ(Editor().Set(), before);
     ASSERT_TRUE(m_dlg->Redo());
 
-    // Write puts back each mode the window offers, each after a backup of its own.
+    // Write puts back each mode the window offers, each after a backup of its own; a mode the
+    // failed write left as it was is found in place and not written.
+    ProfileSet wanted;
+    wanted.bytes = original;
+    std::size_t backupsKept = 1;
     for (const int mode : {0, 1}) {
       SelectMode(mode);
       m_messages.m_shown.clear();
+      const bool inPlace = m_adaptor.Area(mode) == wanted.Block(mode);
       ClickOn(m_dlg->Controls().Control(kIdWrite));
       ASSERT_EQ(m_messages.m_shown.size(), 1u);
-      EXPECT_EQ(m_messages.m_shown[0].text, Utf8(kWriteDoneText));
-      EXPECT_EQ(m_adaptor.Area(mode), Pattern(mode));
+      const QString done = Utf8(kWriteDoneText);
+      EXPECT_EQ(m_messages.m_shown[0].text, inPlace ? Utf8(kAlreadyHeldText).arg(done) : done);
+      EXPECT_EQ(m_adaptor.Area(mode), wanted.Block(mode));
+      backupsKept += inPlace ? 0 : 1;
     }
-    EXPECT_EQ(m_dlg->Backups().List().size(), 3u);
+    EXPECT_EQ(m_dlg->Backups().List().size(), backupsKept);
     // Writes and Reads vouch for their mode alone: the set stays unsaved until a file has it.
     ClickOn(m_dlg->Controls().Control(kIdRead));
     EXPECT_TRUE(m_dlg->isWindowModified());
@@ -204,7 +218,8 @@ TEST_F(AdaptorBackupTest, MenuEntryAboveTheAboutEntry) {
   EXPECT_TRUE(m_messages.m_shown[0].text.contains(m_backupFolder));
 }
 
-// Each row: the time, what the backup was taken before, and where it differs from the editor.
+// Each row: the time, what the backup was taken before, and where it differs from the editor,
+// read once the row is in view.
 TEST(BackupDialogTest, RowsSayWhenWhatAndWhereItDiffers) {
   ProfileSet now = DefaultProfileSet();
   ProfileSet changed = now;
@@ -216,9 +231,18 @@ TEST(BackupDialogTest, RowsSayWhenWhatAndWhereItDiffers) {
       *ParseBackupName("/b/2026-12-16T11-00-00 before writing PS3.hsp"),
       *ParseBackupName("/b/2026-12-16T10-00-00 before writing PS3.hsp"),
   };
-  BackupDialog dialog(entries, {changed, now, std::nullopt}, now);
+  const std::optional<ProfileSet> contents[] = {changed, now, std::nullopt};
+  BackupDialog dialog(entries, now, nullptr, [&](const BackupEntry& entry) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].path == entry.path)
+        return contents[i];
+    return std::optional<ProfileSet>();
+  });
   QTreeWidget* list = dialog.List();
   ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), QString()) << "nothing read before it is shown";
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   const QTreeWidgetItem* first = list->topLevelItem(0);
   EXPECT_EQ(first->text(0), QStringLiteral("2026-12-16 12:00:05"));
   EXPECT_EQ(first->text(1), Utf8("リセット PS4"));
@@ -226,6 +250,41 @@ TEST(BackupDialogTest, RowsSayWhenWhatAndWhereItDiffers) {
   EXPECT_EQ(list->topLevelItem(1)->text(2), Utf8(kRestoreSameText));
   EXPECT_EQ(list->topLevelItem(2)->text(2), QString());
   EXPECT_EQ(dialog.ChosenRow(), std::optional<std::size_t>(0));
+}
+
+// A long list reads only the rows in view, the others as they scroll in, each once; a file
+// shorter than a profile set is never opened.
+TEST(BackupDialogTest, ALongListReadsTheRowsInViewOnly) {
+  const ProfileSet now = DefaultProfileSet();
+  std::vector<BackupEntry> entries;
+  for (int i = 0; i < 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/b/2026-12-16T10-%02d-%02d before writing PS3.hsp",
+                  59 - i / 60, 59 - i % 60);
+    entries.push_back(*ParseBackupName(name));
+  }
+  std::vector<int> reads(entries.size(), 0);
+  BackupDialog dialog(entries, now, nullptr, [&](const BackupEntry& entry) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].path == entry.path)
+        ++reads[i];
+    return std::optional<ProfileSet>(now);
+  });
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTreeWidget* list = dialog.List();
+  EXPECT_GT(reads.front(), 0);
+  EXPECT_EQ(reads.back(), 0) << "the last row is out of view";
+  EXPECT_LT(std::count(reads.begin(), reads.end(), 1), 50);
+  list->scrollToBottom();
+  EXPECT_EQ(reads.back(), 1);
+  EXPECT_EQ(list->topLevelItem(299)->text(2), Utf8(kRestoreSameText));
+  list->scrollToTop();
+  EXPECT_EQ(*std::max_element(reads.begin(), reads.end()), 1) << "each read once";
+
+  BackupEntry shortFile = entries.front();
+  shortFile.size = kSetSize - 1;
+  EXPECT_EQ(ReadListedBackup(shortFile), std::nullopt);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "profile/DefaultProfileSet.h"
 #include "ui/DeviceInfoDialog.h"
 #include "ui/DialogTemplates.h"
+#include "ui/KeyNames.h"
+#include "ui/KeyboardLegends.h"
 #include "ui/MainMenu.h"
 #include "ui/ModeLabelTable.h"
 #include "ui/QtText.h"
@@ -110,21 +112,23 @@ TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
   struct Case {
     UiLanguage language;
     QStringList titles;
-    QStringList file, edit, adaptor, help;
+    QStringList file, edit, view, adaptor, help;
   };
   const Case kCases[] = {
       {UiLanguage::Japanese,
-       {"ファイル(&F)", "編集(&E)", "アダプタ(&A)", "ヘルプ(&H)"},
+       {"ファイル(&F)", "編集(&E)", "表示(&V)", "アダプタ(&A)", "ヘルプ(&H)"},
        {"開く…", "上書き保存", "名前を付けて保存…", "-", "最近使ったファイル", "-", "終了"},
        {"元に戻す", "やり直し", "-", "プロファイルをコピー", "プロファイルを貼り付け", "-",
         "次のプロファイル", "前のプロファイル"},
+       {"キーの表記"},
        {"読み込み", "書き込み", "リセット…", "-", "バックアップから復元…", "デバイス情報…"},
        {"キーの割り当て方", "&コピーライト"}},
       {UiLanguage::English,
-       {"&File", "&Edit", "&Adaptor", "&Help"},
+       {"&File", "&Edit", "&View", "&Adaptor", "&Help"},
        {"Open…", "Save", "Save As…", "-", "Recent Files", "-", "Quit"},
        {"Undo", "Redo", "-", "Copy profile", "Paste profile", "-", "Next Profile",
         "Previous Profile"},
+       {"Key legends"},
        {"Read", "Write", "Reset…", "-", "Restore from backup…", "Device Information…"},
        {"How to assign a key", "&About"}},
   };
@@ -133,13 +137,50 @@ TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
     LanguageScope language(c.language);
     Open();
     const QList<QAction*> menus = m_dlg->MenuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
-    const QStringList* entries[] = {&c.file, &c.edit, &c.adaptor, &c.help};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(menus.size(), 5);
+    const QStringList* entries[] = {&c.file, &c.edit, &c.view, &c.adaptor, &c.help};
+    for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(menus[i]->text(), c.titles[i]);
       EXPECT_EQ(EntryTexts(menus[i]->menu()), *entries[i]);
     }
   }
+}
+
+// The View menu's choice of key names changes what the buttons show at once, never the slot, and
+// is kept for the next start.
+TEST_F(DesktopTest, TheChosenKeyNamesAreKeptForTheNextStart) {
+  QMenu* legends = m_dlg->MenuBar()->findChild<QAction*>(QStringLiteral("legends"))->menu();
+  ASSERT_NE(legends, nullptr);
+  EXPECT_EQ(EntryTexts(legends),
+            (QStringList{"キーボードに合わせる", "日本語 (JIS)", "英語 (US)", "Quenvarの表記"}));
+  const auto entry = [&](const char* choice) {
+    return legends->findChild<QAction*>(QStringLiteral("legends-") + QLatin1String(choice));
+  };
+  EXPECT_TRUE(entry("design")->isChecked());  // the tests' windows start with the adaptor's names
+  ProfileSet set = DefaultProfileSet();
+  set.Record(0, 1).setKeyCode(12, 0x35);  // F2 ×: "@" to the adaptor, 半角/全角 on JIS
+  m_files.m_answers = {WriteFile("jis.hsp", set)};
+  m_dlg->OpenProfileFile();
+  ClickTab(1);
+  m_page->OnPageTick();
+  EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("@"));
+
+  entry("jp")->trigger();
+  EXPECT_TRUE(entry("jp")->isChecked());
+  EXPECT_EQ(m_page->AssignmentButton(12)->text(), QStringLiteral("半角/全角"));
+  EXPECT_EQ(Editor().Set(), set);
+  EXPECT_FALSE(m_dlg->isWindowModified());
+
+  Open();
+  legends = m_dlg->MenuBar()->findChild<QAction*>(QStringLiteral("legends"))->menu();
+  EXPECT_TRUE(legends->findChild<QAction*>(QStringLiteral("legends-jp"))->isChecked());
+  EXPECT_EQ(m_dlg->Legends().Choice(), LegendChoice::Japanese);
+  EXPECT_EQ(DisplayKeyName(0x35), QStringLiteral("半角/全角"));
+  legends->findChild<QAction*>(QStringLiteral("legends-keyboard"))->trigger();
+  Open();
+  // "As my keyboard" without a display's keymap falls back to the layout chosen last by hand.
+  EXPECT_EQ(m_dlg->Legends().Choice(), LegendChoice::AsKeyboard);
+  EXPECT_EQ(m_dlg->Legends().Fallback(), LegendChoice::Japanese);
 }
 
 // The keys, sent as the window system sends them, each doing its entry's command.

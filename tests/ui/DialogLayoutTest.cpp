@@ -17,6 +17,7 @@
 #include "profile/SlotLabels.h"
 #include "ui/AboutDialog.h"
 #include "ui/AppIcon.h"
+#include "ui/ControllerPanel.h"
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
@@ -156,9 +157,11 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
                         m_page->Widenings());
 
   EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
-  // The template's area under the menu bar.
+  // The template's area under the menu bar, and below it the controller panel, the same width.
   EXPECT_EQ(m_dlg->Canvas()->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
-                                           DluToPixelsY(305, base)));
+                                           DluToPixelsY(305, base) + m_dlg->Panel()->height()));
+  EXPECT_EQ(m_dlg->Panel()->geometry(),
+            QRect(0, DluToPixelsY(305, base), m_dlg->Canvas()->width(), m_dlg->Panel()->height()));
   EXPECT_EQ(m_dlg->size(), m_dlg->LayoutSize());
   // Nothing to scroll.
   EXPECT_GE(m_dlg->ScrollArea()->viewport()->width(), m_dlg->Canvas()->width());

@@ -157,6 +157,9 @@ TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
     m_messages.m_shown.clear();
+    // The adaptor changed since the read, so the write has something to put in.
+    if (c.button == kIdWrite)
+      m_adaptor.SetArea(0, DefaultModeBlock(0));
     ClickOn(DlgButton(c.button));
     EXPECT_EQ(keyShown, QString::fromUtf8(c.keyShown));
     ASSERT_EQ(m_messages.m_shown.size(), 1u);

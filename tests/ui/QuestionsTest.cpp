@@ -152,6 +152,10 @@ TEST_F(QuestionsTest, ResetAsksInAnyCaseNamingTheMode) {
     EXPECT_EQ(Editor().Set(), before);
     EXPECT_TRUE(m_messages.m_shown.empty());
 
+    // The adaptor holds edits of its own, which the reset replaces.
+    ModeBlock edited = DefaultModeBlock(mode);
+    edited.Record(2).setKeyCode(12, 0x14);
+    m_adaptor.SetArea(mode, edited);
     m_question.m_confirmReset = true;
     ClickOn(m_dlg->Controls().Control(kIdReset));
     ASSERT_EQ(m_messages.m_shown.size(), 1u);
@@ -249,7 +253,7 @@ TEST(PlatformQuestionTest, TheBoxesTextsButtonsAndAnswers) {
     // found by their text.
     const SaveAnswer kAnswers[] = {SaveAnswer::Save, SaveAnswer::DontSave, SaveAnswer::Cancel};
     for (int i = 0; i < 3; ++i) {
-      const QStringList shown = buttons;
+      const QStringList& shown = buttons;
       answerWith(static_cast<int>(shown.indexOf(c.saveButtons[i])));
       EXPECT_EQ(question.Ask(&owner), kAnswers[i]) << c.saveButtons[i].toStdString();
     }

@@ -47,6 +47,36 @@
 <context>
     <name>Quenvar</name>
     <message>
+        <source>キャンセルしました。</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>読み出し中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>バックアップを読み出し中…</source>
+        <translation>Reading the backup…</translation>
+    </message>
+    <message>
+        <source>書き込み中…</source>
+        <translation>Writing…</translation>
+    </message>
+    <message>
+        <source>照合中…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>バックアップ: %1</source>
+        <translation>Backup: %1</translation>
+    </message>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>The adaptor already holds these profiles
+%1</translation>
+    </message>
+    <message>
         <source>Device version Read Error!</source>
         <translation>Could not read the adaptor&apos;s version.</translation>
     </message>
@@ -822,11 +852,11 @@ Details: %1</translation>
     </message>
     <message>
         <source>キーの表記</source>
-        <translation>Key names</translation>
+        <translation>Key legends</translation>
     </message>
     <message>
         <source>キーボードに合わせる</source>
-        <translation>As the keyboard</translation>
+        <translation>As my keyboard</translation>
     </message>
     <message>
         <source>日本語 (JIS)</source>
@@ -838,7 +868,79 @@ Details: %1</translation>
     </message>
     <message>
         <source>Quenvarの表記</source>
-        <translation>The Quenvar&apos;s names</translation>
+        <translation>The adaptor&apos;s names</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>Remove assignment</translation>
+    </message>
+    <message>
+        <source>入力</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>コントローラー</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>印刷…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>画像として書き出す…</source>
+        <translation>Export as image…</translation>
+    </message>
+    <message>
+        <source>表示中のプロファイル</source>
+        <translation>The profile shown</translation>
+    </message>
+    <message>
+        <source>このモードの12プロファイルすべて</source>
+        <translation>All twelve profiles of this mode</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>The image could not be exported: %1</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>The sheet could not be printed.</translation>
+    </message>
+    <message>
+        <source>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</source>
+        <translation>Press a key or mouse button: the inputs it drives light up. Esc ends the test.</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</source>
+        <translation>%1 drives nothing in this profile. Profiles where it does: %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのモードのどのプロファイルでも何も動かしません。</source>
+        <translation>%1 drives nothing in any profile of this mode.</translation>
+    </message>
+    <message>
+        <source>このキーは割り当てられません。</source>
+        <translation>This key cannot be assigned.</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,36 @@
 <context>
     <name>Quenvar</name>
     <message>
+        <source>キャンセルしました。</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>読み出し中…</source>
+        <translation>読み出し中…</translation>
+    </message>
+    <message>
+        <source>バックアップを読み出し中…</source>
+        <translation>バックアップを読み出し中…</translation>
+    </message>
+    <message>
+        <source>書き込み中…</source>
+        <translation>書き込み中…</translation>
+    </message>
+    <message>
+        <source>照合中…</source>
+        <translation>照合中…</translation>
+    </message>
+    <message>
+        <source>バックアップ: %1</source>
+        <translation>バックアップ: %1</translation>
+    </message>
+    <message>
+        <source>内容は同じです
+%1</source>
+        <translation>内容は同じです
+%1</translation>
+    </message>
+    <message>
         <source>Device version Read Error!</source>
         <translation>Device version Read Error!</translation>
     </message>
@@ -841,6 +871,78 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
     <message>
         <source>Quenvarの表記</source>
         <translation>Quenvarの表記</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>割り当てを解除</source>
+        <translation>割り当てを解除</translation>
+    </message>
+    <message>
+        <source>入力</source>
+        <translation>入力</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>キー</translation>
+    </message>
+    <message>
+        <source>マウス</source>
+        <translation>マウス</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>コントローラー</source>
+        <translation>コントローラー</translation>
+    </message>
+    <message>
+        <source>印刷…</source>
+        <translation>印刷…</translation>
+    </message>
+    <message>
+        <source>画像として書き出す…</source>
+        <translation>画像として書き出す…</translation>
+    </message>
+    <message>
+        <source>表示中のプロファイル</source>
+        <translation>表示中のプロファイル</translation>
+    </message>
+    <message>
+        <source>このモードの12プロファイルすべて</source>
+        <translation>このモードの12プロファイルすべて</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした: %1</source>
+        <translation>画像を書き出せませんでした: %1</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。</source>
+        <translation>印刷できませんでした。</translation>
+    </message>
+    <message>
+        <source>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</source>
+        <translation>キーかマウスボタンを押すと、それが動かす入力が光ります。Escで終わります。</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</source>
+        <translation>%1 はこのプロファイルでは何も動かしません。動かすプロファイル: %2</translation>
+    </message>
+    <message>
+        <source>%1 はこのモードのどのプロファイルでも何も動かしません。</source>
+        <translation>%1 はこのモードのどのプロファイルでも何も動かしません。</translation>
+    </message>
+    <message>
+        <source>このキーは割り当てられません。</source>
+        <translation>このキーは割り当てられません。</translation>
     </message>
 </context>
 </TS>
