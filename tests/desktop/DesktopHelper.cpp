@@ -43,7 +43,8 @@ class DragSource final : public QLabel {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "shot") == 0) {
-    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]));
+    const bool saved =
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]));
     return saved ? 0 : 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "drag") == 0) {
