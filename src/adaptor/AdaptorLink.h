@@ -143,7 +143,7 @@ bool IsAdaptorVersion(const InReportBytes& reply);
 // piece) and of one block write with a single busy answer (version, erase, data, write command,
 // and a checksum command with its reply per pass).
 inline constexpr std::size_t kReadStepReports = 1 + 2 * kReadPieces;
-inline constexpr std::size_t kWriteStepReports = 1 + 1 + kDataReports + 1 + 2 * 2;
+inline constexpr std::size_t kWriteStepReports = 1 + 1 + kDataReports + 1 + std::size_t{2} * 2;
 
 // The steps of a device operation, as its progress names them.
 enum class OperationStep {

@@ -67,19 +67,13 @@ ControllerPanel::ControllerPanel(MappingPage& page, MessagePresenter& messages,
   auto* row = new QHBoxLayout;
   column->addLayout(row);
 
-  m_testAction = new QAction(Tr(kTestButtonText), this);
-  m_testAction->setCheckable(true);
-  m_testAction->setShortcut(QKeySequence(kTestShortcut));
-  m_testAction->setShortcutContext(Qt::WindowShortcut);
-  addAction(m_testAction);
+  // The button and the View menu's entry both switch the tester; the entry holds the shortcut.
   m_testButton = new QPushButton(Tr(kTestButtonText), this);
   m_testButton->setCheckable(true);
   m_testButton->setToolTip(QKeySequence(kTestShortcut).toString(QKeySequence::NativeText));
   row->addWidget(m_testButton);
-  connect(m_testButton, &QPushButton::toggled, m_testAction, &QAction::setChecked);
-  connect(m_testAction, &QAction::toggled, m_testButton, &QPushButton::setChecked);
-  connect(m_testAction, &QAction::toggled, m_tester, &KeyTesterMode::SetActive);
-  connect(m_tester, &KeyTesterMode::activeChanged, m_testAction, &QAction::setChecked);
+  connect(m_testButton, &QPushButton::toggled, m_tester, &KeyTesterMode::SetActive);
+  connect(m_tester, &KeyTesterMode::activeChanged, m_testButton, &QPushButton::setChecked);
 
   const auto sheetButton = [this, row](std::string_view text, void (ControllerPanel::*run)(bool)) {
     auto* button = new QPushButton(Tr(text), this);

@@ -67,7 +67,6 @@ class ControllerPanel final : public QWidget {
   ControllerView* View() const { return m_view; }
   QPushButton* TestButton() const { return m_testButton; }
   QLabel* Line() const { return m_line; }
-  QAction* TestAction() const { return m_testAction; }
   // The page's marks for the lit slots: a child of the page's parent, over the page.
   SlotHighlight* Highlight() const { return m_highlight; }
 
@@ -90,7 +89,6 @@ class ControllerPanel final : public QWidget {
   ControllerView* m_view = nullptr;
   SlotHighlight* m_highlight = nullptr;
   QPushButton* m_testButton = nullptr;
-  QAction* m_testAction = nullptr;
   QLabel* m_line = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+#include "ui/ControllerPanel.h"
+#include "ui/KeyTesterMode.h"
 #include "ui/KeyboardLegends.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
@@ -37,6 +39,22 @@ constexpr MenuRow kRows[] = {
      QKeySequence::SaveAs,
      {Qt::CTRL | Qt::SHIFT | Qt::Key_S},
      [](MainWindow& w) { w.SaveProfileFileAs(); }},
+    Separator(MenuId::File),
+    // The cheat sheet of the shown profile; the buttons above the picture offer all twelve too.
+    {MenuId::File,
+     MenuItemKind::Action,
+     "printSheet",
+     kPrintButtonText,
+     QKeySequence::Print,
+     {Qt::CTRL | Qt::Key_P},
+     [](MainWindow& w) { w.Panel()->Print(false); }},
+    {MenuId::File,
+     MenuItemKind::Action,
+     "exportSheet",
+     kExportButtonText,
+     QKeySequence::UnknownKey,
+     {},
+     [](MainWindow& w) { w.Panel()->Export(false); }},
     Separator(MenuId::File),
     {MenuId::File, MenuItemKind::RecentFiles, "recent", kRecentMenuText},
     Separator(MenuId::File),
@@ -96,6 +114,17 @@ constexpr MenuRow kRows[] = {
      [](MainWindow& w) { w.StepProfile(-1); }},
 
     {MenuId::View, MenuItemKind::Legends, "legends", kLegendsMenuText},
+    // Checkable: the window ties it to the tester's state.
+    {MenuId::View,
+     MenuItemKind::Action,
+     "keyTester",
+     kTestButtonText,
+     QKeySequence::UnknownKey,
+     {kTestShortcut},
+     [](MainWindow& w) {
+       KeyTesterMode& tester = w.Panel()->Tester();
+       tester.SetActive(!tester.IsActive());
+     }},
 
     {MenuId::Adaptor,
      MenuItemKind::Action,

@@ -544,6 +544,11 @@ void MainWindow::CreateMenus() {
   // The device entries follow the device buttons.
   for (const char* name : {"write", "reset", "read"})
     MenuAction(name)->setEnabled(false);
+  // The View menu's tester entry shows whether it runs, however it was switched (the panel is
+  // laid out before the menus are made).
+  QAction* tester = MenuAction("keyTester");
+  tester->setCheckable(true);
+  connect(&m_panel->Tester(), &KeyTesterMode::activeChanged, tester, &QAction::setChecked);
   FillRecentMenu();
   CreateContextMenu();
   connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);

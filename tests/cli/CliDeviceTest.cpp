@@ -9,7 +9,7 @@
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/Clock.h"
-#include "adaptor/DeviceOperations.h"
+#include "adaptor/DeviceTexts.h"
 #include "adaptor/GuardedMessageTexts.h"
 #include "adaptor/GuardedWrite.h"
 #include "adaptor/sim/SimulatedAdaptor.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "adaptor/Clock.h"
-#include "adaptor/DeviceOperations.h"
+#include "adaptor/DeviceTexts.h"
 #include "cli/CliTestSupport.h"
 #include "exchange/ProfileJson.h"
 #include "profile/DefaultProfileSet.h"

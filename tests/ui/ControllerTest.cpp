@@ -206,6 +206,23 @@ TEST_F(ControllerTest, LeavingTheTesterLeavesProfilesHistoryAndMarkAsTheyWere) {
 
 // In-process (tests/atspi reads it on the real bus): the line is the focused object while the
 // tester runs, and its accessible name is the line, so a screen reader speaks each new one.
+TEST_F(ControllerTest, TheViewMenusEntryShowsAndSwitchesTheTester) {
+  QAction* entry = m_dlg->MenuAction("keyTester");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->isCheckable());
+  EXPECT_EQ(entry->shortcut(), QKeySequence(kTestShortcut));
+  StartTester();
+  EXPECT_TRUE(entry->isChecked());
+  PressKey(Focus(), Qt::Key_Escape, kScanEsc);
+  EXPECT_FALSE(entry->isChecked());
+  entry->trigger();
+  EXPECT_TRUE(Tester().IsActive());
+  EXPECT_TRUE(m_panel->TestButton()->isChecked());
+  entry->trigger();
+  EXPECT_FALSE(Tester().IsActive());
+  EXPECT_FALSE(m_panel->TestButton()->isChecked());
+}
+
 TEST_F(ControllerTest, AScreenReaderHearsTheLine) {
   StartTester();
   QLabel* line = m_panel->Line();
@@ -255,7 +272,7 @@ TEST_F(ControllerTest, ExportAndPrintWriteTheSheetOfTheShownProfileOrAllTwelve) 
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
   m_panel->chooseTarget = [&] { return std::optional<SheetTarget>({pdf, SheetPaper::Letter}); };
-  m_panel->Export(false);
+  m_dlg->MenuAction("exportSheet")->trigger();  // the File menu's entry: the shown profile
   ASSERT_TRUE(m_messages.m_shown.empty());
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
