@@ -343,9 +343,11 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   m_fileFlows =
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
-  // The menus before the layout, which makes room for the bar.
-  CreateMenus();
   LayOut(base);
+  // The menus once the panel is there (the View menu follows its tester); the window is fitted
+  // again with the bar's room.
+  CreateMenus();
+  FitToScreen();
   // The tabs' menu of copy, paste and default, over the page's editor.
   m_clipboard =
       std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
