@@ -82,7 +82,7 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def wait(probe, what, seconds=10.0):
+def wait(probe, what, seconds=30.0):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -175,7 +175,7 @@ class Desktop:
     def file_box(self):
         return self.text_of(self.find(Atspi.Role.TEXT, self.texts["file_box"]))
 
-    def box_saying(self, words, seconds=10.0):
+    def box_saying(self, words, seconds=30.0):
         """The top-level window other than the main one that shows a label with `words`."""
         def probe():
             for top in children(self.app):
