@@ -942,5 +942,9 @@ Details: %1</translation>
         <source>このキーは割り当てられません。</source>
         <translation>This key cannot be assigned.</translation>
     </message>
+    <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 no longer has %2</translation>
+    </message>
 </context>
 </TS>

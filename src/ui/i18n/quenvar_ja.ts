@@ -944,5 +944,9 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>このキーは割り当てられません。</source>
         <translation>このキーは割り当てられません。</translation>
     </message>
+    <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 の割り当てを外しました</translation>
+    </message>
 </context>
 </TS>
