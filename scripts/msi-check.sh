@@ -20,17 +20,17 @@ fail() { echo "msi-check: FAILED: $*" >&2; exit 1; }
 
 scripts/install-deps.sh cross package >/dev/null
 source scripts/ccache-env.sh
-qt_prefix=$(scripts/build-qt-mingw.sh 2>/dev/null)
-# The programs the installer holds need Qt Svg and Qt PrintSupport (see scripts/cross-build.sh).
+# The installer's programs need the Qt modules that scripts/cross-build.sh names.
 missing=()
-for module in Svg PrintSupport; do
-  [ -d "$qt_prefix/lib/cmake/Qt6$module" ] || missing+=("Qt6$module")
+for module in Widgets Svg PrintSupport; do
+  scripts/build-qt-mingw.sh --modules | grep -x "$module" >/dev/null || missing+=("Qt6$module")
 done
 if [ ${#missing[@]} -ne 0 ]; then
-  echo "msi-check: NOT BUILT: the installer's programs need ${missing[*]}, which Qt for Windows" \
-    "in $qt_prefix lacks" >&2
+  echo "msi-check: NOT BUILT: the installer's programs need ${missing[*]}, which" \
+    "scripts/build-qt-mingw.sh does not build" >&2
   exit 0
 fi
+qt_prefix=$(scripts/build-qt-mingw.sh 2>/dev/null)
 cmake --preset mingw-ui "${compiler_launcher[@]}" \
   --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
 cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli >/dev/null
