@@ -161,8 +161,15 @@ CaptureOutcome KeyCapture::PreTranslate(const CaptureMessage& message) {
     }
 
     // The key leaves every other slot of this profile; other profiles and modes keep it.
-    if (const std::optional<Byte> code = CodeForCapture(value))
+    if (const std::optional<Byte> code = CodeForCapture(value)) {
+      const ConstProfileRecord record = m_editor.CurrentRecord();
+      for (int other = 0; other < kSlotCount; ++other)
+        if (other != armed && *code != kNoKey && record.keyCode(other) == *code)
+          outcome.keyTakenFrom.push_back(other);
+      outcome.assignedSlot = armed;
+      outcome.assignedKey = *code;
       m_editor.AssignKey(armed, *code);
+    }
   }
 
   m_sampler.RememberState();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "editing/EditorView.h"
 #include "editing/ExtraButtonSampler.h"
@@ -88,6 +89,11 @@ struct CaptureOutcome {
   bool consumed = false;  // the message must not be dispatched
   // A refusal for the page to show once the capture has returned.
   std::optional<EditorMessage> message;
+  // A key was assigned that other slots of the profile held: `assignedSlot` has it now, and
+  // the slots in `keyTakenFrom` lost it. Empty when no other slot held it (or it was no key).
+  int assignedSlot = kNoSlot;
+  Byte assignedKey = 0;
+  std::vector<int> keyTakenFrom;
 };
 
 class KeyCapture {

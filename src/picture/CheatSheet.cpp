@@ -262,8 +262,9 @@ SheetResult RenderSheet(const ProfileSet& set, const SheetRequest& request) {
       break;
     }
     case SheetFormat::Png: {
-      const QSize size((page.width() * kPngPixelsPerPoint),
-                       (page.height() * kPngPixelsPerPoint * static_cast<qreal>(tabs.size())));
+      const QSize size(
+          static_cast<int>(page.width() * kPngPixelsPerPoint),
+          static_cast<int>(page.height() * kPngPixelsPerPoint * static_cast<qreal>(tabs.size())));
       QImage image(size, QImage::Format_RGB32);
       if (image.isNull()) {
         result.reason = "no memory for the image";

@@ -1,5 +1,6 @@
 #include "ui/MappingPage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -27,6 +28,31 @@ namespace quenvar {
 namespace {
 
 constexpr int kKeyCodeCount = 256;  // every value of a slot's key byte
+
+// A frame over a button, in the palette's highlight, the button's face tinted with it: the slot
+// whose key was just taken. Mouse input goes through it.
+class TakenKeyMark final : public QWidget {
+ public:
+  explicit TakenKeyMark(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+  static constexpr int kWidth = 3;  // pixels of frame around the button
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(60);
+    painter.fillRect(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth), tint);
+    QPen pen(palette().color(QPalette::Highlight), kWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    const int inset = kWidth / 2;
+    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+  }
+};
 
 // The blank first item of a turbo selector ("no rapid fire") as a screen reader says it.
 constexpr std::string_view kNoTurboSpoken = QT_TRANSLATE_NOOP("Quenvar", "連射なし");
@@ -110,6 +136,11 @@ void MappingPage::SetUpControls() {
   MakeRoomForTexts();
 
   ConnectControls();
+
+  m_keyTakenMark = new TakenKeyMark(this);
+  m_keyTakenTimer.setSingleShot(true);
+  m_keyTakenTimer.setInterval(kKeyTakenNoticeTime);
+  connect(&m_keyTakenTimer, &QTimer::timeout, this, &MappingPage::EndKeyTakenNotice);
 }
 
 void MappingPage::MakeRoomForTexts() {
@@ -270,11 +301,62 @@ QString MappingPage::AccessibleSlotName(const QAbstractButton& button) {
 }
 
 QString MappingPage::AccessibleSlotDescription(const QAbstractButton& button) {
-  if (SlotOfButton(button) == kNoSlot)
+  const int slot = SlotOfButton(button);
+  if (slot == kNoSlot)
     return {};
   // The button's tooltip is brought up to date too, so that both say the same.
   m_tooltips.Refresh();
+  if (!m_keyTakenNotice.isEmpty() && std::ranges::find(m_noticeSlots, slot) != m_noticeSlots.end())
+    return m_keyTakenNotice + QLatin1Char('\n') + button.toolTip();
   return button.toolTip();
+}
+
+QString MappingPage::SlotNameForNotice(int slot) const {
+  const QLabel* label = m_slotLabels[static_cast<std::size_t>(slot)];
+  const QString group = GroupBox::SplitCaption(GroupCaptionAround(*AssignmentButton(slot))).left;
+  if (label == nullptr || label->text().isEmpty())
+    return group;
+  const QString spoken = SpokenLabel(label->text());
+  for (int other = 0; other < kSlotCount; ++other) {
+    const QLabel* otherLabel = m_slotLabels[static_cast<std::size_t>(other)];
+    if (other != slot && otherLabel != nullptr && otherLabel->text() == label->text())
+      return group + QLatin1Char(' ') + spoken;
+  }
+  return spoken;
+}
+
+void MappingPage::TellKeyTaken(const CaptureOutcome& outcome) {
+  QStringList lines;
+  for (int slot : outcome.keyTakenFrom) {
+    QString line = Tr(kKeyTakenText);
+    line.replace(QLatin1String("%1"), SlotNameForNotice(slot));
+    line.replace(QLatin1String("%2"), DisplayKeyName(outcome.assignedKey));
+    lines << line;
+  }
+  m_keyTakenNotice = lines.join(QLatin1Char('\n'));
+  m_noticeSlots = outcome.keyTakenFrom;
+  m_noticeSlots.insert(m_noticeSlots.begin(), outcome.assignedSlot);
+
+  const QPushButton* lost = AssignmentButton(outcome.keyTakenFrom.front());
+  const int w = TakenKeyMark::kWidth;
+  m_keyTakenMark->setGeometry(lost->geometry().adjusted(-w, -w, w, w));
+  m_keyTakenMark->show();
+  m_keyTakenMark->raise();
+  m_keyTakenTimer.start();
+  for (int slot : m_noticeSlots) {
+    QAccessibleEvent changed(AssignmentButton(slot), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void MappingPage::EndKeyTakenNotice() {
+  m_keyTakenMark->hide();
+  m_keyTakenNotice.clear();
+  const std::vector<int> told = std::exchange(m_noticeSlots, {});
+  for (int slot : told) {
+    QAccessibleEvent changed(AssignmentButton(slot), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void MappingPage::PressSlotButton(QAbstractButton& button) {
@@ -520,6 +602,8 @@ bool MappingPage::PassToCapture(const CaptureMessage& message) {
   if (m_showingCaptureMessage)
     return false;
   const CaptureOutcome outcome = m_capture.PreTranslate(message);
+  if (!outcome.keyTakenFrom.empty())
+    TellKeyTaken(outcome);
   if (outcome.message) {
     m_showingCaptureMessage = true;
     ShowEditorMessage(*outcome.message);

@@ -34,6 +34,12 @@ struct CaptureInput;
 
 inline constexpr std::chrono::milliseconds kPageTickPeriod{15};
 inline constexpr std::string_view kArmedButtonText = QT_TRANSLATE_NOOP("Quenvar", "キー入力");
+// When an assignment takes the key off another slot: that slot's button stays marked, and the
+// notice stays in the descriptions of both buttons, this long. %1 names the slot that lost the
+// key, %2 the key (the English text says it).
+inline constexpr std::chrono::milliseconds kKeyTakenNoticeTime{3000};
+inline constexpr std::string_view kKeyTakenText =
+    QT_TRANSLATE_NOOP("Quenvar", "%1 の割り当てを外しました");
 // The entries of a slot's context menu.
 inline constexpr std::string_view kRemoveAssignmentText =
     QT_TRANSLATE_NOOP("Quenvar", "割り当てを解除");
@@ -117,6 +123,8 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // with the F1 message), and while a slot is armed "キャンセル" gives the arming up. Kept, so
   // that its entries are the same each time; null until first opened.
   QMenu* SlotMenu() const { return m_slotMenu; }
+  // The mark over a button whose key an assignment has just taken; hidden otherwise.
+  QWidget* KeyTakenMark() const { return m_keyTakenMark; }
 
   // True while the page tick runs: a slot is armed or a redraw is pending.
   bool IsTickRunning() const { return m_tickTimer.isActive(); }
@@ -165,6 +173,14 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // answer (a slot's menu, or none at all while the keys and buttons belong to the capture).
   bool TakeContextMenuRequest(QWidget& target, const QContextMenuEvent& request);
   void OpenSlotMenu(int slot, const QPoint& globalAt);
+  // Says that an assignment took its key off other slots: on screen, by a mark over the first of
+  // them, and on the accessibility bus, by a description change of the assigned button (which
+  // has the focus when armed by keyboard) and of theirs. No box: nothing waits on the user.
+  void TellKeyTaken(const CaptureOutcome& outcome);
+  void EndKeyTakenNotice();
+  // A slot as the notice names it: its label in words, with its group where the label alone is
+  // the same as another slot's ("十字キー 上↑").
+  QString SlotNameForNotice(int slot) const;
   void RemoveAssignment(int slot);
 
   MessagePresenter& m_messages;
@@ -198,6 +214,10 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // took opens no menu.
   bool m_captureButtonHeld = false;
   QMenu* m_slotMenu = nullptr;
+  QWidget* m_keyTakenMark = nullptr;
+  QTimer m_keyTakenTimer;          // ends the notice
+  QString m_keyTakenNotice;        // empty while there is none
+  std::vector<int> m_noticeSlots;  // the buttons whose description carries it
   QAction* m_cancelAction = nullptr;
   int m_menuSlot = kNoSlot;  // the slot whose menu is open or was opened last
   bool m_useTickTimer;

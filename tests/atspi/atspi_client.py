@@ -37,6 +37,7 @@ TEXTS = {
         "inverted": "反転",
         "remove": "割り当てを解除",
         "cancel": "キャンセル",
+        "l1_taken": "L1 の割り当てを外しました",
         "test": "テスト",
         "print": "印刷…",
         "export": "画像として書き出す…",
@@ -59,6 +60,7 @@ TEXTS = {
         "inverted": "Inverted",
         "remove": "Remove assignment",
         "cancel": "Cancel",
+        "l1_taken": "L1 no longer has Right click",
         "test": "Test",
         "print": "Print…",
         "export": "Export as image…",
@@ -334,6 +336,24 @@ def slot_menu(c):
     c.expect_name("'%s' gives the arming up and keeps the key" % t["cancel"], circle, group + key)
 
 
+def key_taken(c):
+    """A key taken off another slot is said: the assigned button's description changes on the
+    bus to name the slot that lost it."""
+    t = c.texts
+    triangle = c.slot_button(t["buttons"], t["triangle"])
+    l1 = c.slot_button(t["buttons"], "L1")
+    triangle.do_action(0)  # press: armed
+    c.expect_name("the screen reader's press arms △", triangle,
+                  "%s %s: %s" % (t["buttons"], t["triangle"], t["armed"]))
+    seen = len(c.events)
+    c.click(l1, button=3)  # the right button, anywhere over the page
+    c.expect_name("L1's right click goes to △", l1, "%s L1:  " % t["buttons"])
+    c.check("the bus is told of △'s new description",
+            c.wait_for_event("object:property-change:accessible-description", triangle, seen))
+    c.check("which says '%s'" % t["l1_taken"],
+            triangle.get_description().startswith(t["l1_taken"]), repr(triangle.get_description()))
+
+
 def text_of(node):
     """The whole of a node's Text interface; None when it has none."""
     if "Text" not in node.get_interfaces():
@@ -460,7 +480,7 @@ def tester(c):
     c.expect_name("○-1 keeps its key", circle, group + "E")
 
 
-STEPS = (capture, slot_menu, selectors, boxes, tab_order, tester)
+STEPS = (capture, slot_menu, key_taken, selectors, boxes, tab_order, tester)
 
 
 def main():

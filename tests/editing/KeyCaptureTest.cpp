@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editing/CaptureFixture.h"
 #include "profile/DefaultProfileSet.h"
@@ -294,6 +295,40 @@ TEST_F(KeyCaptureTest, TheKeyLeavesTheOtherSlotsOfThisProfileOnly) {
   ProfileSet expectedSet = setBefore;
   expectedSet.SetBlock(0, expected);
   EXPECT_EQ(editor.Set(), expectedSet);
+}
+
+// The capture says which slots lost the key it assigned, so the page can tell the user.
+TEST_F(KeyCaptureTest, SaysWhichSlotsLostTheKey) {
+  constexpr Byte kQ = 0x14;  // held by slot 31 in the factory record
+  struct Case {
+    const char* what;
+    std::uint8_t virtualKey;
+    std::vector<int> takenFrom;
+  };
+  const Case kCases[] = {
+      {"Q, held by slot 31", 0x51, {31}},
+      {"F15, which no other slot holds", 0x7E, {}},
+      {"a double click empties: no key is taken", 0x00, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    editor.RestoreDefaultProfile();
+    Arm(kArmed);
+    CaptureOutcome outcome;
+    if (c.virtualKey == 0x00) {
+      MoveTo(kArmed);
+      outcome = capture.PreTranslate({CaptureKind::LeftDoubleClick, Centre(kArmed), 0});
+    } else {
+      outcome = capture.PreTranslate({CaptureKind::KeyDown, kOnNoButton, c.virtualKey});
+    }
+    EXPECT_EQ(outcome.keyTakenFrom, c.takenFrom);
+    if (!c.takenFrom.empty()) {
+      EXPECT_EQ(outcome.assignedSlot, kArmed);
+      EXPECT_EQ(outcome.assignedKey, kQ);
+      EXPECT_EQ(Record().keyCode(31), kNoKey);
+    }
+    editor.Commit();
+  }
 }
 
 TEST_F(KeyCaptureTest, AssigningTheKeyTheSlotAlreadyHoldsStillCommits) {

@@ -1,7 +1,8 @@
 // The context menu of an assignment button: opened by the right button, the menu key,
 // Shift+F10 or a screen reader; "割り当てを解除" empties one slot as an undoable step (refused on
 // F1), "キャンセル" gives an armed slot up. While a slot waits, the right button and the keys
-// are the capture's and open nothing.
+// are the capture's and open nothing. And a key taken off another slot is said, on screen and
+// to a screen reader, without a box.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -9,6 +10,8 @@
 #include <QMenu>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "profile/DefaultProfileSet.h"
@@ -146,6 +149,62 @@ TEST_F(SlotMenuTest, WhileArmedOnlyTheScreenReaderOpensTheMenuAndCancelChangesNo
   Ticks(1);
   EXPECT_EQ(Button(kCrossSlot)->text(), QStringLiteral("マウス右"));
 }
+
+class KeyTakenTest : public MainWindowTest, public ::testing::WithParamInterface<UiLanguage> {
+ protected:
+  void SetUp() override {
+    m_language.emplace(GetParam());
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    m_language.reset();
+  }
+  std::optional<LanguageScope> m_language;
+};
+
+// Left click assigned to × takes it off R1 (its factory key): R1's button is marked on screen,
+// and the descriptions of both buttons say so (the bus test sees the change events); no box.
+TEST_P(KeyTakenTest, AKeyTakenFromAnotherSlotIsSaidOnScreenAndOnTheBus) {
+  constexpr int kR1Slot = 17;
+  constexpr Byte kLeftClickCode = 0xE8;
+  const QString notice = GetParam() == UiLanguage::Japanese
+                             ? QStringLiteral("R1 の割り当てを外しました")
+                             : QStringLiteral("R1 no longer has Left click");
+  ClickTab(2);
+  ASSERT_EQ(Editor().CurrentRecord().keyCode(kR1Slot), kLeftClickCode);
+  QPushButton* cross = m_page->AssignmentButton(kCrossSlot);
+  QPushButton* r1 = m_page->AssignmentButton(kR1Slot);
+  Arm(kCrossSlot);
+  Ticks(kDoubleClickGuardTicks + 1);
+  ClickOn(cross);  // on the armed button after the guard: the left button
+  ASSERT_EQ(Editor().CurrentRecord().keyCode(kCrossSlot), kLeftClickCode);
+  EXPECT_EQ(Editor().CurrentRecord().keyCode(kR1Slot), kNoKey);
+
+  QWidget* mark = m_page->KeyTakenMark();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_TRUE(mark->geometry().contains(r1->geometry())) << "over R1's button";
+  for (QPushButton* button : {cross, r1}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    const QString description =
+        QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith(notice)) << description.toStdString();
+  }
+  EXPECT_TRUE(m_messages.m_shown.empty()) << "no box";
+  // Its time up, the mark and the notice are gone.
+  QTest::qWait(static_cast<int>(kKeyTakenNoticeTime.count()) + 200);
+  EXPECT_FALSE(mark->isVisible());
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(cross)
+                   ->text(QAccessible::Description)
+                   .contains(notice));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeyTakenTest,
+                         ::testing::Values(UiLanguage::Japanese, UiLanguage::English),
+                         [](const auto& info) {
+                           return info.param == UiLanguage::Japanese ? "Japanese" : "English";
+                         });
 
 }  // namespace
 }  // namespace quenvar::test

@@ -943,6 +943,10 @@ Details: %1</translation>
         <translation>This key cannot be assigned.</translation>
     </message>
     <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 no longer has %2</translation>
+    </message>
+    <message>
         <source>前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。Quenvarの設定は消えている可能性があります。
 
 書き込む前のQuenvarの内容は次のバックアップに保存してあります:

@@ -945,6 +945,10 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <translation>このキーは割り当てられません。</translation>
     </message>
     <message>
+        <source>%1 の割り当てを外しました</source>
+        <translation>%1 の割り当てを外しました</translation>
+    </message>
+    <message>
         <source>前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。Quenvarの設定は消えている可能性があります。
 
 書き込む前のQuenvarの内容は次のバックアップに保存してあります:
