@@ -5,6 +5,7 @@
 # clone and reused by later runs; the last line printed is its path.
 #
 #   scripts/build-qt-mingw.sh            build once, or say where the cached build is
+#   scripts/build-qt-mingw.sh --modules  the Qt modules the build holds, one per line
 #   QUENVAR_CACHE_DIR=DIR                where the cache lives (default ~/.cache/quenvar)
 #   QUENVAR_JOBS=N                       parallel compile jobs (default: every core)
 #
@@ -20,6 +21,13 @@ readonly mirror=http://deb.debian.org/debian
 readonly cache_dir=${QUENVAR_CACHE_DIR:-$HOME/.cache/quenvar}
 readonly prefix=$cache_dir/qt-$qt_version-mingw
 readonly jobs=${QUENVAR_JOBS:-$(nproc)}
+
+# What this build holds (qtbase's modules that the options below leave on).
+readonly modules=(Core Gui Widgets Test OpenGL OpenGLWidgets)
+if [ "${1:-}" = "--modules" ]; then
+  printf '%s\n' "${modules[@]}"
+  exit 0
+fi
 
 say() { echo "build-qt-mingw: $*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }

@@ -64,7 +64,22 @@ tested=$(date +%s)
 echo "cross-build: tests under wine64 took $((tested - built)) s"
 stop_wineserver
 
-# Stage 2: Qt, then the window programs on it. Only the programs are built.
+# Stage 2: Qt, then the window programs on it. Only the programs are built. The editor links
+# the Qt modules of src/ui's and src/picture's find_package lines; Qt for Windows here holds
+# qtbase's alone (Qt Svg's source package cannot be fetched from this machine's mirror, and
+# printing is off), so while the editor needs more, neither Qt nor the programs are built and
+# this says which modules are missing.
+readonly ui_qt_modules=(Widgets Svg PrintSupport)
+missing=()
+for module in "${ui_qt_modules[@]}"; do
+  scripts/build-qt-mingw.sh --modules | grep -x "$module" >/dev/null || missing+=("Qt6$module")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "cross-build: NOT BUILT: quenvar-editor.exe and quenvar-editor-demo.exe need" \
+    "${missing[*]}, which scripts/build-qt-mingw.sh does not build; the core and quenvar-cli" \
+    "above ran" >&2
+  exit 0
+fi
 qt_prefix=$(scripts/build-qt-mingw.sh)
 qt_built=$(date +%s)
 echo "cross-build: Qt for Windows ready in $((qt_built - tested)) s ($qt_prefix)"

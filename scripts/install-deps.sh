@@ -8,7 +8,7 @@
 #     cross     the Windows build (mingw-w64, and dpkg-dev to unpack Qt's source), wine64 to
 #               run it, and the virtual display the window programs are tried on
 #     fuzz      clang and its sanitizer runtime for the libFuzzer targets
-#     package   the tools that build and check the .deb
+#     package   the tools that build and check the .deb, the RPM, the Arch package and the MSI
 #     guest     QEMU and busybox for the tests that boot a real Linux kernel
 set -euo pipefail
 
@@ -34,7 +34,7 @@ declare -A extras=(
   [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64 dpkg-dev xvfb xdotool imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
+  [package]="wixl dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 

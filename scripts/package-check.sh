@@ -6,6 +6,8 @@
 # Then builds the RPM (CPack, from the same build) and the Arch package (makepkg, as an
 # unprivileged user, from the release tarball), checks the RPM with rpmlint, and checks that both
 # hold the .deb's files, each in its distribution's place. Neither is installed here.
+# Last, the Windows installer (scripts/msi-check.sh): the MSI built with wixl, installed, started
+# and removed under wine64's msiexec, with nothing left behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -202,3 +204,6 @@ pacman -Qip "$pkg" | sed -n 's/^\(Depends On\|Optional Deps\) *: /  &/p'
 pacman -Qlp "$pkg" | awk '{print $2}' | grep -v '/$' | sort >"$tmp/arch.files"
 same_files Arch "$tmp/arch.files"
 echo "package-check: the RPM and the Arch package hold the .deb's $(wc -l <"$tmp/deb.files") files"
+
+# The Windows installer, built, installed, started and removed under wine (its own script).
+scripts/msi-check.sh

@@ -8,6 +8,7 @@
 // KeyToNameSideBySide: a key pressed on an armed slot until its button is painted with the key's
 //   name, against a bare dialog whose key handler sets the same text on a button (in-process,
 //   real timers running). Counters: medians in milliseconds, the editor's slowest, the ratio.
+// RestoreListOpen: the restore list opened over 1,000 and 100,000 backups until painted.
 // PageRedraw: a switch between two profiles (with its commit) and one RedrawPage of the page.
 // PageTickIdle: one page tick with no redraw asked for (the tick then sleeps; this is the cost
 //   of the last tick before it does).
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +51,10 @@
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "editing/QueuedButtonSource.h"
 #include "picture/SheetRender.h"
+#include "profile/BackupStore.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/ProfileFile.h"
+#include "ui/BackupDialog.h"
 #include "ui/ControllerPanel.h"
 #include "ui/ControllerView.h"
 #include "ui/DialogFont.h"
@@ -446,6 +451,34 @@ BENCHMARK(SheetRender)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The restore list opened over a folder of state.range(0) backups: the newest kBackupsListed
+// listed by name and size, the dialog built, shown and painted, the rows in view read.
+void RestoreListOpen(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "quenvar-bench-restore-list";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path first =
+      folder / BackupFileName("2020-01-01T00-00-00", 1, BackupReason::Writing, 0);
+  WriteProfileFileAtomically(first, DefaultProfileSet());
+  for (std::int64_t i = 1; i < state.range(0); ++i) {
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "2020-01-%02lldT%02lld-%02lld-%02lld",
+                  static_cast<long long>(1 + i / 86400), static_cast<long long>(i / 3600 % 24),
+                  static_cast<long long>(i / 60 % 60), static_cast<long long>(i % 60));
+    fs::copy_file(first, folder / BackupFileName(stamp, 1, BackupReason::Writing, 0));
+  }
+  const BackupStore store(folder);
+  const ProfileSet now = DefaultProfileSet();
+  for (auto _ : state) {
+    BackupDialog dialog(store.List(), now);
+    dialog.show();
+    WaitUntilExposed(dialog);
+  }
+  fs::remove_all(folder);
+  state.counters["files"] = static_cast<double>(state.range(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -486,6 +519,11 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Iterations(smoke ? 1 : kKeyRuns)
       ->Unit(benchmark::kMillisecond);
+  auto* restoreList = benchmark::RegisterBenchmark("RestoreListOpen", RestoreListOpen)
+                          ->Arg(1000)
+                          ->Unit(benchmark::kMillisecond);
+  if (!smoke)
+    restoreList->Arg(100000);
   benchmark::RegisterBenchmark("IdleCpu", IdleCpu)
       ->UseManualTime()
       ->Iterations(1)

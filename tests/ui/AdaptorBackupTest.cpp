@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -188,6 +190,50 @@ TEST_F(AdaptorBackupTest, AFailedWriteIsSavedNowhereAndItsBackupPutsTheModesBack
     ClickOn(m_dlg->Controls().Control(kIdRead));
     EXPECT_TRUE(m_dlg->isWindowModified());
   }
+}
+
+// A slow Write shows its progress over the window while it runs, the window repainting and
+// taking no input meanwhile, and the progress is gone before the message.
+TEST_F(AdaptorBackupTest, ASlowWriteShowsItsProgressUntilTheMessage) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+  m_adaptor.SetArea(0, Pattern(7));  // something for the write to change
+  m_adaptor.SetFaults(FaultSchedule().SlowFrom(1, std::chrono::milliseconds(2)));
+  QStringList seen;  // what the progress window said each time the event loop ran
+  bool pageRepainted = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* modal = QApplication::activeModalWidget()) {
+      if (auto* label = modal->findChild<QLabel*>())
+        if (seen.isEmpty() || seen.back() != label->text())
+          seen.push_back(label->text());
+    }
+  });
+  struct PaintSeen final : QObject {
+    bool* seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint)
+        *seen = true;
+      return false;
+    }
+  } paints;
+  paints.seen = &pageRepainted;
+  poll.start();
+  bool progressAtMessage = true;
+  m_messages.m_whileShown = [&] {
+    progressAtMessage = QApplication::activeModalWidget() != nullptr;
+  };
+  m_page->AssignmentButton(12)->installEventFilter(&paints);
+  m_page->AssignmentButton(12)->update();  // a part of the window waiting to be painted
+  ClickOn(m_dlg->Controls().Control(kIdWrite));
+  poll.stop();
+  m_adaptor.SetFaults({});
+  ASSERT_EQ(m_messages.m_shown.size(), 1u);
+  EXPECT_EQ(m_messages.m_shown[0].text, Utf8(kWriteDoneText));
+  EXPECT_FALSE(progressAtMessage);
+  EXPECT_EQ(seen, (QStringList{Utf8(kProgressBackupText), Utf8(kProgressWritingText),
+                               Utf8(kProgressVerifyingText)}));
+  EXPECT_TRUE(pageRepainted);
 }
 
 // The entry sits just above the About entry and opens the list; with no backups it says where

@@ -1,6 +1,6 @@
 // Takes the picture of the main window for the documentation: the demo program on tab F2 after
 // its first poll found the simulated adaptor, in Japanese unless another language is named.
-//   xvfb-run -a -s "-screen 0 1280x800x24" quenvar_ui_screenshot docs/screenshot.png [ja|en]
+//   xvfb-run -a -s "-screen 0 1280x1200x24" quenvar_ui_screenshot docs/screenshot.png [ja|en]
 #include <cstdio>
 #include <memory>
 #include <optional>
