@@ -3,9 +3,7 @@
 #include <iostream>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -82,9 +80,11 @@ DeviceRun::DeviceRun(const DeviceRequest& request)
 
 namespace {
 
+// A terminal that takes the line's escape sequences: a Windows console does so only when a
+// program turns them on, so it gets no progress line.
 bool StandardErrorIsTerminal() {
 #if defined(_WIN32)
-  return _isatty(_fileno(stderr)) != 0;
+  return false;
 #else
   return isatty(STDERR_FILENO) == 1;
 #endif

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "adaptor/GuardedWrite.h"
 #include "adaptor/sim/SimulatedAdaptor.h"
 #include "cli/CliTestSupport.h"
+#include "cli/TerminalProgress.h"
 #include "profile/BackupStore.h"
 #include "profile/DefaultProfileSet.h"
 
@@ -522,6 +524,30 @@ TEST_F(CliDeviceTest, ProbeWithNothingPluggedInSaysSo) {
   const CliRun json = Run({"device", "probe", "--json"}, m_hooks);
   EXPECT_EQ(json.status, kExitOk);
   EXPECT_TRUE(nlohmann::json::parse(json.out)["interfaces"].empty());
+}
+
+// A terminal's progress line: each step's words and share, rewritten in place, and taken away
+// before anything else is written, so that a message starts a line of its own.
+TEST(TerminalProgressTest, OneLineRewrittenInPlaceAndTakenAway) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  {
+    TerminalProgress progress(file);
+    progress.BeforeReport();  // the version check before any step shows nothing
+    progress.BeginStep(OperationStep::BackupRead, 4, true, {});
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(progress.BeforeReport()) << "Ctrl+C stops a command, never the line";
+    TerminalProgress::ClearShown();
+  }
+  std::rewind(file);
+  std::string written;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    written.push_back(static_cast<char>(c));
+  std::fclose(file);
+  const std::string step(kProgressBackupText);
+  const std::string line = "\r\033[K";
+  EXPECT_EQ(written, line + step + " 0%" + line + step + " 25%" + line + step + " 50%" + line +
+                         step + " 75%" + line);
 }
 
 }  // namespace
