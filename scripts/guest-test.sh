@@ -85,22 +85,22 @@ timeout 600 qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nodefaults -nographic -
   -append "console=ttyS0 quiet panic=-1" -serial stdio </dev/null >"$log" 2>&1 || status=$?
 booted=$(elapsed)
 
-tr -d '\r' <"$log" | grep -E '^(RESULT|GUEST)' | while IFS='|' read -r kind name verdict detail; do
+tr -d '\r' <"$log" | grep -aE '^(RESULT|GUEST)' | while IFS='|' read -r kind name verdict detail; do
   if [ "$kind" = RESULT ]; then
     printf '%-4s %s\n     %s\n' "$verdict" "$name" "$detail"
   else
     echo "$kind"
   fi
 done
-passed=$(tr -d '\r' <"$log" | grep -c '^RESULT|[^|]*|ok|' || true)
-failed=$(tr -d '\r' <"$log" | grep -c '^RESULT|[^|]*|FAIL|' || true)
+passed=$(tr -d '\r' <"$log" | grep -ac '^RESULT|[^|]*|ok|' || true)
+failed=$(tr -d '\r' <"$log" | grep -ac '^RESULT|[^|]*|FAIL|' || true)
 echo "guest-test: $passed passed, $failed failed; build ${built} ms, kernel $((fetched - built)) ms," \
   "initramfs $((packed - fetched)) ms, guest $((booted - packed)) ms, all $(elapsed) ms"
-if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -q '^GUEST done'; then
+if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -aq '^GUEST done'; then
   echo "guest-test: the guest did not finish (qemu exit $status); its console is in $log" >&2
   exit 1
 fi
-expected=14
+expected=18
 if [ "$failed" -ne 0 ] || [ "$passed" -ne "$expected" ]; then
   echo "guest-test: expected $expected scenarios to pass; the console is in $log" >&2
   exit 1

@@ -461,11 +461,11 @@ void RestoreListOpen(benchmark::State& state) {
   const fs::path first =
       folder / BackupFileName("2020-01-01T00-00-00", 1, BackupReason::Writing, 0);
   WriteProfileFileAtomically(first, DefaultProfileSet());
-  for (std::int64_t i = 1; i < state.range(0); ++i) {
+  const long long count = state.range(0);
+  for (long long i = 1; i < count; ++i) {
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "2020-01-%02lldT%02lld-%02lld-%02lld",
-                  static_cast<long long>(1 + i / 86400), static_cast<long long>(i / 3600 % 24),
-                  static_cast<long long>(i / 60 % 60), static_cast<long long>(i % 60));
+    std::snprintf(stamp, sizeof stamp, "2020-01-%02lldT%02lld-%02lld-%02lld", 1 + i / 86400,
+                  i / 3600 % 24, i / 60 % 60, i % 60);
     fs::copy_file(first, folder / BackupFileName(stamp, 1, BackupReason::Writing, 0));
   }
   const BackupStore store(folder);

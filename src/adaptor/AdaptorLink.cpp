@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "profile/Translatable.h"
 
@@ -96,47 +97,66 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   std::string inUseError;
   std::optional<std::string> firstOpened;
   std::string lastOpened;
-  for (const std::string& path : m_transport.ListAdaptors()) {
-    // Opening closes the interface tried before, if any.
-    m_deviceOpen = OpenBefore(path, until);
-    if (!m_deviceOpen) {
-      if (m_transport.LastOpenInUse()) {
-        inUse = true;
-        inUseError = m_transport.LastOpenError();
+  std::string firstError;
+  // A node listed can be gone when it is opened: another program took its interface from the
+  // kernel's driver in between. An operation lists once more then, and finds the interface as
+  // the other program holds it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& path : m_transport.ListAdaptors()) {
+      // Opening closes the interface tried before, if any.
+      m_deviceOpen = OpenBefore(path, until);
+      if (!m_deviceOpen) {
+        if (m_transport.LastOpenInUse()) {
+          inUse = true;
+          inUseError = m_transport.LastOpenError();
+          continue;
+        }
+        // Passed over; keep the reason in case no other interface opens. A denial is kept in
+        // preference to a later, vaguer failure, since it is the one the user can put right.
+        if (!m_lastFindDenied) {
+          m_lastOpenError = m_transport.LastOpenError();
+          m_lastFindDenied = m_transport.LastOpenDeniedPermission();
+        }
         continue;
       }
-      // Passed over; keep the reason in case no other interface opens. A denial is kept in
-      // preference to a later, vaguer failure, since it is the one the user can put right.
-      if (!m_lastFindDenied) {
-        m_lastOpenError = m_transport.LastOpenError();
-        m_lastFindDenied = m_transport.LastOpenDeniedPermission();
+      // Nothing goes to an interface another program is talking to, not even the version request.
+      if (!LockBefore(until)) {
+        inUse = true;
+        inUseError = m_inUseReason;
+        m_transport.Close();
+        m_deviceOpen = false;
+        continue;
       }
-      continue;
+      if (!firstOpened)
+        firstOpened = path;
+      lastOpened = path;
+      if (m_endDataPhaseFirst) {
+        for (std::size_t k = 0; k < kDataReports; ++k)
+          SendCommand(AdaptorCommand::KeepAlive);
+      }
+      const bool verified = CheckVersion();
+      if (m_holds == 0)
+        m_transport.Unlock();
+      else
+        m_locked = true;  // the hold that is running lets go of it
+      if (verified) {
+        m_lastOpenError.clear();
+        m_lastFindDenied = false;
+        m_held = SearchResult::Verified;
+        m_heldPath = path;
+        return m_held;
+      }
+      // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
     }
-    // Nothing goes to an interface another program is talking to, not even the version request.
-    if (!LockBefore(until)) {
-      inUse = true;
-      inUseError = m_inUseReason;
-      m_transport.Close();
-      m_deviceOpen = false;
-      continue;
+    if (firstOpened || inUse || m_lastFindDenied || m_lastOpenError.empty() ||
+        lockWait == kNoLockWait || pass > 0) {
+      break;
     }
-    if (!firstOpened)
-      firstOpened = path;
-    lastOpened = path;
-    const bool verified = CheckVersion();
-    if (m_holds == 0)
-      m_transport.Unlock();
-    else
-      m_locked = true;  // the hold that is running lets go of it
-    if (verified) {
-      m_lastOpenError.clear();
-      m_lastFindDenied = false;
-      m_held = SearchResult::Verified;
-      return m_held;
-    }
-    // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
+    // Told again if the second listing fails the same way; kept if it lists nothing.
+    firstError = std::exchange(m_lastOpenError, std::string());
   }
+  if (m_lastOpenError.empty() && !firstOpened && !inUse)
+    m_lastOpenError = firstError;
   if (!firstOpened) {
     if (!inUse)
       return SearchResult::NotFound;
@@ -154,6 +174,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   m_lastOpenError.clear();
   m_lastFindDenied = false;
   m_held = SearchResult::Unverified;
+  m_heldPath = *firstOpened;
   return m_held;
 }
 
@@ -263,6 +284,7 @@ void AdaptorLink::CloseAdaptor() {
     m_transport.Close();  // closing lets go of the lock as well
   m_deviceOpen = false;
   m_locked = false;
+  m_heldPath.clear();
 }
 
 bool AdaptorLink::SendCommand(AdaptorCommand code) {
@@ -321,20 +343,31 @@ DeviceResult AdaptorLink::WriteModeBlock(int mode, int tab, const ModeBlock& blo
     return Failed(DeviceOutcome::VersionNotSent);
   if (!SendCommand(AdaptorCommand::Erase))
     return Failed(DeviceOutcome::EraseNotSent);
+  {
+    // Cut off among the data reports, the adaptor would take the next program's commands as
+    // data: a signal that comes from here to the write command is honoured after it.
+    struct TerminationHeldOff {
+      HidTransport& transport;
+      explicit TerminationHeldOff(HidTransport& t) : transport(t) {
+        transport.HoldOffTermination(true);
+      }
+      ~TerminationHeldOff() { transport.HoldOffTermination(false); }
+    } const heldOff(m_transport);
 
-  // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
-  // block whose bytes look like a command frame still goes out as it is.
-  for (std::size_t k = 0; k < kDataReports; ++k) {
-    for (std::size_t i = 0; i < kDataSize; ++i) {
-      m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
+    // After the erase the adaptor takes the next 128 reports as data whatever they hold, so a
+    // block whose bytes look like a command frame still goes out as it is.
+    for (std::size_t k = 0; k < kDataReports; ++k) {
+      for (std::size_t i = 0; i < kDataSize; ++i) {
+        m_outReport[kDataByte + i] = block.bytes[k * kDataSize + i];
+      }
+      if (!SendReport())
+        return Failed(DeviceOutcome::DataNotSent);
     }
-    if (!SendReport())
-      return Failed(DeviceOutcome::DataNotSent);
-  }
 
-  PutParameterAddress(ModeFlashAddress(mode));
-  if (!SendCommand(AdaptorCommand::Write))
-    return Failed(DeviceOutcome::WriteNotSent);
+    PutParameterAddress(ModeFlashAddress(mode));
+    if (!SendCommand(AdaptorCommand::Write))
+      return Failed(DeviceOutcome::WriteNotSent);
+  }
 
   // The adaptor answers busy until its flash write is done. A reply that does not come leaves
   // the busy byte as it was, so that pass counts as busy; hence the byte starts out set.

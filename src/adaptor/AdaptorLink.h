@@ -214,7 +214,8 @@ class AdaptorLink {
   // once with ReadNotSent or ReadReplyMissing and that report's reason.
   DeviceResult ReadModeBlock(int mode, ModeBlock& block);
   // Holding the adaptor alone (InUse when another program held it): erases, sends `block` as
-  // 128 data reports, writes it to `mode`'s flash area, waits while the
+  // 128 data reports (from the erase to the write command a termination signal does not cut
+  // them: HidTransport::HoldOffTermination), writes it to `mode`'s flash area, waits while the
   // adaptor is busy and compares its sum of bytes 0..911 with the block's.
   DeviceResult WriteModeBlock(int mode, int tab, const ModeBlock& block);
 
@@ -238,6 +239,13 @@ class AdaptorLink {
   // time bound; empty after one that went. Each report starts it afresh, so an operation takes
   // it into its result at once (DeviceResult).
   const std::string& LastReportFailure() const { return m_reportFailure; }
+
+  // While set, the search sends kDataReports keep-alives to each interface it takes, before the
+  // version request: they end a data phase an earlier write left the adaptor in (it takes the
+  // reports after an erase as data whatever they are), and the adaptor ignores them otherwise.
+  void EndDataPhaseAtConnect(bool wanted) { m_endDataPhaseFirst = wanted; }
+  // The path of the held interface; empty while none is held.
+  const std::string& HeldPath() const { return m_heldPath; }
 
   // The held device alone for this program (see AdaptorHold), waiting up to `wait` for another
   // program to let go of it. Holds nest: only the outermost takes and lets go of the lock, and
@@ -292,8 +300,10 @@ class AdaptorLink {
   std::string m_reportFailure;                          // the last report's, empty when it went
   std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
   int m_holds = 0;                                      // AdaptorHolds living
-  bool m_locked = false;    // the outermost hold took the transport's lock
-  bool m_holdTaken = true;  // what the outermost hold found
+  bool m_locked = false;             // the outermost hold took the transport's lock
+  bool m_holdTaken = true;           // what the outermost hold found
+  bool m_endDataPhaseFirst = false;  // EndDataPhaseAtConnect
+  std::string m_heldPath;
   std::string m_adaptorUser;
   std::string m_inUseReason;
   ReportListener* m_listener = nullptr;

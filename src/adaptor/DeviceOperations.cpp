@@ -1,5 +1,10 @@
 #include "adaptor/DeviceOperations.h"
 
+#include <optional>
+
+#include "profile/Utf8.h"
+#include "profile/WriteMark.h"
+
 #include "profile/DefaultProfileSet.h"
 
 namespace quenvar {
@@ -39,6 +44,10 @@ void DeviceOperations::Poll() {
     // Not found: the box and the buttons stay as they are. The version is asked once per
     // connection, by the search; an adaptor that fails it is kept (and kept alive) without
     // buttons until it is lost and found anew.
+    // A write cut off in its data phase left its mark: the search ends that phase first.
+    WriteMark mark(m_backups.Folder());
+    const std::optional<PendingWrite> cutOff = mark.Find();
+    m_link.EndDataPhaseAtConnect(cutOff.has_value());
     // Another program's exchange is never waited for here: the next tick searches again.
     const SearchResult found = m_link.FindAdaptor(kNoLockWait);
     NoteAccessProblem(DiagnoseSearch(found, m_link));
@@ -46,6 +55,19 @@ void DeviceOperations::Poll() {
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
       SetState(ConnectionState::Unverified);
+    if (cutOff && (found == SearchResult::Verified || found == SearchResult::Unverified)) {
+      mark.Clear();
+      m_link.EndDataPhaseAtConnect(false);
+      m_polling = false;
+      // The box runs a loop of its own: no tick while it is up.
+      m_window.SetPollTimerRunning(false);
+      m_window.ShowMessage(
+          {kEarlierWriteCutOffText,
+           {{PathUtf8(cutOff->backup), false}, {std::string(kRestoreHintText), true}},
+           kDeviceErrorCaption,
+           {}});
+      m_window.SetPollTimerRunning(true);
+    }
   } else {
     // While another program holds the adaptor, it is talking to it: the adaptor is there, and
     // a keep-alive now could land among that program's data reports.

@@ -73,6 +73,15 @@ inline constexpr std::string_view kReadBackMismatchText =
                     "書き込んだ内容を読み出して照合できませんでした。\n\n"
                     "書き込む前のQuenvarの内容は次のバックアップに保存してあります:\n%1\n%2");
 inline constexpr std::string_view kReadBackFailedCaption = QUENVAR_TR_NOOP("Caption", "エラー");
+// At connect, a mark said that an earlier write was cut off among its data reports (this
+// program or another was killed, or the write was bounded or hung there): the adaptor was
+// brought back to taking commands, and its modes may be erased. %1 is the backup taken before
+// that write, %2 how to put it back.
+inline constexpr std::string_view kEarlierWriteCutOffText = QUENVAR_TR_NOOP(
+    "Quenvar",
+    "前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。"
+    "Quenvarの設定は消えている可能性があります。\n\n"
+    "書き込む前のQuenvarの内容は次のバックアップに保存してあります:\n%1\n%2");
 // How the window puts a backup back.
 inline constexpr std::string_view kRestoreHintText = QUENVAR_TR_NOOP(
     "Quenvar", "「バックアップから復元…」で読み込み、モードごとに書き込むと元に戻せます。");

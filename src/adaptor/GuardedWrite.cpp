@@ -1,6 +1,7 @@
 #include "adaptor/GuardedWrite.h"
 
 #include "profile/Utf8.h"
+#include "profile/WriteMark.h"
 
 namespace quenvar {
 
@@ -95,6 +96,15 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   }
   result.backup = *known.backup;
 
+  // From before the erase until the adaptor takes commands again: a program that finds the mark
+  // (this one killed in between) ends the data phase and names this backup.
+  WriteMark mark(backups.Folder());
+  const FileResult marked = mark.Set({link.HeldPath(), result.backup.path});
+  if (!marked.ok()) {
+    result.failedAt = GuardedStep::BackupFile;
+    result.reason = marked.reason;
+    return result;
+  }
   // From the erase on, nothing is known of any mode until the read-back agrees.
   ProfileSet before = *known.held;
   known.held.reset();
@@ -104,6 +114,10 @@ GuardedWriteResult GuardedWrite(AdaptorLink& link, BackupStore& backups, BackupR
   DeviceResult write = link.WriteModeBlock(mode, tab, block);
   result.outcome = write.outcome;
   result.reason = std::move(write.reason);
+  // Cut off at the erase or among the data reports, the adaptor may still be taking data: the
+  // mark stays for the next connect. Otherwise the write command went and the data phase is over.
+  if (write.outcome != DeviceOutcome::EraseNotSent && write.outcome != DeviceOutcome::DataNotSent)
+    mark.Clear();
   if (!write.ok() && !FailedAtChecksum(write.outcome)) {
     // Broken off before the write command was taken: nothing to read back.
     result.failedAt = GuardedStep::Write;

@@ -67,6 +67,11 @@ class HidTransport {
   // "quenvar-cli (pid 812)"; empty when the system does not tell.
   virtual std::string LockHolder() const { return {}; }
 
+  // While `held` is true a termination signal does not stop reports: the adaptor takes the 128
+  // reports after an erase as data whatever they are, and a write cut off among them leaves it
+  // taking the next program's commands as data. The signal is honoured once this is false.
+  virtual void HoldOffTermination(bool held) { (void)held; }
+
   // Why the last failed report failed, in the system's terms ("ENODEV", "LIBUSB_ERROR_TIMEOUT",
   // hidapi's text); empty when the transport does not say.
   virtual std::string LastFailure() const { return {}; }

@@ -40,6 +40,7 @@ class TracingTransport final : public HidTransport {
   bool LastOpenDeniedPermission() const override { return m_inner.LastOpenDeniedPermission(); }
   std::string OutputPath() const override { return m_inner.OutputPath(); }
   std::string LastFailure() const override { return m_inner.LastFailure(); }
+  void HoldOffTermination(bool held) override { m_inner.HoldOffTermination(held); }
   bool TryLock() override { return m_inner.TryLock(); }
   void Unlock() override { m_inner.Unlock(); }
   bool LastOpenInUse() const override { return m_inner.LastOpenInUse(); }

@@ -17,6 +17,7 @@
 #include "cli/ProfileText.h"
 #include "profile/BackupStore.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/WriteMark.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,8 +39,24 @@ void ExplainFailure(const std::string& reason, std::ostream& err) {
 
 // Finds the adaptor and checks its version, as the window program's poll does before it lets
 // any device operation run. False: the reason is on `err`.
-bool Connect(AdaptorLink& link, std::ostream& err) {
-  const ConnectionDiagnosis diagnosis = DiagnoseSearch(link.FindAdaptor(), link);
+bool Connect(AdaptorLink& link, const BackupStore& backups, std::ostream& err) {
+  // A write cut off in its data phase left its mark: the search ends that phase first.
+  WriteMark mark(backups.Folder());
+  const std::optional<PendingWrite> cutOff = mark.Find();
+  link.EndDataPhaseAtConnect(cutOff.has_value());
+  const SearchResult found = link.FindAdaptor();
+  link.EndDataPhaseAtConnect(false);
+  if (cutOff && (found == SearchResult::Verified || found == SearchResult::Unverified)) {
+    mark.Clear();
+    Complain(err, MessageText({kEarlierWriteCutOffText,
+                               {{PathText(cutOff->backup), false},
+                                {"put it back with: " + std::string(kProgramName) +
+                                     " device restore \"" + PathText(cutOff->backup) + "\" --all",
+                                 false}},
+                               kDeviceErrorCaption,
+                               {}}));
+  }
+  const ConnectionDiagnosis diagnosis = DiagnoseSearch(found, link);
   if (diagnosis.ok())
     return true;
   Complain(err, DiagnosisText(diagnosis));
@@ -120,7 +137,7 @@ int RunStatus(DeviceRequest& request) {
   DeviceRun run(request);
   if (const int status = run.Open(); status != kExitOk)
     return status;
-  if (!Connect(run.Link(), request.err))
+  if (!Connect(run.Link(), request.backups, request.err))
     return run.Close(kExitDeviceError);
   return EndRun(run, kExitOk, std::string(kProductConnectedText) + '\n', request.out);
 }
@@ -141,7 +158,7 @@ int RunRead(DeviceRequest& request) {
   DeviceRun run(request);
   if (const int status = run.Open(); status != kExitOk)
     return status;
-  if (!Connect(run.Link(), request.err))
+  if (!Connect(run.Link(), request.backups, request.err))
     return run.Close(kExitDeviceError);
   // As in the window program, the block is taken only when all of it came: the file is
   // written only then, below.
@@ -167,7 +184,7 @@ int RunGuardedWrite(DeviceRequest& request, BackupReason reason, const ModeBlock
   DeviceRun run(request);
   if (const int status = run.Open(); status != kExitOk)
     return status;
-  if (!Connect(run.Link(), request.err))
+  if (!Connect(run.Link(), request.backups, request.err))
     return run.Close(kExitDeviceError);
   const GuardedWriteResult result =
       GuardedWrite(run.Link(), request.backups, reason, request.mode, request.tab, block);
@@ -326,7 +343,7 @@ int RunRestore(DeviceRequest& request) {
   DeviceRun run(request);
   if (const int status = run.Open(); status != kExitOk)
     return status;
-  if (!Connect(run.Link(), request.err))
+  if (!Connect(run.Link(), request.backups, request.err))
     return run.Close(kExitDeviceError);
   std::string done;
   const int status = RestoreModes(run.Link(), request, set, onlyMode, done);

@@ -111,8 +111,10 @@ constexpr MenuRow kRows[] = {
      MenuItemKind::Action,
      "previousProfile",
      kPreviousProfileMenuText,
+     // X11 reports Ctrl+Shift+Tab as Tab with both modifiers; Qt's own binding names Backtab.
      QKeySequence::PreviousChild,
-     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::Key_PageUp},
+     {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab,
+      Qt::CTRL | Qt::Key_PageUp},
      [](MainWindow& w) { w.StepProfile(-1); }},
 
     {MenuId::View, MenuItemKind::Legends, "legends", kLegendsMenuText},

@@ -49,7 +49,7 @@ struct MenuRow {
   // The entry's own keys, shown first, then the platform's for `standardKey` besides them: the
   // platform binds no key to SaveAs in Qt 6.4 on Linux, and Quit and Ctrl+Y only on some.
   QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
-  std::array<QKeyCombination, 2> keys{};
+  std::array<QKeyCombination, 3> keys{};
   void (*run)(MainWindow&) = nullptr;
 };
 

@@ -290,10 +290,14 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
   // than the window, the window is made smaller and every control stays reachable by scrolling.
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);  // LayoutSize adds the bars above the canvas and nothing between them
   m_menuBar = new QMenuBar(this);
   frame->setMenuBar(m_menuBar);
-  CreateHintLine(m_settings.FirstStart());
-  frame->addWidget(m_hintLine);
+  // Made at the first start alone: a window that never shows it spends nothing on it.
+  if (m_settings.FirstStart()) {
+    CreateHintLine();
+    frame->addWidget(m_hintLine);
+  }
   m_scrollArea = new QScrollArea(this);
   m_scrollArea->setFrameShape(QFrame::NoFrame);
   m_scrollArea->setWidgetResizable(false);
@@ -344,6 +348,10 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
   LayOut(base);
+  // The menus once the panel is there (the View menu follows its tester); the window is fitted
+  // again with the bar's room.
+  CreateMenus();
+  FitToScreen();
   // The tabs' menu of copy, paste and default, over the page's editor.
   m_clipboard =
       std::make_unique<ProfileClipboard>(*m_tabStrip, m_page->Editor(), m_messages, *this);
@@ -354,7 +362,6 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     m_tabStrip->Bar()->setCurrentIndex(0);
   }
   ConnectControls();
-  CreateMenus();
   m_controls.Control(kIdOpen)->setToolTip(Tr(kOpenTip));
   m_controls.Control(kIdSave)->setToolTip(Tr(kSaveTip));
   RestoreSettings();
@@ -439,8 +446,11 @@ QSize MainWindow::LayoutSize() const {
   // The layout gives the bar its height for the window's width.
   const int bar = m_menuBar->heightForWidth(size.width());
   size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
-  if (!m_hintLine->isHidden())
-    size.rheight() += m_hintLine->sizeHint().height();
+  if (HintShown()) {
+    // Its text wraps: its height for the window's width.
+    const int hint = m_hintLine->heightForWidth(size.width());
+    size.rheight() += hint > 0 ? hint : m_hintLine->sizeHint().height();
+  }
   return size;
 }
 
@@ -587,7 +597,7 @@ void MainWindow::CreateContextMenu() {
   m_contextMenu->addAction(m_aboutAction);
 }
 
-void MainWindow::CreateHintLine(bool shown) {
+void MainWindow::CreateHintLine() {
   m_hintLine = new QFrame(this);
   m_hintLine->setObjectName(QStringLiteral("hintLine"));
   m_hintLine->setAutoFillBackground(true);
@@ -608,8 +618,14 @@ void MainWindow::CreateHintLine(bool shown) {
   // buttons; a click or a screen reader's press closes the line.
   close->setFocusPolicy(Qt::ClickFocus);
   row->addWidget(close);
-  connect(close, &QToolButton::clicked, m_hintLine, &QWidget::hide);
-  m_hintLine->setVisible(shown);
+  connect(close, &QToolButton::clicked, this, [this] {
+    // The window gives back the line's height where the whole layout was shown.
+    const int lineHeight = m_hintLine->height();
+    m_hintLine->hide();
+    const int layoutHeight = LayoutSize().height();
+    if (!isMaximized() && height() > layoutHeight)
+      resize(width(), std::max(layoutHeight, height() - lineHeight));
+  });
 }
 
 void MainWindow::RestoreSettings() {
@@ -619,7 +635,26 @@ void MainWindow::RestoreSettings() {
   }
   const QByteArray geometry = m_settings.Geometry();
   if (!geometry.isEmpty())
-    restoreGeometry(geometry);  // a broken one is refused and changes nothing
+    m_sizeSettled = restoreGeometry(geometry);  // a broken one is refused and changes nothing
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_sizeSettled) {
+    m_sizeSettled = true;
+    QTimer::singleShot(0, this, &MainWindow::GrowToContent);
+  }
+}
+
+void MainWindow::GrowToContent() {
+  // The scroll area has no frame: what it lacks of the canvas is what the window lacks.
+  const QSize missing = (m_canvas->size() - m_scrollArea->size()).expandedTo(QSize(0, 0));
+  if (missing.isNull() || isMaximized())
+    return;
+  QSize wanted = size() + missing;
+  if (const QScreen* shown = screen())
+    wanted = wanted.boundedTo(shown->availableGeometry().size() - kWindowFrameAllowance);
+  resize(wanted.expandedTo(size()));
 }
 
 void MainWindow::StepProfile(int step) {

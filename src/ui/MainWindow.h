@@ -172,8 +172,9 @@ class MainWindow final : public QDialog {
   QMenuBar* MenuBar() const { return m_menuBar; }
   QAction* MenuAction(std::string_view name) const;
   QMenu* RecentMenu() const { return m_recentMenu; }
-  // The first start's hint line over the page; hidden once dismissed.
+  // The first start's hint line over the page (null at any other start); hidden once dismissed.
   QWidget* HintLine() const { return m_hintLine; }
+  bool HintShown() const { return m_hintLine != nullptr && !m_hintLine->isHidden(); }
   // The size the window needs for the whole layout: the canvas and the bars above it.
   QSize LayoutSize() const;
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
@@ -225,6 +226,7 @@ class MainWindow final : public QDialog {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -248,12 +250,15 @@ class MainWindow final : public QDialog {
   void OnModeChanged(int mode);
   void CreateMenus();
   void CreateContextMenu();
-  void CreateHintLine(bool shown);
+  void CreateHintLine();
   void FillRecentMenu();
   // The tooltips that name the current mode.
   void UpdateModeTooltips();
   // Window settings read back at start: the mode and the size and position.
   void RestoreSettings();
+  // Once shown: the room the bars above the canvas really take, where the screen has it, so
+  // that the whole layout shows without scrolling.
+  void GrowToContent();
   // Names for a screen reader where the boxes and the mode selector have no text of their own.
   void NameBoxes();
   // Tab and Shift+Tab go as the eye does: the row above the tabs left to right, the tab headers,
@@ -312,6 +317,7 @@ class MainWindow final : public QDialog {
   std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
   InterfaceLister& m_lister;
   QPointer<DeviceInfoDialog> m_deviceInfo;
+  bool m_sizeSettled = false;       // the size came from the settings, or was grown once shown
   QString m_title;                  // the title without the modified mark
   bool m_pollTimerRunning = false;  // started, though with manual timers it never fires
   QTimer m_pollTimer;               // every kPollPeriod while it runs: Poll

@@ -27,6 +27,7 @@ class WindowSettings {
   WindowSettings& operator=(const WindowSettings&) = delete;
 
   // True when no settings were there when the window started: the program's first start.
+  // Never without a path: nothing is kept then, so no start is the first.
   bool FirstStart() const { return m_firstStart; }
 
   // Newest first, at most kRecentFilesKept, each once.
@@ -47,7 +48,7 @@ class WindowSettings {
 
  private:
   std::unique_ptr<QSettings> m_settings;  // null: nothing kept
-  bool m_firstStart = true;
+  bool m_firstStart = false;
 };
 
 // Where the program keeps them: quenvar/NAME.conf in the user's configuration folder

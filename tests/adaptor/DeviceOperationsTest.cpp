@@ -16,6 +16,8 @@
 
 #include "adaptor/AdaptorTestSupport.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/Utf8.h"
+#include "profile/WriteMark.h"
 
 namespace quenvar {
 namespace {
@@ -308,6 +310,99 @@ TEST(ConnectionPoll, SendsNothingWhileAnotherProgramHoldsTheAdaptor) {
     EXPECT_EQ(desk.sim.Transcript()[0].bytes[2], connectedBefore ? 0xE2 : 0xE1);
     EXPECT_FALSE(desk.sim.Locked());
   }
+}
+
+// ---- A write cut off in its data phase ----
+
+// The mark of a write lives from before the erase until the adaptor takes commands again: it is
+// gone after a write that went (or failed at its checksum), never made when the backup read
+// failed, and left, naming the interface and the backup, when the write broke off at the erase
+// or among the data reports.
+TEST(WriteMarks, LiveFromBeforeTheEraseUntilTheAdaptorTakesCommandsAgain) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    FaultSchedule faults;
+    bool markLeft;
+  };
+  const Case cases[] = {
+      {"written", {}, false},
+      {"backup read fails", FaultSchedule().SendFails(3), false},
+      {"erase not sent", FaultSchedule().UnplugAt(kBackupReports + 2), true},
+      {"a data report not sent", FaultSchedule().UnplugAt(kBackupReports + 40), true},
+      {"the bound among the data reports", FaultSchedule().SlowFrom(1, milliseconds{40}), true},
+      {"checksum wrong", FaultSchedule().WrongChecksum(), false},
+  };
+  for (const auto& [name, faults, markLeft] : cases) {
+    SCOPED_TRACE(name);
+    Desk desk;
+    desk.PrepareEdits();
+    ASSERT_NO_FATAL_FAILURE(desk.Connect());
+    desk.sim.SetFaults(faults);
+    const OperationResult result = desk.ops.Write();
+    const std::optional<PendingWrite> mark = WriteMark(desk.backups.Folder()).Find();
+    ASSERT_EQ(mark.has_value(), markLeft) << result.reason;
+    if (!markLeft)
+      continue;
+    EXPECT_EQ(mark->adaptor, kSimulatedAdaptorPath);
+    ASSERT_FALSE(desk.backups.List().empty());
+    EXPECT_EQ(mark->backup, desk.backups.List().front().path);
+  }
+}
+
+// The bound cuts a write among its data reports and leaves the adaptor taking data. The next
+// program that connects finds the mark: its search ends the data phase with keep-alives before
+// the version request, it names the backup, and what it reads then is the adaptor's flash, not
+// the replies the adaptor gave before; the backup puts every mode back.
+TEST(WriteMarks, TheNextConnectEndsTheDataPhaseAndNamesTheBackup) {
+  using std::chrono::milliseconds;
+  Desk desk;
+  desk.PrepareEdits();
+  ASSERT_NO_FATAL_FAILURE(desk.Connect());
+  ProfileSet before;
+  before.bytes = desk.sim.FlashImage();
+  desk.sim.SetFaults(FaultSchedule().SlowFrom(1, milliseconds{40}));
+  const OperationResult cut = desk.ops.Write();
+  ASSERT_EQ(cut, DeviceOutcome::DataNotSent);
+  ASSERT_NE(cut.reason.find("30 s bound"), std::string::npos);
+  const std::filesystem::path backup = desk.backups.List().front().path;
+
+  // The program ends; the next one starts on the same adaptor and the same state folder.
+  desk.link.CloseAdaptor();
+  desk.sim.SetFaults({});
+  desk.sim.ResetTranscript();
+  desk.log.clear();
+  AdaptorLink link(desk.transport, desk.clock);
+  DeviceOperations next(link, desk.window, desk.editorPort, desk.backups);
+  next.Poll();
+  EXPECT_EQ(next.State(), ConnectionState::Connected);
+  ASSERT_GE(desk.sim.Transcript().size(), kDataReports + 2);
+  for (std::size_t k = 0; k < kDataReports; ++k)
+    EXPECT_EQ(desk.sim.Transcript()[k].bytes[2], 0xE2) << k;
+  EXPECT_EQ(desk.Messages(),
+            std::vector<std::string>{
+                Message(FillPlaceholders(kEarlierWriteCutOffText,
+                                         {PathUtf8(backup), std::string(kRestoreHintText)}),
+                        kDeviceErrorCaption)});
+  EXPECT_FALSE(WriteMark(desk.backups.Folder()).Find().has_value());
+
+  // The flash as it is: erased, since the write command never came.
+  desk.editor.SelectMode(0);
+  EXPECT_EQ(next.Read(), DeviceOutcome::Success);
+  ModeBlock erased;
+  erased.bytes.fill(0xFF);
+  EXPECT_EQ(desk.editor.Working(), erased);
+
+  // The named backup puts every mode back.
+  ProfileSet kept;
+  ASSERT_TRUE(LoadBackup(backup, kept).ok());
+  EXPECT_EQ(kept, before);
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    desk.editor.SelectMode(mode);
+    desk.editor.ReplaceWorking(kept.Block(mode));
+    ASSERT_EQ(next.Write(), DeviceOutcome::Success) << mode;
+  }
+  EXPECT_EQ(desk.sim.FlashImage(), before.bytes);
 }
 
 // ---- The frame of the three operations ----

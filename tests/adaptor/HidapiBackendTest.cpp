@@ -85,6 +85,7 @@ class FakeNode final : public HidrawNode {
     return it->second;
   }
   std::string UsbhidQuirks() override { return quirks; }
+  std::vector<std::string> UnboundInterfaces() override { return unbound; }
   std::unique_ptr<NodeLock> OpenLock(const std::string& node, std::string& error) override {
     if (std::find(locks.unopenable.begin(), locks.unopenable.end(), node) !=
         locks.unopenable.end()) {
@@ -95,6 +96,7 @@ class FakeNode final : public HidrawNode {
   }
 
   FakeLocks locks;
+  std::vector<std::string> unbound;
   std::map<std::string, std::vector<std::uint8_t>> descriptors;
   std::map<std::string, UsbPlacement> placements;
   std::string quirks;
@@ -638,6 +640,35 @@ TEST_F(HidapiBackend, AnAdaptorHeldByAnotherProgramGetsNothingAndTheFailureNames
     EXPECT_TRUE(CallsOf("hid_write").empty());
     EXPECT_TRUE(pipe.transfers.empty());
     EXPECT_EQ(pipe.opened.size() > 0, claims > 0);
+    EXPECT_FALSE(pipe.held);
+  }
+}
+
+// An interface that no driver holds has no hidraw node: it is listed after the nodes, and taken
+// through libusb under the USB node's lock whatever the policy, since nothing else reaches it.
+TEST_F(HidapiBackend, AnInterfaceWithoutItsDriverIsFoundAndTakenThroughLibusb) {
+  constexpr char kUnbound[] = "usb:3-1:1.1";
+  for (const TransferPolicy policy : {TransferPolicy::Auto, TransferPolicy::Interrupt}) {
+    SCOPED_TRACE(static_cast<int>(policy));
+    fakehidapi::Reset();
+    FakeNode node;
+    node.unbound = {kUnbound};
+    node.placements[kUnbound] = Usb(1, true);
+    FakePipe pipe(m_clock);
+    HidapiTransport transport(node, pipe, policy);
+    EXPECT_EQ(transport.ListAdaptors(), std::vector<std::string>{kUnbound});
+    AdaptorLink link(transport, m_clock);
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    ASSERT_EQ(pipe.opened.size(), 1u);
+    EXPECT_EQ(pipe.opened[0], (std::array<int, 3>{3, 2, 1}));
+    EXPECT_EQ(node.locks.events, std::vector<std::string>{"lock /dev/bus/usb/003/002"});
+    EXPECT_NE(transport.OutputPath().find("no kernel driver held interface 1"), std::string::npos)
+        << transport.OutputPath();
+    EXPECT_TRUE(CallsOf("hid_write").empty());
+    const std::vector<HidInterfaceInfo> probed = transport.ListVendorInterfaces();
+    ASSERT_EQ(probed.size(), 1u);
+    EXPECT_EQ(probed[0].path, kUnbound);
+    link.CloseAdaptor();
     EXPECT_FALSE(pipe.held);
   }
 }

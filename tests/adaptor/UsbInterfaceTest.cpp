@@ -85,6 +85,55 @@ TEST_F(UsbSysfs, FindsTheInterfaceItsEndpointsAndTheDeviceNode) {
   EXPECT_FALSE(ReadUsbPlacement(m_root, "sim:quenvar").has_value());
 }
 
+// An interface whose driver was taken away (a program that held it through libusb was killed)
+// has no hidraw node: it is found through the USB device's folder, HID interfaces of the
+// adaptor's ids only, and its placement read from there.
+TEST_F(UsbSysfs, FindsTheAdaptorsInterfacesThatNoDriverHolds) {
+  const fs::path device = m_root / "devices/platform/vhci_hcd.0/usb3/3-1";
+  const fs::path devices = m_root / "bus/usb/devices";
+  fs::create_directories(devices);
+  fs::create_symlink(device, devices / "3-1");
+  fs::create_symlink(device / "3-1:1.0", devices / "3-1:1.0");
+  fs::create_symlink(device / "3-1:1.1", devices / "3-1:1.1");
+  Put(device / "3-1:1.0/bInterfaceClass", "03");
+  Put(device / "3-1:1.1/bInterfaceClass", "03");
+  // The keyboard is bound to usbhid and has its hidraw node; the adaptor's interface has no
+  // driver.
+  fs::create_directories(m_root / "bus/usb/drivers/usbhid");
+  fs::create_symlink(m_root / "bus/usb/drivers/usbhid", device / "3-1:1.0/driver");
+  fs::create_directories(device / "3-1:1.0/0003:0079:1851.0001/hidraw/hidraw0");
+  // Another vendor's unbound HID interface, and one of the adaptor's that is not HID.
+  const fs::path other = m_root / "devices/platform/vhci_hcd.0/usb3/3-2";
+  Put(other / "idVendor", "046d");
+  Put(other / "idProduct", "c077");
+  Put(other / "3-2:1.0/bInterfaceClass", "03");
+  fs::create_symlink(other / "3-2:1.0", devices / "3-2:1.0");
+  Put(device / "3-1:1.2/bInterfaceClass", "ff");
+  Put(device / "3-1:1.2/bInterfaceNumber", "02");
+  fs::create_symlink(device / "3-1:1.2", devices / "3-1:1.2");
+
+  EXPECT_EQ(ListUnboundInterfaces(m_root, 0x0079, 0x1851), std::vector<std::string>{"usb:3-1:1.1"});
+  // Held by a program through libusb, the interface shows usbfs as its driver: listed as well.
+  fs::create_directories(m_root / "bus/usb/drivers/usbfs");
+  fs::remove(device / "3-1:1.0/driver");
+  fs::create_symlink(m_root / "bus/usb/drivers/usbfs", device / "3-1:1.0/driver");
+  EXPECT_EQ(ListUnboundInterfaces(m_root, 0x0079, 0x1851),
+            (std::vector<std::string>{"usb:3-1:1.0", "usb:3-1:1.1"}));
+  // Given back to usbhid, whose hidraw node is not there yet: listed until it is.
+  fs::remove(device / "3-1:1.0/driver");
+  fs::create_symlink(m_root / "bus/usb/drivers/usbhid", device / "3-1:1.0/driver");
+  fs::remove_all(device / "3-1:1.0/0003:0079:1851.0001/hidraw");
+  EXPECT_EQ(ListUnboundInterfaces(m_root, 0x0079, 0x1851),
+            (std::vector<std::string>{"usb:3-1:1.0", "usb:3-1:1.1"}));
+  const auto placement = ReadUnboundPlacement(m_root, "usb:3-1:1.1");
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_EQ(placement->interfaceNumber, 1);
+  EXPECT_EQ(UsbDeviceNode(*placement), "/dev/bus/usb/003/002");
+  EXPECT_TRUE(HasInterruptOut(*placement));
+  for (const char* path : {"usb:3-1:1.7", "usb:3-1", "usb:../3-1:1.1", "/dev/hidraw1"})
+    EXPECT_FALSE(ReadUnboundPlacement(m_root, path).has_value()) << path;
+}
+
 TEST(UsbhidQuirks, OnlyTheAdaptorsIdsWithTheBitCount) {
   struct Case {
     const char* quirks;

@@ -216,8 +216,8 @@ class Client:
 
     def click(self, node, button=1):
         box = node.get_extents(Atspi.CoordType.SCREEN)
-        self._xdotool("mousemove", "--sync", str(box.x + box.width // 2),
-                      str(box.y + box.height // 2))
+        # No --sync: xdotool would wait for a move that never comes when the pointer is there.
+        self._xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2))
         self.pump(0.1)
         self._xdotool("click", str(button))
         self.pump(0.2)

@@ -44,7 +44,7 @@ openbox --sm-disable 2>"$work/openbox.log" &
 pids+=($!)
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANGUAGE="$lang" LANG=C.UTF-8
-export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 "$demo" --lang "$lang" >"$work/demo.log" 2>&1 &
 demo_pid=$!

@@ -153,6 +153,9 @@ TEST_F(CliDeviceTest, FailuresLeaveTheFilesAsTheyWere) {
     SCOPED_TRACE(c.what);
     for (const bool existing : {false, true}) {
       std::filesystem::remove(out);
+      // Each run starts on an adaptor that takes commands: the mark a cut-off write left is
+      // another test's matter.
+      std::filesystem::remove(DefaultBackupFolder() / "write-in-progress");
       if (existing)
         WriteSet(out, Unusual());
       std::vector<std::string> args = {"device"};

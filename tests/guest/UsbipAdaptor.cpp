@@ -9,6 +9,7 @@
 //
 //   quenvar-usbip-adaptor [--port N] [--no-out-endpoint] [--lenient] [--keyboard-first]
 //                         [--unplug-after N] [--replug-ms MS] [--stop-after N] [--slow-ms MS]
+//                         [--slow-from N] [--slow-until N]
 //                         [--flash FILE] --counts FILE
 //
 //   --no-out-endpoint  the adaptor's interface has an interrupt IN endpoint only
@@ -19,6 +20,8 @@
 //                      --replug-ms it is plugged in again that much later, without the fault
 //   --stop-after N     after N reports nothing more is answered (the host's unlinks still are)
 //   --slow-ms MS       every report is answered MS later
+//   --slow-from N, --slow-until N
+//                      with --slow-ms: only reports N (counted from 1) to N (inclusive) are slow
 //   --flash FILE       the flash (4096 bytes, mode 0's area first) is kept in FILE, written
 //                      when the adaptor is plugged in and whenever the flash changed
 //
@@ -102,6 +105,8 @@ struct Options {
   int replugMs = -1;            // -1: stay unplugged (and end)
   std::size_t stopAfter = 0;    // 0: never
   int slowMs = 0;
+  std::size_t slowFrom = 0;   // the first slow report
+  std::size_t slowUntil = 0;  // the last slow report; 0: every one from slowFrom on
   std::string counts;
   std::string flash;
 };
@@ -292,7 +297,8 @@ class UsbipAdaptor {
             m_pending.insert(seqnum);
             continue;
           }
-          if (m_options.slowMs > 0)
+          if (m_options.slowMs > 0 && m_reports >= m_options.slowFrom &&
+              (m_options.slowUntil == 0 || m_reports <= m_options.slowUntil))
             std::this_thread::sleep_for(std::chrono::milliseconds(m_options.slowMs));
         }
         status = Control(requestType, request, value, index, data, in);
@@ -524,6 +530,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       ok = number(options.stopAfter);
     else if (arg == "--slow-ms")
       ok = number(options.slowMs);
+    else if (arg == "--slow-from")
+      ok = number(options.slowFrom);
+    else if (arg == "--slow-until")
+      ok = number(options.slowUntil);
     else if (arg == "--counts" && i + 1 < argc)
       options.counts = argv[++i];
     else if (arg == "--flash" && i + 1 < argc)

@@ -59,6 +59,9 @@ unplug() {
 plug() {
   unplug
   rm -f $COUNTS $FLASH
+  # A fresh adaptor takes commands: the mark a cut-off write of an earlier scenario left is not
+  # this one's.
+  rm -f /.local/state/quenvar/backups/write-in-progress
   nodes=1
   case " $* " in *" --keyboard-first "*) nodes=2 ;; esac
   $EMU --port $port --counts $COUNTS --flash $FLASH "$@" 2>>/tmp/emulator.log &
@@ -142,14 +145,15 @@ block() { dd if="$1" bs=1024 skip="$2" count=1 2>/dev/null; }
 # Two programs on the adaptor at once. $1: the configuration's name; $2: writes beside the poll.
 # Every write and reset of mode 1 either goes through or fails before it has sent a report; the
 # flash then holds, in mode 1, one of the two blocks written (the file's or the factory's), and
-# every other mode as it was. Through hidraw a run that fails says that another program is
-# using the adaptor. Through libusb the other program's claim takes the hidraw node away, so a
-# run that fails finds no adaptor or loses its node: the messages are counted in the report.
+# every other mode as it was; a run that fails says that another program is using the adaptor
+# (through libusb, where the other program's claim takes the hidraw node away, the interface is
+# found as that program holds it).
 concurrent_programs() {
   name=$1
   writes=$2
-  libusb=$3
   messages=
+  # Mode 1 at the factory's block, as every reset leaves it.
+  $CLI device reset --mode 1 >/dev/null 2>&1
   block $FLASH 1 >/tmp/factory1
   for m in 0 2 3; do block $FLASH $m >/tmp/before$m; done
   block $DATA 1 >/tmp/file1
@@ -161,7 +165,7 @@ concurrent_programs() {
     runs=$((runs + 1))
     if [ "$1" -eq 0 ]; then
       okruns=$((okruns + 1))
-    elif [ "$(sent "$3")" -eq 0 ] && { grep -q '他のプログラムが使用中' "$2" || [ "$libusb" = yes ]; }; then
+    elif [ "$(sent "$3")" -eq 0 ] && grep -q '他のプログラムが使用中' "$2"; then
       clean=$((clean + 1))
       messages="$messages
 $(head -1 "$2" | cut -c1-70)"
@@ -238,12 +242,12 @@ $(head -1 "$2" | cut -c1-70)"
 # 1. No interrupt OUT endpoint: the kernel sends hidraw writes as SET_REPORT.
 plug --no-out-endpoint
 five_operations "no OUT endpoint: probe, read, write, read-back, reset, restore" "hidraw; interface 0 has no interrupt OUT" 0
-concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6 no
+concurrent_programs "no OUT endpoint (hidraw): an editor's poll, two writes at once, a probe loop beside writes" 6
 
 # 3. An interrupt OUT endpoint, no quirk: libusb.
 plug
 five_operations "OUT endpoint, no quirk: probe, read, write, read-back, reset, restore" "libusb; the kernel driver is detached from interface 0" 0
-concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2 yes
+concurrent_programs "OUT endpoint (libusb): an editor's poll, two writes at once, a probe loop beside writes" 2
 # A fresh adaptor of the same kind: the last probe left its version reply in the adaptor's buffer.
 plug
 
@@ -367,6 +371,99 @@ if [ $status -eq 4 ] && grep -q "Read Profile error!" /tmp/err && [ $took -le 30
 else
   result "half-hung adaptor, each answer 250 ms late: a read (libusb)" FAIL "$seen"
 fi
+
+# SIGTERM among a write's data reports: the write goes on to its write command, then the signal
+# ends the run; the adaptor holds the new block and takes commands.
+plug --slow-ms 5
+cp $DATA /tmp/sig.hsp
+$CLI device write $DATA --mode 1 --trace /tmp/t.sig >/dev/null 2>/tmp/err &
+cli=$!
+for _ in $(seq 1000); do
+  grep -q '^ *[0-9]* > 00 A5 E3 ' /tmp/t.sig 2>/dev/null && break
+  sleep 0.01
+done
+kill -TERM $cli
+wait $cli
+status=$?
+# After the erase in the trace: the reports up to the write command, and whether it came.
+after=$(awk '!/^#/ && $2 == ">" { command = $4 == "A5" && $6 == "5A"
+               if (erased && !written) n++
+               if (command && $5 == "E3") erased = 1
+               if (erased && n == 129 && command && $5 == "E4") written = 1 }
+             END { printf "%d reports after the erase up to the write command, write command %s", n, written ? "sent" : "not sent" }' /tmp/t.sig)
+sigread=0
+$CLI device read /tmp/sig.hsp --mode 1 >/dev/null 2>/tmp/err2 || sigread=$?
+detail="exit $status (143: ended by SIGTERM); $after; then read: exit $sigread, interface 0 bound to $(driver_of 0); $(tr '\n' ' ' </tmp/err)"
+if [ $status -eq 143 ] && echo "$after" | grep -q '^129 reports after the erase .*, write command sent' &&
+  [ $sigread -eq 0 ] && cmp -s /tmp/sig.hsp $DATA && ! grep -q '前回の書き込み' /tmp/err2 &&
+  [ "$(driver_of 0)" = usbhid ]; then
+  result "SIGTERM among a write's data reports (libusb): the data phase goes to its write command" ok "$detail"
+else
+  result "SIGTERM among a write's data reports (libusb): the data phase goes to its write command" FAIL "$detail $(cat /tmp/err2)"
+fi
+
+# The 30 s bound among a write's data reports (each report from the 10th data report on is
+# answered 300 ms late): the write fails and leaves its mark. The next run ends the data phase
+# first, names the backup, reads the flash as it is (erased, not the replies the adaptor gave
+# before), and the backup puts all four modes back.
+plug --slow-ms 300 --slow-from 530 --slow-until 700
+cp $FLASH /tmp/flash.before
+$CLI device write $DATA --mode 1 >/dev/null 2>/tmp/err
+status=$?
+newest=$($CLI device backups --json | grep '"path"' | head -1 | sed 's/.*"path": "\(.*\)".*/\1/')
+cp $DATA /tmp/cut.hsp
+cutread=0
+$CLI device read /tmp/cut.hsp --mode 0 >/dev/null 2>/tmp/err2 || cutread=$?
+dd if=/dev/zero bs=1024 count=1 2>/dev/null | tr '\000' '\377' >/tmp/erased
+restored=0
+$CLI device restore "$newest" --all >/dev/null 2>/tmp/err3 || restored=$?
+detail="write: exit $status, $(head -1 /tmp/err); next read: exit $cutread, $(grep -q '前回の書き込みが途中で止まっていた' /tmp/err2 && echo 'said the earlier write was cut off')$(grep -qF "$newest" /tmp/err2 && echo ', named the backup'); mode 0 read $(block /tmp/cut.hsp 0 | cmp -s - /tmp/erased && echo erased || echo 'not erased'); restore: exit $restored"
+if [ $status -eq 4 ] && grep -q 'Device Rom Update error!' /tmp/err && grep -q '30 s bound' /tmp/err &&
+  [ $cutread -eq 0 ] && grep -q '前回の書き込みが途中で止まっていた' /tmp/err2 && grep -qF "$newest" /tmp/err2 &&
+  block /tmp/cut.hsp 0 | cmp -s - /tmp/erased && [ $restored -eq 0 ] && cmp -s $FLASH /tmp/flash.before; then
+  result "the 30 s bound among a write's data reports (libusb): the next run ends the data phase and names the backup" ok "$detail"
+else
+  result "the 30 s bound among a write's data reports (libusb): the next run ends the data phase and names the backup" FAIL "$detail; $(cat /tmp/err3)"
+fi
+
+# SIGKILL through libusb in the middle of a read and among a write's data reports: usbhid is
+# left without the interface and the hidraw node is gone. The next run, without a re-plug, finds
+# the interface through libusb, reads (after the write, it first ends the data phase and names
+# the backup), and gives the interface to usbhid.
+kill_case() {
+  name=$1
+  shift
+  plug --slow-ms 20
+  "$@" --trace /tmp/t.kill >/dev/null 2>&1 &
+  cli=$!
+  if [ "$1 $2 $3" = "$CLI device write" ]; then
+    for _ in $(seq 2000); do
+      grep -q '^ *[0-9]* > 00 A5 E3 ' /tmp/t.kill 2>/dev/null && break
+      sleep 0.01
+    done
+    sleep 0.5
+  else
+    sleep 1
+  fi
+  kill -KILL $cli
+  wait $cli 2>/dev/null
+  sleep 0.2
+  killed="driver after the kill: $(driver_of 0), hidraw nodes $(adaptor_nodes)"
+  cp $DATA /tmp/afterkill.hsp
+  $CLI device read /tmp/afterkill.hsp --mode 1 >/dev/null 2>/tmp/err
+  status=$?
+  wait_nodes 1
+  detail="$killed; then read: exit $status, interface 0 bound to $(driver_of 0), hidraw nodes $(adaptor_nodes); $(grep -q '前回の書き込みが途中で止まっていた' /tmp/err && echo 'it said the earlier write was cut off')"
+  ok=yes
+  case "$killed" in *"driver after the kill: none, hidraw nodes 0"*) ;; *) ok= ;; esac
+  [ $status -eq 0 ] && [ "$(driver_of 0)" = usbhid ] && [ "$(adaptor_nodes)" -ge 1 ] || ok=
+  if [ "$1 $2 $3" = "$CLI device write" ]; then
+    grep -q '前回の書き込みが途中で止まっていた' /tmp/err || ok=
+  fi
+  if [ -n "$ok" ]; then result "$name" ok "$detail"; else result "$name" FAIL "$detail $(cat /tmp/err)"; fi
+}
+kill_case "SIGKILL during a read (libusb), then a read without re-plugging" $CLI device read /tmp/killed.hsp
+kill_case "SIGKILL among a write's data reports (libusb), then a read without re-plugging" $CLI device write $DATA --mode 1
 
 # A composite device whose first interface is a boot keyboard.
 plug --keyboard-first

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -384,7 +385,7 @@ TEST_F(DesktopTest, GeometryAndModeComeBackAndABrokenFileIsIgnored) {
     EXPECT_EQ(Editor().Mode(), 0);
     EXPECT_EQ(Editor().Set(), DefaultProfileSet());
     EXPECT_FALSE(m_dlg->RecentMenu()->isEnabled());
-    EXPECT_TRUE(m_dlg->HintLine()->isHidden());  // a file was there: not the first start
+    EXPECT_FALSE(m_dlg->HintShown());  // a file was there: not the first start
   }
 }
 
@@ -392,14 +393,17 @@ TEST_F(DesktopTest, GeometryAndModeComeBackAndABrokenFileIsIgnored) {
 // none.
 TEST_F(DesktopTest, TheFirstStartsHintLine) {
   ASSERT_FALSE(QFileInfo::exists(m_settingsPath));
-  ASSERT_FALSE(m_dlg->HintLine()->isHidden());
+  ASSERT_TRUE(m_dlg->HintShown());
+  // The window has room for the line and the whole layout: nothing scrolls.
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->height(), m_dlg->Canvas()->height());
+  EXPECT_GE(m_dlg->ScrollArea()->viewport()->width(), m_dlg->Canvas()->width());
   EXPECT_TRUE(m_dlg->HintLine()->findChild<QLabel*>()->text().contains(Utf8(kFirstStartHintText)));
   auto* close = m_dlg->HintLine()->findChild<QToolButton*>();
   ASSERT_NE(close, nullptr);
   ClickOn(close);
-  EXPECT_TRUE(m_dlg->HintLine()->isHidden());
+  EXPECT_FALSE(m_dlg->HintShown());
   Open();
-  EXPECT_TRUE(m_dlg->HintLine()->isHidden());
+  EXPECT_FALSE(m_dlg->HintShown());
 }
 
 // Each file and device button says what it does to which mode; the level selectors say which

@@ -99,6 +99,9 @@ std::vector<std::string> HidapiTransport::ListAdaptors() {
     paths.push_back(std::move(path));
   }
   hid_free_enumeration(list);
+  // An interface left without its driver has no hidraw node; libusb reaches it all the same.
+  for (std::string& path : m_node.UnboundInterfaces())
+    paths.push_back(std::move(path));
   return paths;
 }
 
@@ -133,6 +136,20 @@ std::vector<HidInterfaceInfo> HidapiTransport::ListVendorInterfaces() {
     interfaces.push_back(std::move(entry));
   }
   hid_free_enumeration(list);
+  for (const std::string& path : m_node.UnboundInterfaces()) {
+    const std::optional<UsbPlacement> placement = m_node.Placement(path);
+    if (!placement)
+      continue;
+    HidInterfaceInfo entry;
+    entry.path = path;
+    entry.productId = placement->productId;
+    entry.interfaceNumber = placement->interfaceNumber;
+    entry.onUsb = true;
+    for (const UsbEndpoint& e : placement->endpoints)
+      entry.endpoints.push_back({e.address, e.type, e.direction});
+    entry.transfer = DescribeTransfer({Transfer::ControlPipe, TransferReason::NoDriver}, placement);
+    interfaces.push_back(std::move(entry));
+  }
   return interfaces;
 }
 
@@ -149,6 +166,13 @@ bool HidapiTransport::Open(const std::string& path) {
   }
   m_placement = m_node.Placement(path);
   m_choice = ChooseTransfer(m_policy, m_placement, m_node.UsbhidQuirks());
+  if (path.starts_with(kUnboundInterfacePrefix)) {
+    if (!m_placement) {
+      m_lastOpenError = path + ": the interface is gone";
+      return false;
+    }
+    m_choice = {Transfer::ControlPipe, TransferReason::NoDriver};
+  }
 
   if (m_choice.transfer == Transfer::ControlPipe) {
     // The USB node's lock comes first: a program that holds it may be in the middle of a
@@ -242,7 +266,7 @@ bool HidapiTransport::Fail(std::string reason) {
 
 bool HidapiTransport::StillWanted() {
   const int signal = PendingTerminationSignal();
-  if (signal == 0)
+  if (signal == 0 || m_terminationHeldOff)
     return true;
   return Fail(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
 }

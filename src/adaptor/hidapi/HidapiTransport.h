@@ -76,6 +76,7 @@ class HidapiTransport final : public HidTransport {
   bool TryLock() override;
   void Unlock() override;
   bool LastOpenInUse() const override { return m_lastOpenInUse; }
+  void HoldOffTermination(bool held) override { m_terminationHeldOff = held; }
   std::string LockHolder() const override { return m_lockHolder; }
   void UseHostClock(Clock& clock) override { m_clock = &clock; }
 
@@ -98,7 +99,7 @@ class HidapiTransport final : public HidTransport {
   // One libusb transfer with the time-out left; keeps the silence up to date. False, with the
   // reason noted, unless all of `data` went.
   bool ControlTransfer(const UsbControlRequest& request, std::span<std::uint8_t> data);
-  // False (with the reason noted) once SIGINT or SIGTERM came.
+  // False (with the reason noted) once SIGINT or SIGTERM came, unless held off.
   bool StillWanted();
   // Notes that another program holds the adaptor (`holders`, as far as the system tells) as the
   // reason of the failed Open; returns false.
@@ -120,6 +121,7 @@ class HidapiTransport final : public HidTransport {
   // answers.
   std::optional<std::chrono::milliseconds> m_silentSince;
 
+  bool m_terminationHeldOff = false;
   bool m_initialised = false;
   std::string m_lastOpenError;
   bool m_lastOpenDenied = false;

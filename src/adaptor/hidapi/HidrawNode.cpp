@@ -1,5 +1,7 @@
 #include "adaptor/hidapi/HidrawNode.h"
 
+#include "adaptor/HidTransport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +34,13 @@ class SystemNode final : public HidrawNode {
   }
 
   std::optional<UsbPlacement> Placement(const std::string& path) override {
+    if (path.starts_with(kUnboundInterfacePrefix))
+      return ReadUnboundPlacement(kSysRoot, path);
     return ReadUsbPlacement(kSysRoot, path);
+  }
+
+  std::vector<std::string> UnboundInterfaces() override {
+    return ListUnboundInterfaces(kSysRoot, kAdaptorVendorId, kAdaptorProductId);
   }
 
   std::string UsbhidQuirks() override {

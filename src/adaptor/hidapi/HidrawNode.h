@@ -19,8 +19,12 @@ class HidrawNode {
   virtual ~HidrawNode() = default;
   // The report descriptor of the node at `path`; nullopt where it cannot be read.
   virtual std::optional<std::vector<std::uint8_t>> ReportDescriptor(const std::string& path) = 0;
-  // The USB interface behind the node; nullopt where it is not on USB.
+  // The USB interface behind the node (or the unbound interface's path names); nullopt where it
+  // is not on USB.
   virtual std::optional<UsbPlacement> Placement(const std::string& path) = 0;
+  // The adaptor's HID interfaces that no driver holds (ListUnboundInterfaces); their paths are
+  // what Placement takes for them too.
+  virtual std::vector<std::string> UnboundInterfaces() { return {}; }
   // usbhid's quirks parameter as the module shows it; empty when usbhid is not loaded.
   virtual std::string UsbhidQuirks() = 0;
   // The lock of the device node `node` (a hidraw node or a USB device node); nullptr, with the

@@ -87,8 +87,13 @@ class LibusbControlPipe final : public UsbControlPipe {
       return;
     // With auto-detach on, this re-attaches the kernel driver; after an unplug both fail
     // quietly, which is all there is to do.
-    if (m_interface >= 0)
+    if (m_interface >= 0) {
       libusb_release_interface(m_handle, m_interface);
+      // An interface found without its driver (a program holding it was killed) is given to
+      // the kernel's driver now, so that its hidraw node comes back.
+      if (libusb_kernel_driver_active(m_handle, m_interface) == 0)
+        libusb_attach_kernel_driver(m_handle, m_interface);
+    }
     libusb_close(m_handle);
     m_handle = nullptr;
     m_interface = -1;

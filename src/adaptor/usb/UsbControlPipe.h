@@ -36,7 +36,8 @@ class UsbControlPipe {
   // One control transfer on endpoint 0; `data` is sent for OUT requests and filled for IN ones.
   virtual UsbTransferResult Transfer(const UsbControlRequest& request, std::span<std::uint8_t> data,
                                      std::chrono::milliseconds timeout) = 0;
-  // Releases the interface, which gives it back to the kernel driver, and closes the device.
+  // Releases the interface, which gives it back to the kernel driver (and gives it to the
+  // kernel's driver when it had none), and closes the device.
   // Safe after an unplug and when nothing is open.
   virtual void Close() = 0;
   virtual std::string LastOpenError() const = 0;

@@ -49,18 +49,11 @@ std::optional<unsigned long> ReadNumber(const std::filesystem::path& file, int b
 
 }  // namespace
 
-std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoot,
-                                             const std::string& hidrawPath) {
-  const std::string node = std::filesystem::path(hidrawPath).filename().string();
-  if (!node.starts_with("hidraw"))
-    return std::nullopt;
+namespace {
+
+// The placement of the USB interface whose sysfs folder is `interface` (its parent the device).
+std::optional<UsbPlacement> PlacementOfInterface(const std::filesystem::path& interface) {
   std::error_code ec;
-  // The node's HID device; its parent is the USB interface, and that one's the USB device.
-  const std::filesystem::path hid =
-      std::filesystem::canonical(sysRoot / "class" / "hidraw" / node / "device", ec);
-  if (ec)
-    return std::nullopt;
-  const std::filesystem::path interface = hid.parent_path();
   const std::filesystem::path device = interface.parent_path();
   const auto interfaceNumber = ReadNumber(interface / "bInterfaceNumber", 16);
   const auto bus = ReadNumber(device / "busnum", 10);
@@ -94,6 +87,86 @@ std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoo
   std::sort(placement.endpoints.begin(), placement.endpoints.end(),
             [](const UsbEndpoint& a, const UsbEndpoint& b) { return a.address < b.address; });
   return placement;
+}
+
+constexpr unsigned long kHidInterfaceClass = 0x03;
+
+// True when a HID device below the USB interface `interface` has its hidraw node.
+bool HasHidrawNode(const std::filesystem::path& interface) {
+  std::error_code ec;
+  for (const auto& child : std::filesystem::directory_iterator(interface, ec)) {
+    std::error_code hidrawError;
+    if (child.is_directory(hidrawError) &&
+        !std::filesystem::is_empty(child.path() / "hidraw", hidrawError) && !hidrawError) {
+      return true;
+    }
+  }
+  return false;
+}
+// The driver a USB interface shows while a program holds it through libusb (usbfs's claim).
+constexpr char kUserSpaceDriver[] = "usbfs";
+
+}  // namespace
+
+std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoot,
+                                             const std::string& hidrawPath) {
+  const std::string node = std::filesystem::path(hidrawPath).filename().string();
+  if (!node.starts_with("hidraw"))
+    return std::nullopt;
+  std::error_code ec;
+  // The node's HID device; its parent is the USB interface, and that one's the USB device.
+  const std::filesystem::path hid =
+      std::filesystem::canonical(sysRoot / "class" / "hidraw" / node / "device", ec);
+  if (ec)
+    return std::nullopt;
+  return PlacementOfInterface(hid.parent_path());
+}
+
+std::vector<std::string> ListUnboundInterfaces(const std::filesystem::path& sysRoot,
+                                               std::uint16_t vendorId, std::uint16_t productId) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  const std::filesystem::path devices = sysRoot / "bus" / "usb" / "devices";
+  for (const auto& entry : std::filesystem::directory_iterator(devices, ec)) {
+    // Interfaces are "B-P:C.I"; a device's own folder has no colon.
+    const std::string name = entry.path().filename().string();
+    if (name.find(':') == std::string::npos)
+      continue;
+    // usbfs is what a program holding the interface through libusb shows: listed too, so that
+    // a second program meets that one's lock instead of finding no adaptor. So is an interface
+    // that usbhid is taking back and whose hidraw node is not there yet.
+    std::error_code linkError;
+    const std::filesystem::path driver =
+        std::filesystem::read_symlink(entry.path() / "driver", linkError);
+    const bool kernelDriver = !linkError && driver.filename() != kUserSpaceDriver;
+    linkError.clear();
+    const std::filesystem::path interface = std::filesystem::canonical(entry.path(), linkError);
+    if (linkError || (kernelDriver && HasHidrawNode(interface)))
+      continue;
+    const auto interfaceClass = ReadNumber(interface / "bInterfaceClass", 16);
+    const std::filesystem::path device = interface.parent_path();
+    const auto vendor = ReadNumber(device / "idVendor", 16);
+    const auto product = ReadNumber(device / "idProduct", 16);
+    if (interfaceClass == kHidInterfaceClass && vendor == vendorId && product == productId)
+      paths.push_back(std::string(kUnboundInterfacePrefix) + name);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::optional<UsbPlacement> ReadUnboundPlacement(const std::filesystem::path& sysRoot,
+                                                 const std::string& path) {
+  if (!path.starts_with(kUnboundInterfacePrefix))
+    return std::nullopt;
+  const std::string name = path.substr(kUnboundInterfacePrefix.size());
+  if (name.empty() || name.find('/') != std::string::npos || name.find(':') == std::string::npos)
+    return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path interface =
+      std::filesystem::canonical(sysRoot / "bus" / "usb" / "devices" / name, ec);
+  if (ec)
+    return std::nullopt;
+  return PlacementOfInterface(interface);
 }
 
 std::string UsbDeviceNode(const UsbPlacement& placement) {
@@ -193,6 +266,10 @@ std::string DescribeTransfer(const TransferChoice& choice,
       return "SET_REPORT on the control pipe (hidraw; " + interface +
              " has no interrupt OUT endpoint, so the kernel sends output reports so)";
     case Transfer::ControlPipe:
+      if (choice.reason == TransferReason::NoDriver) {
+        return "SET_REPORT on the control pipe (libusb; no kernel driver held " + interface +
+               ", which is given to usbhid when the adaptor is let go)";
+      }
       return "SET_REPORT on the control pipe (libusb; the kernel driver is detached from " +
              interface + " while the adaptor is held" +
              (choice.reason == TransferReason::Asked ? ", as asked)" : ")");

@@ -45,6 +45,21 @@ struct UsbPlacement {
 std::optional<UsbPlacement> ReadUsbPlacement(const std::filesystem::path& sysRoot,
                                              const std::string& hidrawPath);
 
+// An interface of the adaptor that no kernel driver holds has no hidraw node: a program that had
+// taken it from usbhid through libusb was killed before it could give it back, or another
+// program holds it so now. It is listed by this prefix and its sysfs name: "usb:3-1:1.0"; only
+// libusb can reach it.
+inline constexpr std::string_view kUnboundInterfacePrefix = "usb:";
+
+// The HID interfaces (class 3) of the USB devices with `vendorId`:`productId` under `sysRoot`
+// that no kernel driver is bound to (none, or usbfs: a program's) or whose hidraw node is not
+// there (yet), each as kUnboundInterfacePrefix and its sysfs name, in name order.
+std::vector<std::string> ListUnboundInterfaces(const std::filesystem::path& sysRoot,
+                                               std::uint16_t vendorId, std::uint16_t productId);
+// The placement of an interface listed so; nullopt when it is gone or not such a path.
+std::optional<UsbPlacement> ReadUnboundPlacement(const std::filesystem::path& sysRoot,
+                                                 const std::string& path);
+
 // "/dev/bus/usb/001/004".
 std::string UsbDeviceNode(const UsbPlacement& placement);
 
@@ -75,6 +90,7 @@ enum class TransferReason {
   UsbhidQuirk,    // usbhid's quirk keeps output reports off the endpoint
   OutEndpoint,    // the interface has an interrupt OUT endpoint and no quirk
   Asked,          // the policy named it
+  NoDriver,       // no kernel driver holds the interface: only libusb reaches it
   NotUsb,         // no USB interface behind the node
 };
 

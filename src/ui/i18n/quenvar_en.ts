@@ -946,5 +946,17 @@ Details: %1</translation>
         <source>%1 の割り当てを外しました</source>
         <translation>%1 no longer has %2</translation>
     </message>
+    <message>
+        <source>前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。Quenvarの設定は消えている可能性があります。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>An earlier write was cut off part way, so the Quenvar was brought back to taking commands. Its settings may have been erased.
+
+What the Quenvar held before that write is kept in this backup:
+%1
+%2</translation>
+    </message>
 </context>
 </TS>

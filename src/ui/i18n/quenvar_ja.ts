@@ -948,5 +948,17 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
         <source>%1 の割り当てを外しました</source>
         <translation>%1 の割り当てを外しました</translation>
     </message>
+    <message>
+        <source>前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。Quenvarの設定は消えている可能性があります。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</source>
+        <translation>前回の書き込みが途中で止まっていたため、Quenvarをコマンドを受け付ける状態に戻しました。Quenvarの設定は消えている可能性があります。
+
+書き込む前のQuenvarの内容は次のバックアップに保存してあります:
+%1
+%2</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The editor at a desktop: the demo program on its own X server (Xvfb, with openbox as the window
+# manager), its own D-Bus session with the accessibility bus (which only says where each control
+# is), real files in a folder of its own, and desktop_client.py pressing keys and clicking through
+# XTEST (xdotool), dropping a file from a second X client and taking a picture of each new window.
+#   tests/desktop/run-desktop-test.sh DEMO HELPER CLI [LANGUAGE [SHOTS]]
+#     LANGUAGE: ja (default) or en; SHOTS: the folder the pictures go to (kept)
+# Exits with the client's status; 77 when a tool it needs is missing.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+demo="$(realpath "$1")"
+helper="$(realpath "$2")"
+cli="$(realpath "$3")"
+lang="${4:-ja}"
+shots="${5:-}"
+
+for tool in dbus-run-session Xvfb openbox xdotool /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "desktop: $tool is missing (scripts/install-deps.sh installs it)" >&2
+    exit 77
+  fi
+done
+
+if [ -z "${QUENVAR_DESKTOP_INNER:-}" ]; then
+  # A D-Bus session of our own, gone with this script.
+  exec env QUENVAR_DESKTOP_INNER=1 dbus-run-session -- "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number of our own: Xvfb takes the first free one and says which.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$work/bus.log" &
+pids+=($!)
+openbox --sm-disable 2>"$work/openbox.log" &
+pids+=($!)
+
+# Everything the program keeps goes into the work folder: settings, backups, the files.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANGUAGE="$lang" LANG=C.UTF-8
+export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+export HOME="$work/home"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME" "$work/files"
+[ -z "$shots" ] || mkdir -p "$shots"
+
+/usr/bin/python3 "$here/desktop_client.py" --demo "$demo" --helper "$helper" --cli "$cli" \
+  --lang "$lang" --files "$work/files" --config "$XDG_CONFIG_HOME" --shots "${shots:-$work/shots}"
