@@ -121,6 +121,21 @@ class Desktop:
 
     # -- checks and pictures ---------------------------------------------------------------
 
+    @staticmethod
+    def eventually(condition, seconds=10.0):
+        """Whether `condition` holds within `seconds`: the program may be slow on a busy
+        machine, and a key takes effect when it gets to it."""
+        end = time.monotonic() + seconds
+        while True:
+            try:
+                if condition():
+                    return True
+            except (GLib.Error, subprocess.CalledProcessError):
+                pass
+            if time.monotonic() > end:
+                return False
+            pump(0.05)
+
     def check(self, ok, what):
         print(("ok    " if ok else "FAIL  ") + what, flush=True)
         if not ok:
@@ -245,15 +260,15 @@ class Desktop:
         hint = self.find(Atspi.Role.LABEL, self.texts["hint"])
         self.shot("first-start-hint")
         self.click(self.find(Atspi.Role.PUSH_BUTTON, self.texts["close_hint"]))
-        self.check(not showing(hint), "the first start's hint line closes")
+        self.check(self.eventually(lambda: not showing(hint)), "the first start's hint line closes")
 
         steps = [("ctrl+Tab", "F2"), ("ctrl+Next", "F3"), ("ctrl+Next", "F4"),
                  ("ctrl+shift+Tab", "F3"), ("ctrl+Prior", "F2"), ("ctrl+Prior", "F1"),
                  ("ctrl+Prior", "F12"), ("ctrl+Tab", "F1"), ("ctrl+Tab", "F2")]
         for keys, tab in steps:
             self.key(keys)
-            self.check(self.selected_tab() == tab, "%s: %s (shows %s)" % (keys, tab,
-                                                                          self.selected_tab()))
+            self.check(self.eventually(lambda: self.selected_tab() == tab),
+                       "%s: %s (shows %s)" % (keys, tab, self.selected_tab()))
 
         self.click(self.find(Atspi.Role.PUSH_BUTTON, self.texts["clear"]))
         wait(lambda: self.title().endswith("*"), "the modified mark after クリア")
@@ -263,8 +278,8 @@ class Desktop:
         box = self.box_saying(self.texts["question"])
         self.shot("open-asks-first")
         self.key("Escape")
-        self.check(self.no_box() and self.title().endswith("*") and self.file_box() == mine,
-                   "Ctrl+O asks first; cancel changes nothing")
+        self.check(self.eventually(self.no_box) and self.title().endswith("*") and
+                   self.file_box() == mine, "Ctrl+O asks first; cancel changes nothing")
 
         reset = self.find(Atspi.Role.PUSH_BUTTON, self.texts["reset"])
         wait(lambda: reset.get_state_set().contains(Atspi.StateType.ENABLED),
@@ -273,12 +288,13 @@ class Desktop:
         self.box_saying(self.texts["reset_question"])
         self.shot("reset-asks")
         self.key("Return")  # the default answer is cancel
-        self.check(self.no_box() and self.title().endswith("*"),
+        self.check(self.eventually(self.no_box) and self.title().endswith("*"),
                    "リセット asks, naming PS3; Enter cancels and nothing changes")
 
         self.key("ctrl+s")
         self.box_saying(self.texts["saved"])
         self.key("Return")
+        self.eventually(lambda: not self.title().endswith("*"))
         diff = self.differs("factory.hsp", "mine.hsp")
         self.check(diff.returncode == 1 and "PS3 F2 " in diff.stdout,
                    "Ctrl+S writes the file opened at start, F2 cleared")
@@ -308,7 +324,7 @@ class Desktop:
         self.box_saying(self.texts["unusual"])
         self.shot("unusual-values")
         self.key("Return")
-        self.check(self.file_box() == self.path("odd.hsp"),
+        self.check(self.eventually(lambda: self.file_box() == self.path("odd.hsp")),
                    "a file with values the editor never writes loads, with a note")
 
         self.drop(self.path("other.hsp"))
