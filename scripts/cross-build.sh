@@ -64,22 +64,16 @@ tested=$(date +%s)
 echo "cross-build: tests under wine64 took $((tested - built)) s"
 stop_wineserver
 
-# Stage 2: Qt, then the window programs on it. Only the programs are built. The editor links
-# the Qt modules of src/ui's and src/picture's find_package lines; Qt for Windows here holds
-# qtbase's alone (Qt Svg's source package cannot be fetched from this machine's mirror, and
-# printing is off), so while the editor needs more, neither Qt nor the programs are built and
-# this says which modules are missing.
-readonly ui_qt_modules=(Widgets Svg PrintSupport)
-missing=()
+# Stage 2: Qt, then the window programs on it. Only the programs are built. Qt for Windows here
+# is qtbase alone, without printing (Qt Svg's source cannot be fetched from this machine's
+# mirror), so the mingw-ui preset builds the editor without its controller picture, key tester
+# and cheat sheet; the rest of the window needs only the modules checked here.
+readonly ui_qt_modules=(Core Gui Widgets)
+held=$(scripts/build-qt-mingw.sh --modules)
 for module in "${ui_qt_modules[@]}"; do
-  scripts/build-qt-mingw.sh --modules | grep -x "$module" >/dev/null || missing+=("Qt6$module")
+  grep -x "$module" <<<"$held" >/dev/null ||
+    cannot_run "the window programs need Qt6$module, which scripts/build-qt-mingw.sh does not build"
 done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "cross-build: NOT BUILT: quenvar-editor.exe and quenvar-editor-demo.exe need" \
-    "${missing[*]}, which scripts/build-qt-mingw.sh does not build; the core and quenvar-cli" \
-    "above ran" >&2
-  exit 0
-fi
 qt_prefix=$(scripts/build-qt-mingw.sh)
 qt_built=$(date +%s)
 echo "cross-build: Qt for Windows ready in $((qt_built - tested)) s ($qt_prefix)"

@@ -21,15 +21,11 @@ fail() { echo "msi-check: FAILED: $*" >&2; exit 1; }
 scripts/install-deps.sh cross package >/dev/null
 source scripts/ccache-env.sh
 # The installer's programs need the Qt modules that scripts/cross-build.sh names.
-missing=()
-for module in Widgets Svg PrintSupport; do
-  scripts/build-qt-mingw.sh --modules | grep -x "$module" >/dev/null || missing+=("Qt6$module")
+held=$(scripts/build-qt-mingw.sh --modules)
+for module in Core Gui Widgets; do
+  grep -x "$module" <<<"$held" >/dev/null ||
+    fail "the installer's programs need Qt6$module, which scripts/build-qt-mingw.sh does not build"
 done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "msi-check: NOT BUILT: the installer's programs need ${missing[*]}, which" \
-    "scripts/build-qt-mingw.sh does not build" >&2
-  exit 0
-fi
 qt_prefix=$(scripts/build-qt-mingw.sh 2>/dev/null)
 cmake --preset mingw-ui "${compiler_launcher[@]}" \
   --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null

@@ -2,8 +2,10 @@
 
 #include <QMenu>
 
+#if QUENVAR_WITH_PICTURE
 #include "ui/ControllerPanel.h"
 #include "ui/KeyTesterMode.h"
+#endif
 #include "ui/KeyboardLegends.h"
 #include "ui/MainWindow.h"
 #include "ui/MappingPage.h"
@@ -39,6 +41,7 @@ constexpr MenuRow kRows[] = {
      QKeySequence::SaveAs,
      {Qt::CTRL | Qt::SHIFT | Qt::Key_S},
      [](MainWindow& w) { w.SaveProfileFileAs(); }},
+#if QUENVAR_WITH_PICTURE
     Separator(MenuId::File),
     // The cheat sheet of the shown profile; the buttons above the picture offer all twelve too.
     {MenuId::File,
@@ -55,6 +58,7 @@ constexpr MenuRow kRows[] = {
      QKeySequence::UnknownKey,
      {},
      [](MainWindow& w) { w.Panel()->Export(false); }},
+#endif
     Separator(MenuId::File),
     {MenuId::File, MenuItemKind::RecentFiles, "recent", kRecentMenuText},
     Separator(MenuId::File),
@@ -114,6 +118,7 @@ constexpr MenuRow kRows[] = {
      [](MainWindow& w) { w.StepProfile(-1); }},
 
     {MenuId::View, MenuItemKind::Legends, "legends", kLegendsMenuText},
+#if QUENVAR_WITH_PICTURE
     // Checkable: the window ties it to the tester's state.
     {MenuId::View,
      MenuItemKind::Action,
@@ -125,6 +130,7 @@ constexpr MenuRow kRows[] = {
        KeyTesterMode& tester = w.Panel()->Tester();
        tester.SetActive(!tester.IsActive());
      }},
+#endif
 
     {MenuId::Adaptor,
      MenuItemKind::Action,

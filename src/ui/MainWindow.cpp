@@ -35,10 +35,14 @@
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
+#if QUENVAR_WITH_PICTURE
 #include "ui/ControllerPanel.h"
+#endif
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
+#if QUENVAR_WITH_PICTURE
 #include "ui/KeyTesterMode.h"
+#endif
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyboardLegends.h"
 #include "ui/MainMenu.h"
@@ -383,13 +387,17 @@ void MainWindow::LayOut(const DialogBaseUnits& base) {
   ApplyWidenings(m_controls, m_widenings);
   const int canvasWidth = DluToPixelsX(kMainTemplate.cx, base) + TotalExtra(m_widenings);
   const int templateHeight = DluToPixelsY(kMainTemplate.cy, base);
+  int canvasHeight = templateHeight;
+#if QUENVAR_WITH_PICTURE
   // The controller panel below the template's controls, the canvas's width.
   m_panel = new ControllerPanel(
       *m_page, m_messages, m_fallbackSource, [this] { return FileName(); }, !m_manualTimers,
       m_canvas);
   m_panel->setGeometry(0, templateHeight, canvasWidth,
                        ControllerPanel::HeightForWidth(canvasWidth));
-  m_canvas->setFixedSize(canvasWidth, templateHeight + m_panel->height());
+  canvasHeight += m_panel->height();
+#endif
+  m_canvas->setFixedSize(canvasWidth, canvasHeight);
   m_scrollArea->setWidget(m_canvas);
   FitToScreen();
 
@@ -412,10 +420,12 @@ void MainWindow::ConnectControls() {
     m_page->Editor().SelectTab(tab);  // -1 (no tab) is refused and changes nothing
   });
   connect(m_modeSelector, &QComboBox::activated, this, [this](int mode) { OnModeChanged(mode); });
+#if QUENVAR_WITH_PICTURE
   // A tab or mode change ends the key tester.
   const auto endTester = [this] { m_panel->Tester().SetActive(false); };
   connect(m_tabStrip->Bar(), &QTabBar::currentChanged, this, endTester);
   connect(m_modeSelector, &QComboBox::activated, this, endTester);
+#endif
   const auto onClick = [this](int id, auto handler) {
     connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this, handler);
   };
@@ -551,11 +561,13 @@ void MainWindow::CreateMenus() {
   // The device entries follow the device buttons.
   for (const char* name : {"write", "reset", "read"})
     MenuAction(name)->setEnabled(false);
+#if QUENVAR_WITH_PICTURE
   // The View menu's tester entry shows whether it runs, however it was switched (the panel is
   // laid out before the menus are made).
   QAction* tester = MenuAction("keyTester");
   tester->setCheckable(true);
   connect(&m_panel->Tester(), &KeyTesterMode::activeChanged, tester, &QAction::setChecked);
+#endif
   FillRecentMenu();
   CreateContextMenu();
   connect(m_page, &MappingPage::HistoryChanged, this, &MainWindow::OnHistoryChanged);

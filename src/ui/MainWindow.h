@@ -202,7 +202,8 @@ class MainWindow final : public QDialog {
   MappingPage* Page() const { return m_page; }
   // Which names the key buttons show (the View menu's choice).
   KeyboardLegends& Legends() const { return *m_legends; }
-  // Below the page: the key tester, the cheat sheet's buttons and the controller picture.
+  // Below the page: the key tester, the cheat sheet's buttons and the controller picture; null
+  // in a build without them (QUENVAR_WITH_PICTURE off).
   ControllerPanel* Panel() const { return m_panel; }
   TabStrip* Tabs() const { return m_tabStrip; }
   ProfileClipboard& Clipboard() const { return *m_clipboard; }
