@@ -235,6 +235,34 @@ QRectF ControllerPicture::FittedRect(const QRectF& target) {
           size.width(), size.height()};
 }
 
+void ControllerPicture::PaintInputLabel(QPainter& painter, int slot, int mode, bool lit,
+                                        const PadColours& colours, const QFont& smallFont) const {
+  // The mode's label on its input, or beside it where it does not fit.
+  const QRectF& element = m_elements[static_cast<std::size_t>(slot)];
+  QString text = Tr(SlotLabel(slot, mode));
+  if (GroupOf(slot) == SlotGroup::Special)
+    text = text.right(1);  // "①" of "特殊動作①", "1" of "Special 1"
+  const int size = std::min(kInputTextMaxSize, static_cast<int>(element.height() * 0.6));
+  QFont inputFont = PictureFont(std::max(size, 8), true);
+  const qreal width = QFontMetricsF(inputFont).horizontalAdvance(text);
+  painter.setPen(lit ? colours.highlightText : colours.text);
+  if (width <= element.width() * 0.92 && size >= 9) {
+    painter.setFont(inputFont);
+    painter.drawText(element, Qt::AlignCenter, text);
+    return;
+  }
+  painter.setFont(smallFont);
+  painter.setPen(colours.text);
+  const qreal w = QFontMetricsF(smallFont).horizontalAdvance(text) + 4;
+  QRectF below(element.center().x() - w / 2, element.bottom() + 2, w, kSmallTextSize + 3);
+  QRectF above = below.translated(0, -(element.height() + below.height() + 4));
+  bool belowFree = true;
+  for (const QRectF& other : m_elements)
+    if (&other != &element && !other.isEmpty() && other.intersects(below))
+      belowFree = false;
+  painter.drawText(belowFree ? below : above, Qt::AlignCenter, text);
+}
+
 void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const PadContent& content,
                               const PadColours& colours) {
   if (!m_valid)
@@ -280,31 +308,8 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
       painter.drawRoundedRect(element.adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
     }
 
-    // The mode's label on its input, or beside it where it does not fit.
-    if (LabelledOnInput(slot)) {
-      QString text = Tr(SlotLabel(slot, content.mode));
-      if (GroupOf(slot) == SlotGroup::Special)
-        text = text.right(1);  // "①" of "特殊動作①", "1" of "Special 1"
-      const int size = std::min(kInputTextMaxSize, static_cast<int>(element.height() * 0.6));
-      QFont inputFont = PictureFont(std::max(size, 8), true);
-      const qreal width = QFontMetricsF(inputFont).horizontalAdvance(text);
-      painter.setPen(view.lit ? colours.highlightText : colours.text);
-      if (width <= element.width() * 0.92 && size >= 9) {
-        painter.setFont(inputFont);
-        painter.drawText(element, Qt::AlignCenter, text);
-      } else {
-        painter.setFont(smallFont);
-        painter.setPen(colours.text);
-        const qreal w = QFontMetricsF(smallFont).horizontalAdvance(text) + 4;
-        QRectF below(element.center().x() - w / 2, element.bottom() + 2, w, kSmallTextSize + 3);
-        QRectF above = below.translated(0, -(element.height() + below.height() + 4));
-        bool belowFree = true;
-        for (const QRectF& other : m_elements)
-          if (&other != &element && !other.isEmpty() && other.intersects(below))
-            belowFree = false;
-        painter.drawText(belowFree ? below : above, Qt::AlignCenter, text);
-      }
-    }
+    if (LabelledOnInput(slot))
+      PaintInputLabel(painter, slot, content.mode, view.lit, colours, smallFont);
 
     // The leader line from the label to its input.
     const QPointF from(left ? label.right() + 3 : label.left() - 3, label.center().y());

@@ -16,6 +16,7 @@
 #include "editing/ProfileEditor.h"
 #include "profile/ProfileSet.h"
 
+class QFont;
 class QPainter;
 class QPalette;
 class QSvgRenderer;
@@ -94,6 +95,9 @@ class ControllerPicture {
              const PadColours& colours);
 
  private:
+  // The mode's label of `slot` drawn on its input, or beside it where it does not fit.
+  void PaintInputLabel(QPainter& painter, int slot, int mode, bool lit, const PadColours& colours,
+                       const QFont& smallFont) const;
   void LayOutLabels();
   QSvgRenderer& RendererFor(const PadColours& colours);
 
