@@ -24,7 +24,8 @@ build=build/dev
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset dev "${compiler_launcher[@]}" >/dev/null
 fi
-cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor quenvar-guest-poll >/dev/null
+cmake --build "$build" --target quenvar-cli quenvar-usbip-adaptor quenvar-guest-poll \
+  quenvar-editor >/dev/null
 built=$(elapsed)
 
 # The kernel and the modules the scenarios need, cut out of Debian's kernel package.
@@ -54,7 +55,7 @@ if [ ! -f "$kernel/vmlinux" ]; then
 fi
 fetched=$(elapsed)
 
-# The initramfs: busybox, the two programs and their libraries, the modules, the scenarios.
+# The initramfs: busybox, the programs and their libraries, the modules, the scenarios.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{bin,usr/bin,lib/modules,proc,sys,dev,tmp,data}
@@ -64,14 +65,27 @@ cp tests/guest/init.sh "$root/init"
 cp tests/guest/scenarios.sh "$root/scenarios.sh"
 cp tests/data/cli-unusual.hsp "$root/data/unusual.hsp"
 cp "$kernel"/modules/*.ko "$root/lib/modules/"
-for program in "${GUEST_CLI:-$build/src/cli/quenvar-cli}" "$build/tests/guest/quenvar-usbip-adaptor" \
-  "$build/tests/guest/quenvar-guest-poll"; do
-  cp "$program" "$root/usr/bin/"
-  ldd "$program" | awk '/=> \//{print $3} /^\t\/lib/{print $1}' | while read -r lib; do
+# The editor runs there too, on Qt's offscreen platform: the plugin where Qt looks for it, and a
+# font so that its texts have glyphs.
+qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+offscreen="$qt_plugins/platforms/libqoffscreen.so"
+mkdir -p "$root$(dirname "$offscreen")" "$root/usr/share/fonts" "$root/etc"
+cp "$offscreen" "$root$offscreen"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$root/usr/share/fonts/"
+cp -r /etc/fonts "$root/etc/"
+copy_libraries() {
+  ldd "$1" | awk '/=> \//{print $3} /^\t\/lib/{print $1}' | while read -r lib; do
+    [ -e "$root$lib" ] && continue
     mkdir -p "$root$(dirname "$lib")"
     cp -L "$lib" "$root$lib"
   done
+}
+for program in "${GUEST_CLI:-$build/src/cli/quenvar-cli}" "$build/tests/guest/quenvar-usbip-adaptor" \
+  "$build/tests/guest/quenvar-guest-poll" "$build/src/ui/quenvar-editor"; do
+  cp "$program" "$root/usr/bin/"
+  copy_libraries "$program"
 done
+copy_libraries "$offscreen"
 chmod +x "$root/init"
 (cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$cache/initrd.gz"
 packed=$(elapsed)
@@ -100,7 +114,7 @@ if [ "$status" -ne 0 ] || ! tr -d '\r' <"$log" | grep -aq '^GUEST done'; then
   echo "guest-test: the guest did not finish (qemu exit $status); its console is in $log" >&2
   exit 1
 fi
-expected=18
+expected=19
 if [ "$failed" -ne 0 ] || [ "$passed" -ne "$expected" ]; then
   echo "guest-test: expected $expected scenarios to pass; the console is in $log" >&2
   exit 1

@@ -98,9 +98,10 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   std::optional<std::string> firstOpened;
   std::string lastOpened;
   std::string firstError;
-  // A node listed can be gone when it is opened: another program took its interface from the
-  // kernel's driver in between. An operation lists once more then, and finds the interface as
-  // the other program holds it.
+  // A node listed can be gone when it is opened, or none listed at all, while another program
+  // takes the interface from the kernel's driver or gives it back (the hidraw nodes and the
+  // interfaces without them are listed one after the other). An operation lists once more then,
+  // and finds the interface as it is now.
   for (int pass = 0; pass < 2; ++pass) {
     for (const std::string& path : m_transport.ListAdaptors()) {
       // Opening closes the interface tried before, if any.
@@ -148,10 +149,8 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
       }
       // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
     }
-    if (firstOpened || inUse || m_lastFindDenied || m_lastOpenError.empty() ||
-        lockWait == kNoLockWait || pass > 0) {
+    if (firstOpened || inUse || m_lastFindDenied || lockWait == kNoLockWait || pass > 0)
       break;
-    }
     // Told again if the second listing fails the same way; kept if it lists nothing.
     firstError = std::exchange(m_lastOpenError, std::string());
   }

@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #ifdef __linux__
+#include "adaptor/usb/TerminationSignal.h"
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
 #include "ui/CommandLine.h"
@@ -27,6 +28,7 @@
 #include "ui/DialogFont.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
+#include "ui/TerminationWatch.h"
 
 namespace quenvar {
 namespace {
@@ -185,6 +187,7 @@ int RunMainWindow(const EditorVariant& variant, UiLanguage language, const std::
     deps.interfaceLister = lister.get();
   }
   MainWindow window(std::move(deps));
+  const TerminationWatch termination([&window] { window.EndBySignal(); });
   if (!file.empty()) {
     // Once the window shows, so that a refusal's box has it behind it; the path in the file box
     // is the whole one.
@@ -262,10 +265,15 @@ int EditorMain(int argc, char** argv, EditorVariant variant) {
     std::vector<const char*> pointers;
     for (const std::string& argument : utf8)
       pointers.push_back(argument.c_str());
-    return RunMainWindow(variant, language, ParseEditorCommandLine(pointers).file);
+    const std::string file = ParseEditorCommandLine(pointers).file;
 #else
-    return RunMainWindow(variant, language, line.file);
+    const std::string file = line.file;
 #endif
+    const int status = RunMainWindow(variant, language, file);
+    // The window and the adaptor are let go: a termination signal that ended them now ends the
+    // process as it would have.
+    ResumeTermination();
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", argv[0], e.what());
   } catch (...) {

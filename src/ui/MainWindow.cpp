@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -50,6 +51,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtText.h"
 #include "ui/TabStrip.h"
+#include "ui/TerminationWatch.h"
 #include "ui/WheelGuard.h"
 
 namespace quenvar {
@@ -146,6 +148,9 @@ class MainWindow::WindowPort final : public MainWindowPort {
       m_dlg.m_waitCursor.End();
   }
   void ShowMessage(const DeviceMessage& message) override {
+    // Ending on a signal: nobody is there to close a box.
+    if (TerminationPending())
+      return;
     // A Read or Reset has changed the profiles: the page shows them before the box says so.
     m_dlg.m_page->RedrawIfPending();
     m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
@@ -756,6 +761,18 @@ void MainWindow::RunDeviceOperation(OperationResult (DeviceOperations::*operatio
   // be gone, so the editor's set is the only copy left (and the message named the backup).
   if (result.NamesBackup())
     m_page->Session().MarkSavedNowhere();
+}
+
+void MainWindow::EndBySignal() {
+  // The boxes open above the window first (a question, a message): each one's loop must end
+  // before the window's can.
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (modal == this || dialog == nullptr)
+      break;
+    dialog->reject();
+  }
+  QDialog::done(QDialog::Rejected);  // as the close does, without the question
 }
 
 void MainWindow::reject() {

@@ -142,6 +142,9 @@ class MainWindow final : public QDialog {
 
   // The window's end, however it comes: its size and position are kept for the next run.
   void done(int result) override;
+  // A termination signal came: ends the window as its close does, without the question about
+  // unsaved changes, after closing any box above it.
+  void EndBySignal();
 
   // The file buttons "開く" and "保存", and Save As…: FileFlows' Open, Save and SaveAs. Save
   // returns whether the set reached a file: false when the name question was cancelled or the

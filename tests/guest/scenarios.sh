@@ -465,6 +465,33 @@ kill_case() {
 kill_case "SIGKILL during a read (libusb), then a read without re-plugging" $CLI device read /tmp/killed.hsp
 kill_case "SIGKILL among a write's data reports (libusb), then a read without re-plugging" $CLI device write $DATA --mode 1
 
+# The editor itself, on Qt's offscreen platform: it finds the adaptor through libusb (the
+# interface shows usbfs while it holds it), gets SIGTERM, ends within 2 s as the signal ends a
+# process, and usbhid has the interface again.
+plug
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp /usr/bin/quenvar-editor >/tmp/editor.log 2>&1 &
+editor=$!
+held=none
+for _ in $(seq 600); do
+  held=$(driver_of 0)
+  [ "$held" = usbfs ] && break
+  sleep 0.1
+done
+sleep 0.5
+before=$(cut -d' ' -f1 /proc/uptime)
+kill -TERM $editor
+wait $editor
+status=$?
+after=$(cut -d' ' -f1 /proc/uptime)
+took=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%d", (b - a) * 1000 }')
+wait_nodes 1
+detail="held through $held; exit $status $took ms after SIGTERM (143: ended by it); interface 0 bound to $(driver_of 0)"
+if [ "$held" = usbfs ] && [ $status -eq 143 ] && [ "$took" -le 2000 ] && [ "$(driver_of 0)" = usbhid ]; then
+  result "the editor holding the adaptor through libusb gets SIGTERM" ok "$detail"
+else
+  result "the editor holding the adaptor through libusb gets SIGTERM" FAIL "$detail; $(tail -5 /tmp/editor.log | tr '\n' ' ')"
+fi
+
 # A composite device whose first interface is a boot keyboard.
 plug --keyboard-first
 $CLI device status >/tmp/out 2>/tmp/err

@@ -268,7 +268,9 @@ bool HidapiTransport::StillWanted() {
   const int signal = PendingTerminationSignal();
   if (signal == 0 || m_terminationHeldOff)
     return true;
-  return Fail(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+  return Fail(std::string("stopped by ") + (signal == SIGINT   ? "SIGINT"
+                                            : signal == SIGHUP ? "SIGHUP"
+                                                               : "SIGTERM"));
 }
 
 std::optional<std::chrono::milliseconds> HidapiTransport::NextTimeout() {

@@ -5,8 +5,12 @@
 
 namespace quenvar {
 
-// Installs the noting handler for SIGINT and SIGTERM.
+// Installs the noting handler for SIGINT, SIGTERM and SIGHUP (a desktop's logout sends SIGTERM
+// and SIGHUP, a closed terminal SIGHUP).
 void CatchTerminationSignals();
+// A descriptor that becomes readable when a signal was noted, for an event loop to wait on
+// (the window program's); -1 where there is none. Valid once CatchTerminationSignals ran.
+int TerminationNoticeFd();
 // The signal that came since, or 0.
 int PendingTerminationSignal();
 // When a signal came: restores its default action and raises it again (the process ends as

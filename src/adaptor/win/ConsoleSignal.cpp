@@ -41,6 +41,10 @@ void CatchTerminationSignals() {
   SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
 }
 
+int TerminationNoticeFd() {
+  return -1;  // the console's handler runs on a thread of its own: nothing to wait on
+}
+
 int PendingTerminationSignal() {
   return g_pendingSignal;
 }
