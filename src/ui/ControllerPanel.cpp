@@ -70,6 +70,8 @@ ControllerPanel::ControllerPanel(MappingPage& page, MessagePresenter& messages,
   // The button and the View menu's entry both switch the tester; the entry holds the shortcut.
   m_testButton = new QPushButton(Tr(kTestButtonText), this);
   m_testButton->setCheckable(true);
+  // The window is a dialog: a button that may be its default is drawn as if it had the focus.
+  m_testButton->setAutoDefault(false);
   m_testButton->setToolTip(QKeySequence(kTestShortcut).toString(QKeySequence::NativeText));
   row->addWidget(m_testButton);
   connect(m_testButton, &QPushButton::toggled, m_tester, &KeyTesterMode::SetActive);
@@ -77,6 +79,7 @@ ControllerPanel::ControllerPanel(MappingPage& page, MessagePresenter& messages,
 
   const auto sheetButton = [this, row](std::string_view text, void (ControllerPanel::*run)(bool)) {
     auto* button = new QPushButton(Tr(text), this);
+    button->setAutoDefault(false);
     auto* menu = new QMenu(button);
     connect(menu->addAction(Tr(kSheetShownProfileText)), &QAction::triggered, this,
             [this, run] { (this->*run)(false); });

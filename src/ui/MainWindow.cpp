@@ -335,6 +335,9 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
     m_modeSelector->addItem(Utf8(item));
   m_modeSelector->setCurrentIndex(0);
   (new WheelGuard(this))->Guard(m_modeSelector);
+  // A closed drop-down list keeps the context-menu request to itself: the window's menu opens
+  // over it as over every other control of the window.
+  m_modeSelector->installEventFilter(this);
 
   // Tabs "F1" .. "F12", one per profile.
   {
@@ -864,6 +867,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);  // Esc: reject(), which may ask before the program ends
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_modeSelector && event->type() == QEvent::ContextMenu) {
+    contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

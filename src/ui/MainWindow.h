@@ -231,6 +231,7 @@ class MainWindow final : public QDialog {
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class WindowPort;

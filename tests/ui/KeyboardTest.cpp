@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -365,6 +366,40 @@ TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {
   Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
   EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << entries.join(',').toStdString();
   EXPECT_EQ(m_files.m_asked, 0) << "the key did not press the button";
+}
+
+// The window's menu opens from the keyboard on each of its own controls above the tabs; each
+// case in a window of its own, since a menu that closed leaves the window without focus on the
+// offscreen platform.
+class WindowMenuKeyTest : public KeyboardTest, public testing::WithParamInterface<int> {};
+
+TEST_P(WindowMenuKeyTest, ShiftF10OpensTheWindowMenu) {
+  TabTo(Main(GetParam()));
+  QStringList entries;
+  QTimer close;
+  close.setSingleShot(true);
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        entries << action->text();
+      menu->close();
+    }
+  });
+  close.start(0);
+  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << entries.join(',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsAboveTheTabs, WindowMenuKeyTest,
+                         testing::Values(kIdModeSelector, kIdOpen));
+
+// No button of the window is drawn as the dialog's default: Enter presses none, so none may
+// look as if it had the focus.
+TEST_F(KeyboardTest, NoButtonOfTheWindowLooksLikeTheDefault) {
+  for (QPushButton* button : m_dlg->findChildren<QPushButton*>()) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_FALSE(button->isDefault());
+  }
 }
 
 // The frame around the focused control: in the highlight colour, just outside the control, on
