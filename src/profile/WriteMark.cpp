@@ -19,7 +19,7 @@ constexpr std::string_view kBackupLine = "backup ";
 
 }  // namespace
 
-WriteMark::WriteMark(fs::path folder) : m_path(std::move(folder) / kMarkName) {}
+WriteMark::WriteMark(const fs::path& folder) : m_path(folder / kMarkName) {}
 
 FileResult WriteMark::Set(const PendingWrite& write) {
   std::error_code ec;

@@ -24,7 +24,7 @@ struct PendingWrite {
 class WriteMark {
  public:
   // The mark in `folder` (the backups' folder); nothing is touched yet.
-  explicit WriteMark(std::filesystem::path folder);
+  explicit WriteMark(const std::filesystem::path& folder);
 
   // Writes the mark (a temporary file renamed into place). On failure no mark is left and the
   // reason says why.
