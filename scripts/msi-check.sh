@@ -29,7 +29,12 @@ done
 qt_prefix=$(scripts/build-qt-mingw.sh 2>/dev/null)
 cmake --preset mingw-ui "${compiler_launcher[@]}" \
   --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
-cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli >/dev/null
+build_log=build/mingw-ui/msi-check-build.log
+if ! cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli \
+  >"$build_log" 2>&1; then
+  tail -40 "$build_log" >&2
+  fail "the installer's programs did not build (the whole log: $build_log)"
+fi
 
 version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -1)
 [ -n "$version" ] || fail "no project VERSION in CMakeLists.txt"

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QTranslator>
 
-#ifdef __linux__
 #include "adaptor/usb/TerminationSignal.h"
+#ifdef __linux__
 #include "editing/evdev/EvdevButtonSource.h"
 #endif
 #include "ui/CommandLine.h"
