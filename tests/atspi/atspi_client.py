@@ -92,14 +92,15 @@ class Client:
             self.listener.register(kind)
         self.app = self._find_app()
         self.window = self._wait(lambda: self._first(self.app, lambda o: o.get_role() in (
-            Atspi.Role.FRAME, Atspi.Role.DIALOG)), "the main window on the bus")
+            Atspi.Role.FRAME, Atspi.Role.DIALOG)), "the main window on the bus", seconds=30.0)
         window_id = self._wait(lambda: self._xdotool_out("search", "--pid", str(pid)),
 
-                               "the main window on the X server").split()[0]
+                               "the main window on the X server", seconds=30.0).split()[0]
         # The window manager may still be starting: ask until the window is the active one.
         self._wait(lambda: subprocess.run(["xdotool", "windowactivate", "--sync", window_id],
                                           stderr=subprocess.DEVNULL).returncode == 0 and
-                   self._xdotool_out("getactivewindow") == window_id, "active main window")
+                   self._xdotool_out("getactivewindow") == window_id, "active main window",
+                   seconds=30.0)
         self.pump(0.3)
 
     # -- the bus ---------------------------------------------------------------------------

@@ -40,7 +40,13 @@ trap cleanup EXIT
 # A display number of our own: Xvfb takes the first free one and says which.
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+# Xvfb writes the number once it takes clients; a loaded machine may take seconds for it.
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL  start: Xvfb gave no display within 30 s" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 export DISPLAY=":$(cat "$work/display")"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$work/bus.log" &
