@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(hsp_load json_import device_ops adaptor_probe key_capture evdev_decoder)
+all_targets=(hsp_load json_import device_ops adaptor_probe key_capture evdev_decoder win_hid)
 # Beyond the run's own time limit: the last input's run and libFuzzer's report.
 readonly grace_seconds=60
 # One input that runs longer than this counts as a hang, which is a failure too.
