@@ -515,8 +515,9 @@ TEST(AdaptorSearch, WaitsOutAnInterfaceInTransitButNeverAnAbsentAdaptor) {
     EXPECT_EQ(clock.Sleeps() > 0, c.waited);
     EXPECT_LE(clock.Elapsed(), c.lockWait);
     EXPECT_EQ(link.LastOpenError(), c.error);
-    if (!c.plugged)
+    if (!c.plugged) {
       EXPECT_EQ(transport.Listings(), 2) << "one more listing, no more";
+    }
   }
 }
 
