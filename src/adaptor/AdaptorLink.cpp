@@ -117,6 +117,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
         if (!m_lastFindDenied) {
           m_lastOpenError = m_transport.LastOpenError();
           m_lastFindDenied = m_transport.LastOpenDeniedPermission();
+          m_lastDeniedNode = m_transport.LastDeniedNode();
         }
         continue;
       }

@@ -1,0 +1,178 @@
+#include "ui/AccessBar.h"
+
+#include <utility>
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/QtText.h"
+
+namespace quenvar {
+
+AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
+    : QFrame(parent), m_searchAgain(std::move(searchAgain)) {
+  setObjectName(QStringLiteral("accessBar"));
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setForegroundRole(QPalette::ToolTipText);
+  setFrameShape(QFrame::StyledPanel);
+  // Its texts' height and no more: the window's room goes to the controls below it.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 4, 4, 4);
+  auto* icon = new QLabel(this);
+  const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(side));
+  row->addWidget(icon, 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  const auto label = [this, texts] {
+    auto* shown = new QLabel(this);
+    shown->setForegroundRole(QPalette::ToolTipText);
+    shown->setWordWrap(true);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(shown);
+    return shown;
+  };
+  m_problem = label();
+  m_status = label();
+  m_commands = label();
+  m_commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  row->addLayout(texts, 1);
+  auto* buttons = new QVBoxLayout;
+  m_fix = new QPushButton(Tr(kFixButtonText), this);
+  m_copy = new QPushButton(Tr(kCopyCommandsText), this);
+  buttons->addWidget(m_fix);
+  buttons->addWidget(m_copy);
+  buttons->addStretch(1);
+  row->addLayout(buttons);
+  connect(m_fix, &QPushButton::clicked, this, &AccessBar::Fix);
+  connect(m_copy, &QPushButton::clicked, this, &AccessBar::CopyCommands);
+  m_retry.setInterval(kFixRetryPeriod);
+  connect(&m_retry, &QTimer::timeout, this, &AccessBar::OnRetry);
+  hide();
+}
+
+AccessBar::~AccessBar() {
+  // A pkexec still asking is left to finish on its own; only its signals end here.
+  if (m_process != nullptr)
+    m_process->disconnect(this);
+}
+
+void AccessBar::Show(const ConnectionDiagnosis& diagnosis) {
+  if (diagnosis.problem != ConnectionProblem::NotOurs) {
+    m_retry.stop();
+    if (m_phase != FixPhase::Running)
+      m_phase = FixPhase::Idle;
+    if (!isHidden()) {
+      hide();
+      emit VisibilityChanged(false);
+    }
+    return;
+  }
+  const bool changed = diagnosis.access != m_access;
+  m_access = diagnosis.access;
+  m_pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+  // A changed problem is told afresh, unless the fix is still at work on it.
+  if (changed && m_phase != FixPhase::Running && m_phase != FixPhase::Settling)
+    m_phase = FixPhase::Idle;
+  Present();
+  if (isHidden()) {
+    show();
+    emit VisibilityChanged(true);
+  }
+}
+
+QString AccessBar::Commands() const {
+  return Utf8(RuleCommandsText(m_access));
+}
+
+void AccessBar::Fix() {
+  if (m_pkexec.isEmpty() || m_phase == FixPhase::Running || m_phase == FixPhase::Settling)
+    return;
+  m_process = new QProcess(this);
+  m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+  connect(m_process, &QProcess::finished, this, &AccessBar::OnFixFinished);
+  connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart)
+      OnFixFinished(-1, QProcess::CrashExit);
+  });
+  SetPhase(FixPhase::Running, Tr(kFixRunningText));
+  // The helper's path alone: it takes no arguments, and pkexec hands it a clean environment.
+  m_process->start(m_pkexec, {Utf8(kUdevHelperPath)});
+}
+
+void AccessBar::CopyCommands() {
+  QGuiApplication::clipboard()->setText(Commands());
+}
+
+void AccessBar::OnFixFinished(int exitCode, QProcess::ExitStatus status) {
+  if (m_process == nullptr)
+    return;  // a failed start is told once, not again by its finished signal
+  m_process->deleteLater();
+  m_process = nullptr;
+  if (status == QProcess::NormalExit && exitCode == 0) {
+    SetPhase(FixPhase::Settling, Tr(kFixRunningText));
+    m_retriesLeft = static_cast<int>(kFixSettleTime / kFixRetryPeriod);
+    m_retry.start();
+    OnRetry();
+    return;
+  }
+  if (status == QProcess::NormalExit && exitCode == kPkexecDismissed)
+    SetPhase(FixPhase::Dismissed, Tr(kFixDismissedText));
+  else if (status == QProcess::NormalExit && exitCode == kPkexecNotAuthorised)
+    SetPhase(FixPhase::NotAuthorised, Tr(kFixNotAuthorisedText));
+  else
+    SetPhase(FixPhase::Failed, Tr(kFixFailedText).arg(exitCode));
+}
+
+void AccessBar::OnRetry() {
+  // The search's diagnosis comes back through Show, which hides the bar and stops the retries
+  // once the adaptor opens.
+  --m_retriesLeft;
+  m_searchAgain();
+  if (m_phase != FixPhase::Settling || !m_retry.isActive())
+    return;
+  if (m_retriesLeft <= 0) {
+    m_retry.stop();
+    SetPhase(FixPhase::Replug, Tr(kReplugText));
+  }
+}
+
+void AccessBar::SetPhase(FixPhase phase, const QString& status) {
+  m_phase = phase;
+  m_statusText = status;
+  Present();
+}
+
+void AccessBar::Present() {
+  QStringList sentences;
+  for (const AccessSentence& sentence : AccessSentences(m_access))
+    sentences << Tr(sentence.text).arg(Utf8(sentence.arg));
+  m_problem->setText(sentences.join(QLatin1Char('\n')));
+  const bool fixable = !m_pkexec.isEmpty();
+  const bool working = m_phase == FixPhase::Running || m_phase == FixPhase::Settling;
+  // The commands by hand where Fix is not there or did not do it.
+  const bool commandsShown = !fixable || m_phase == FixPhase::Dismissed ||
+                             m_phase == FixPhase::NotAuthorised || m_phase == FixPhase::Failed;
+  QString status =
+      m_phase == FixPhase::Idle ? (fixable ? Tr(kFixExplainText) : QString()) : m_statusText;
+  if (commandsShown)
+    status += (status.isEmpty() ? QString() : QStringLiteral(" ")) + Tr(kCommandsIntroText);
+  m_status->setText(status);
+  m_status->setVisible(!status.isEmpty());
+  m_commands->setText(Commands().trimmed());
+  m_commands->setVisible(commandsShown);
+  m_fix->setVisible(fixable);
+  m_fix->setEnabled(!working);
+}
+
+}  // namespace quenvar
