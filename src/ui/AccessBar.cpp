@@ -1,5 +1,6 @@
 #include "ui/AccessBar.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QClipboard>
@@ -8,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -23,18 +26,29 @@ AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
   setBackgroundRole(QPalette::ToolTipBase);
   setForegroundRole(QPalette::ToolTipText);
   setFrameShape(QFrame::StyledPanel);
-  // Its texts' height and no more: the window's room goes to the controls below it.
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  // Its texts' height (up to its share of the window): the rest goes to the controls.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 4, 4);
   auto* icon = new QLabel(this);
   const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(side));
   row->addWidget(icon, 0, Qt::AlignTop);
-  auto* texts = new QVBoxLayout;
+  // The texts scroll inside the bar where the window is too low for them all
+  // (kBarShareOfWindow); the buttons stay in view beside them.
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setFocusPolicy(Qt::NoFocus);
+  m_scroll->viewport()->setAutoFillBackground(false);
+  m_texts = new QWidget(m_scroll);
+  m_texts->setAutoFillBackground(false);
+  auto* texts = new QVBoxLayout(m_texts);
+  texts->setContentsMargins(0, 0, 0, 0);
   texts->setSpacing(2);
   const auto label = [this, texts] {
-    auto* shown = new QLabel(this);
+    auto* shown = new QLabel(m_texts);
     shown->setForegroundRole(QPalette::ToolTipText);
     shown->setWordWrap(true);
     shown->setTextFormat(Qt::PlainText);
@@ -46,8 +60,11 @@ AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
   m_status = label();
   m_commands = label();
   m_commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  row->addLayout(texts, 1);
+  texts->addStretch(1);
+  m_scroll->setWidget(m_texts);
+  row->addWidget(m_scroll, 1);
   auto* buttons = new QVBoxLayout;
+  m_buttons = buttons;
   m_fix = new QPushButton(Tr(kFixButtonText), this);
   m_copy = new QPushButton(Tr(kCopyCommandsText), this);
   buttons->addWidget(m_fix);
@@ -56,6 +73,8 @@ AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
   row->addLayout(buttons);
   connect(m_fix, &QPushButton::clicked, this, &AccessBar::Fix);
   connect(m_copy, &QPushButton::clicked, this, &AccessBar::CopyCommands);
+  // Its share of the window follows the window's height.
+  parent->installEventFilter(this);
   m_retry.setInterval(kFixRetryPeriod);
   connect(&m_retry, &QTimer::timeout, this, &AccessBar::OnRetry);
   hide();
@@ -89,6 +108,47 @@ void AccessBar::Show(const ConnectionDiagnosis& diagnosis) {
     show();
     emit VisibilityChanged(true);
   }
+}
+
+int AccessBar::NeededHeight(int width) const {
+  const QMargins margins = layout()->contentsMargins() + contentsMargins();
+  const int spacing = layout()->spacing();
+  const int iconWidth = layout()->itemAt(0)->sizeHint().width();
+  const QSize buttons = m_buttons->sizeHint();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int textWidth = std::max(1, width - margins.left() - margins.right() - iconWidth -
+                                        buttons.width() - 2 * spacing - scrollBar);
+  const int textHeight = m_texts->layout()->totalHeightForWidth(textWidth);
+  return std::max(textHeight, buttons.height()) + margins.top() + margins.bottom();
+}
+
+void AccessBar::FitTexts() {
+  // Every line where the window has room for it, else the bar's share of the window, the texts
+  // scrolling within it; never below the buttons' height.
+  const int width = this->width() > 0 ? this->width() : parentWidget()->width();
+  const QMargins margins = layout()->contentsMargins() + contentsMargins();
+  const int least = m_buttons->sizeHint().height();
+  const int share = static_cast<int>(parentWidget()->height() * kBarShareOfWindow) - margins.top() -
+                    margins.bottom();
+  const int needed = NeededHeight(width) - margins.top() - margins.bottom();
+  const int height = std::max(least, std::min(needed, share));
+  if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)
+    m_scroll->setFixedHeight(height);
+}
+
+void AccessBar::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width())
+    FitTexts();
+}
+
+bool AccessBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    if (resize->size().height() != resize->oldSize().height())
+      FitTexts();
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 QString AccessBar::Commands() const {
@@ -173,6 +233,7 @@ void AccessBar::Present() {
   m_commands->setVisible(commandsShown);
   m_fix->setVisible(fixable);
   m_fix->setEnabled(!working);
+  FitTexts();
 }
 
 }  // namespace quenvar

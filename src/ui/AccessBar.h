@@ -20,6 +20,8 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace quenvar {
 
@@ -33,6 +35,8 @@ inline constexpr int kPkexecNotAuthorised = 127;
 // plug the adaptor in again (udev has applied the rule once the helper's trigger settled).
 inline constexpr std::chrono::milliseconds kFixSettleTime{2000};
 inline constexpr std::chrono::milliseconds kFixRetryPeriod{200};
+// The most of the window's height the bar takes; its texts scroll beyond that.
+inline constexpr double kBarShareOfWindow = 0.4;
 
 inline constexpr std::string_view kFixButtonText = QT_TRANSLATE_NOOP("Quenvar", "修正…");
 inline constexpr std::string_view kCopyCommandsText = QT_TRANSLATE_NOOP("Quenvar", "コピー");
@@ -89,6 +93,9 @@ class AccessBar final : public QFrame {
   QLabel* StatusLabel() const { return m_status; }
   QLabel* CommandsLabel() const { return m_commands; }
   bool RetryRunning() const { return m_retry.isActive(); }
+  // The height that shows every line at `width`; the bar takes at most kBarShareOfWindow of the
+  // window, and its texts scroll within that.
+  int NeededHeight(int width) const;
 
   // "修正…" and "コピー", as their buttons do.
   void Fix();
@@ -98,11 +105,17 @@ class AccessBar final : public QFrame {
   // Shown or hidden: the window makes room for it.
   void VisibilityChanged(bool shown);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void OnFixFinished(int exitCode, QProcess::ExitStatus status);
   void OnRetry();
   void SetPhase(FixPhase phase, const QString& status = QString());
   void Present();
+  // The texts' height in the bar, from its width and the window's height.
+  void FitTexts();
 
   std::function<void()> m_searchAgain;
   AccessProblem m_access;
@@ -112,6 +125,9 @@ class AccessBar final : public QFrame {
   int m_retriesLeft = 0;
   QProcess* m_process = nullptr;  // while pkexec runs
   QTimer m_retry;                 // every kFixRetryPeriod while Settling
+  QScrollArea* m_scroll = nullptr;
+  QWidget* m_texts = nullptr;  // the labels, inside m_scroll
+  QVBoxLayout* m_buttons = nullptr;
   QLabel* m_problem = nullptr;
   QLabel* m_status = nullptr;
   QLabel* m_commands = nullptr;

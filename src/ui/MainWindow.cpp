@@ -455,12 +455,12 @@ QSize MainWindow::LayoutSize() const {
   // The layout gives the bar its height for the window's width.
   const int bar = m_menuBar->heightForWidth(size.width());
   size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
-  // Their texts wrap: each one's height for the window's width.
-  for (const QWidget* line : {static_cast<QWidget*>(m_accessBar), m_hintLine}) {
-    if (line == nullptr || line->isHidden())
-      continue;
-    const int height = line->heightForWidth(size.width());
-    size.rheight() += height > 0 ? height : line->sizeHint().height();
+  // Their texts wrap: each one's height for the window's width, every line of them.
+  if (m_accessBar != nullptr && !m_accessBar->isHidden())
+    size.rheight() += m_accessBar->NeededHeight(size.width());
+  if (HintShown()) {
+    const int hint = m_hintLine->heightForWidth(size.width());
+    size.rheight() += hint > 0 ? hint : m_hintLine->sizeHint().height();
   }
   return size;
 }
@@ -657,12 +657,15 @@ AccessBar& MainWindow::AccessProblemBar() {
 }
 
 void MainWindow::MakeRoomForAccessBar(bool shown) {
+  // The bar in its place at once, not at the next turn of the event loop: a click can reach
+  // its buttons as soon as it is there.
+  layout()->invalidate();
+  layout()->activate();
   if (isMaximized())
     return;
   // The window grows by the bar's height where it showed the whole layout, and gives it back
   // when the bar goes; never beyond the screen, never below the layout.
-  const int bar = m_accessBar->heightForWidth(width()) > 0 ? m_accessBar->heightForWidth(width())
-                                                           : m_accessBar->sizeHint().height();
+  const int bar = m_accessBar->NeededHeight(width());
   const int layoutHeight = LayoutSize().height();
   if (shown) {
     if (height() < layoutHeight - bar)

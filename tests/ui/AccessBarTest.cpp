@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +201,32 @@ TEST_F(AccessBarTest, TheBarSaysWhichNodeAndWhereTheRuleStandsInTheWindowsLangua
   EXPECT_TRUE(problem.contains(rule + QStringLiteral(" is there but not yet in effect")))
       << problem.toStdString();
   EXPECT_FALSE(Bar().Commands().contains(QStringLiteral("tee"))) << Bar().Commands().toStdString();
+}
+
+// At the window's smallest, with the commands shown, the bar keeps the window's minimum and its
+// buttons, takes no more than its share of the height and scrolls its texts, every line of them
+// there, and leaves the controls below it the rest.
+TEST_F(AccessBarTest, TheSmallestWindowKeepsItsMinimumAndTheBarsTexts) {
+  const PathScope path(Bin());  // no pkexec: the longest bar
+  const LanguageScope english(UiLanguage::English);
+  m_adaptor.SetFaults(FaultSchedule().UsbNodeDenied());
+  MakeWindow();
+  m_dlg->resize(kMinimumWindowSize);
+  QTest::qWait(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_dlg->minimumSize(), kMinimumWindowSize);
+  EXPECT_EQ(m_dlg->size(), kMinimumWindowSize);
+  EXPECT_LE(Bar().geometry().right(), m_dlg->width());
+  EXPECT_LE(Bar().CopyButton()->mapTo(m_dlg.get(), Bar().CopyButton()->rect().bottomRight()).x(),
+            m_dlg->width());
+  for (const QLabel* label : {Bar().ProblemLabel(), Bar().StatusLabel(), Bar().CommandsLabel()}) {
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  }
+  EXPECT_LE(Bar().height(), static_cast<int>(m_dlg->height() * kBarShareOfWindow) + 1);
+  EXPECT_GT(Bar().ProblemLabel()->parentWidget()->height(), Bar().height());  // it scrolls
+  EXPECT_GE(m_dlg->ScrollArea()->height(), m_dlg->height() / 2);
+  EXPECT_LE(Bar().geometry().bottom(), m_dlg->ScrollArea()->geometry().top());
 }
 
 // The helper writes only what it was built to write: any argument at all is refused before it
