@@ -81,7 +81,7 @@ std::vector<AccessSentence> AccessSentences(const AccessProblem& problem) {
   return sentences;
 }
 
-std::string AccessAdvice(std::string_view reason, const AccessProblem& problem) {
+std::string AccessAdvice(const AccessProblem& problem) {
   std::string advice =
       problem.rule == RuleState::Missing
           ? "the udev rule " + std::string(kUdevRuleFile) + " is not installed"
@@ -90,8 +90,7 @@ std::string AccessAdvice(std::string_view reason, const AccessProblem& problem) 
   for (const std::string& command : RuleCommands(problem))
     advice += "\n  " + command;
   advice += "\nthen plug the adaptor in again if it still may not be opened";
-  if (problem.node.kind == DeviceNodeKind::Usb &&
-      reason.find(QuirkLine()) == std::string_view::npos) {
+  if (problem.node.kind == DeviceNodeKind::Usb) {
     advice += "; or, without libusb, this line in " + std::string(kQuirkFile) +
               " (effective at the next boot):\n  " + std::string(QuirkLine());
   }
@@ -117,7 +116,7 @@ ConnectionDiagnosis DiagnoseSearch(SearchResult found, const AdaptorLink& link,
       if (link.LastFindDeniedPermission()) {
         diagnosis.problem = ConnectionProblem::NotOurs;
         diagnosis.access = DiagnoseAccess(link.LastDeniedNode(), ruleFolders);
-        diagnosis.advice = AccessAdvice(diagnosis.reason, diagnosis.access);
+        diagnosis.advice = AccessAdvice(diagnosis.access);
       } else {
         diagnosis.problem =
             diagnosis.reason.empty() ? ConnectionProblem::NoAdaptor : ConnectionProblem::CannotOpen;

@@ -99,8 +99,7 @@ struct ConnectionDiagnosis {
   // In the system's words: why the open failed or who holds the adaptor, or why the version
   // request went unanswered. May be empty.
   std::string reason;
-  // What to do, in the command line's words, where the reason does not say it already (a USB
-  // node's reason names its own udev line and usbhid's quirk); empty when there is nothing to do.
+  // What to do, in the command line's words (AccessAdvice); empty when there is nothing to do.
   std::string advice;
   // While NotOurs: the node and the rule.
   AccessProblem access;
@@ -114,10 +113,9 @@ ConnectionDiagnosis DiagnoseSearch(
     SearchResult found, const AdaptorLink& link,
     const std::vector<std::filesystem::path>& ruleFolders = SystemUdevRuleFolders());
 
-// The command line's advice for one interface that would not open with `reason`: empty when the
-// open was not denied; else the node, where the rule stands and the commands, and usbhid's quirk
-// for a USB node unless the reason names it already.
-std::string AccessAdvice(std::string_view reason, const AccessProblem& problem);
+// The command line's advice for a node that was refused: where the rule stands and the commands,
+// and usbhid's quirk for a USB node.
+std::string AccessAdvice(const AccessProblem& problem);
 
 // The command line's message for a problem: for an adaptor that would not open, the reason and
 // the advice in brackets after it ("the adaptor is there but may not be opened: Permission denied

@@ -128,7 +128,7 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
            at = reason.find('\n', at + 1)) {
         reason.insert(at + 1, kContinuation);
       }
-      std::string advice = p.openDenied ? AccessAdvice(p.openError, p.access) : std::string();
+      std::string advice = p.openDenied ? AccessAdvice(p.access) : std::string();
       for (std::size_t at = advice.find('\n'); at != std::string::npos;
            at = advice.find('\n', at + 1)) {
         advice.insert(at + 1, kContinuation);

@@ -81,9 +81,14 @@ AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
 }
 
 AccessBar::~AccessBar() {
-  // A pkexec still asking is left to finish on its own; only its signals end here.
-  if (m_process != nullptr)
+  // A pkexec still at work is left to finish on its own (the helper runs as root and is not
+  // ours to stop; waiting for it would hold the window's close): the process object goes when
+  // it ends, or with the program.
+  if (m_process != nullptr) {
     m_process->disconnect(this);
+    m_process->setParent(nullptr);
+    connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
+  }
 }
 
 void AccessBar::Show(const ConnectionDiagnosis& diagnosis) {
@@ -179,6 +184,11 @@ void AccessBar::OnFixFinished(int exitCode, QProcess::ExitStatus status) {
     return;  // a failed start is told once, not again by its finished signal
   m_process->deleteLater();
   m_process = nullptr;
+  if (isHidden()) {
+    // The adaptor opened meanwhile (plugged in again, the rule put in by hand): nothing to tell.
+    m_phase = FixPhase::Idle;
+    return;
+  }
   if (status == QProcess::NormalExit && exitCode == 0) {
     SetPhase(FixPhase::Settling, Tr(kFixRunningText));
     m_retriesLeft = static_cast<int>(kFixSettleTime / kFixRetryPeriod);

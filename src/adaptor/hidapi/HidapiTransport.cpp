@@ -196,7 +196,7 @@ bool HidapiTransport::Open(const std::string& path) {
       m_lastOpenError = m_pipe.LastOpenError();
       if (m_lastOpenDenied) {
         m_lastDeniedNode = {DeviceNodeKind::Usb, UsbDeviceNode(*m_placement)};
-        m_lastOpenError += ": " + ControlPipeAccessAdvice(m_lastDeniedNode.path);
+        m_lastOpenError += ": " + ControlPipeNeed(m_lastDeniedNode.path);
       } else
         m_lastOpenError += " (this interface's output reports go as SET_REPORT through libusb)";
       return false;
