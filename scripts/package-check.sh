@@ -66,6 +66,8 @@ expected=(
   /usr/share/mime/packages/org.quenvar.Editor.xml
   /usr/share/icons/hicolor/128x128/apps/org.quenvar.Editor.png
   /usr/share/icons/hicolor/32x32/apps/org.quenvar.Editor.png
+  /usr/libexec/quenvar/install-udev-rule
+  /usr/share/polkit-1/actions/org.quenvar.Editor.install-udev-rule.policy
 )
 for f in "${expected[@]}"; do
   [ -f "$f" ] || fail "missing after install: $f"
@@ -77,6 +79,27 @@ grep -Fqx 'KERNEL=="hidraw*", ATTRS{idVendor}=="0079", ATTRS{idProduct}=="1851",
 grep -Fqx 'SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TAG+="uaccess"' "$rules" ||
   fail "the udev rule lost its USB device line"
 if grep -Eq 'MODE="?0?6' "$udevdir/rules.d/70-quenvar.rules"; then fail "the udev rule is world-writable"; fi
+# The access bar's Fix: the helper that pkexec runs as root, and its polkit action where polkit
+# reads actions, valid against polkit's own DTD and naming the helper as the editor runs it.
+helper=/usr/libexec/quenvar/install-udev-rule
+policy=/usr/share/polkit-1/actions/org.quenvar.Editor.install-udev-rule.policy
+[ "$(stat -c %a "$helper")" = 755 ] || fail "the udev helper is not mode 755 ($(stat -c %a "$helper"))"
+sh -n "$helper" || fail "the udev helper is not a valid sh script"
+[ "$(sed -n "s/^shipped='\(.*\)'$/\1/p" "$helper")" = "$rules" ] || fail "the udev helper does not copy $rules"
+rc=0
+"$helper" --help >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "the udev helper took an argument (exit $rc)"
+xmllint --noout --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy" ||
+  fail "the polkit action is not valid against polkit's DTD"
+xpath() { xmllint --xpath "$1" "$policy"; }
+[ "$(xpath 'string(//action/@id)')" = org.quenvar.Editor.install-udev-rule ] || fail "the polkit action has another id"
+[ "$(xpath 'string(//annotate[@key="org.freedesktop.policykit.exec.path"])')" = "$helper" ] ||
+  fail "the polkit action does not name $helper"
+[ "$(xpath 'string(//defaults/allow_active)')" = auth_admin_keep ] || fail "the polkit action's active default is not auth_admin_keep"
+for who in allow_any allow_inactive; do
+  [ "$(xpath "string(//defaults/$who)")" = auth_admin ] || fail "the polkit action's $who is not auth_admin"
+done
+grep -Fq "$helper" /usr/bin/quenvar-editor || fail "quenvar-editor does not run $helper"
 
 quenvar-cli --help >/dev/null || fail "quenvar-cli --help failed"
 quenvar-cli new "$tmp/factory.hsp" || fail "quenvar-cli new failed"
@@ -131,6 +154,12 @@ case "$(package_state)" in
 esac
 echo "package-check: installed, ran, removed cleanly (${#owned[@]} files)"
 
+# A plain `cmake --install` of the same build holds the helper and the polkit action as well.
+DESTDIR="$tmp/plain" cmake --install build/release >/dev/null
+for f in /usr/libexec/quenvar/install-udev-rule /usr/share/polkit-1/actions/org.quenvar.Editor.install-udev-rule.policy; do
+  [ -f "$tmp/plain$f" ] || fail "cmake --install does not install $f"
+done
+
 # The .deb's files, as the other packages must hold them: Debian's udev folder is /lib/udev,
 # Fedora's and Arch's /usr/lib/udev.
 dpkg-deb -c "$deb" >"$tmp/deb.list"
@@ -170,6 +199,10 @@ sed -n 's/^quenvar-editor[^ ]*: /  rpmlint: /p' "$tmp/rpmlint.txt"
 grep -q ' 0 errors' "$tmp/rpmlint.txt" || { cat "$tmp/rpmlint.txt" >&2; fail "rpmlint found errors in the RPM"; }
 rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" | awk '$1 ~ /^[-l]/ {print $2}' | sort >"$tmp/rpm.files"
 same_files RPM "$tmp/rpm.files"
+# Its helper copies the rule from where the RPM puts it.
+rpm2cpio "$rpm" | (cd "$tmp" && cpio -id --quiet ./usr/libexec/quenvar/install-udev-rule)
+grep -Fqx "shipped='/usr/lib/udev/rules.d/70-quenvar.rules'" "$tmp/usr/libexec/quenvar/install-udev-rule" ||
+  fail "the RPM's udev helper does not copy /usr/lib/udev/rules.d/70-quenvar.rules"
 
 # The Arch package: makepkg refuses to run as root, so root builds as nobody in a folder of its
 # own; pacman's database is an empty one of that folder's, so nothing of the machine's is read.
@@ -203,6 +236,8 @@ echo "package-check: built $(basename "$pkg")"
 pacman -Qip "$pkg" | sed -n 's/^\(Depends On\|Optional Deps\) *: /  &/p'
 pacman -Qlp "$pkg" | awk '{print $2}' | grep -v '/$' | sort >"$tmp/arch.files"
 same_files Arch "$tmp/arch.files"
+tar -xOf "$pkg" usr/libexec/quenvar/install-udev-rule | grep -Fqx "shipped='/usr/lib/udev/rules.d/70-quenvar.rules'" ||
+  fail "the Arch package's udev helper does not copy /usr/lib/udev/rules.d/70-quenvar.rules"
 echo "package-check: the RPM and the Arch package hold the .deb's $(wc -l <"$tmp/deb.files") files"
 
 # The Windows installer, built, installed, started and removed under wine (its own script).

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -204,7 +205,11 @@ Memory ParseMemory(const std::string& report) {
 
 void StartupSideBySide(benchmark::State& state) {
   const QFont font = DialogFont();
-  const std::vector<std::string> bareArgs = {QApplication::style()->name().toStdString(),
+  // The bare dialog gets the style under the editor's own (a proxy has no name).
+  const QStyle* style = QApplication::style();
+  if (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+    style = proxy->baseStyle();
+  const std::vector<std::string> bareArgs = {style->name().toStdString(),
                                              font.families().join(QLatin1Char(',')).toStdString(),
                                              std::to_string(font.pixelSize())};
   double editorSeconds = 0, bareSeconds = 0;

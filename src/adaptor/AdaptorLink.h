@@ -229,6 +229,8 @@ class AdaptorLink {
   std::string LastOpenError() const { return m_lastOpenError; }
   // True when the last search failed because an adaptor's device node was not ours to open.
   bool LastFindDeniedPermission() const { return m_lastFindDenied; }
+  // The node so denied, while LastFindDeniedPermission.
+  const DeviceNode& LastDeniedNode() const { return m_lastDeniedNode; }
 
   // What went over the wire last: byte 0 the report id; what a report left in the output
   // buffer's bytes 1..8 goes out again with the next command that does not write them.
@@ -297,6 +299,7 @@ class AdaptorLink {
   InReportBytes m_inReport{};
   std::string m_lastOpenError;
   bool m_lastFindDenied = false;
+  DeviceNode m_lastDeniedNode;
   std::string m_reportFailure;                          // the last report's, empty when it went
   std::optional<std::chrono::milliseconds> m_deadline;  // on m_clock; none while no bound runs
   int m_holds = 0;                                      // AdaptorHolds living

@@ -17,6 +17,8 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
     if (!entry.opened) {
       entry.openError = transport.LastOpenError();
       entry.openDenied = transport.LastOpenDeniedPermission();
+      if (entry.openDenied)
+        entry.access = DiagnoseAccess(transport.LastDeniedNode(), SystemUdevRuleFolders());
       entry.inUse = transport.LastOpenInUse();
       entry.adaptorUser = transport.LockHolder();
       probed.push_back(std::move(entry));

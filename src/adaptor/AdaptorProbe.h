@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adaptor/AdaptorLink.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/HidTransport.h"
 #include "adaptor/ReportDescriptor.h"
 
@@ -39,6 +40,7 @@ struct ProbedInterface {
   bool opened = false;
   std::string openError;  // the system's words, when it did not open
   bool openDenied = false;
+  AccessProblem access;    // when openDenied: the node refused and where the udev rule stands
   std::string outputPath;  // how output reports reach it (after the version request, if any)
   // Another program held it for all of the probe's wait (through libusb: at the open), so
   // nothing was sent to it; adaptorUser names that program where the system tells.

@@ -50,7 +50,7 @@ void DeviceOperations::Poll() {
     m_link.EndDataPhaseAtConnect(cutOff.has_value());
     // Another program's exchange is never waited for here: the next tick searches again.
     const SearchResult found = m_link.FindAdaptor(kNoLockWait);
-    NoteAccessProblem(DiagnoseSearch(found, m_link));
+    NoteAccessProblem(DiagnoseSearch(found, m_link, m_ruleFolders));
     if (found == SearchResult::Verified)
       SetState(ConnectionState::Connected);
     else if (found == SearchResult::Unverified)
@@ -151,10 +151,11 @@ void DeviceOperations::SetState(ConnectionState state) {
 
 void DeviceOperations::NoteAccessProblem(const ConnectionDiagnosis& diagnosis) {
   const bool denied = diagnosis.problem == ConnectionProblem::NotOurs;
-  if (denied == m_accessDenied)
+  if (denied == m_accessDenied && (!denied || diagnosis.access == m_access))
     return;
   m_accessDenied = denied;
-  m_window.ShowAccessProblem(denied, denied ? diagnosis.reason : std::string());
+  m_access = diagnosis.access;
+  m_window.ShowAccessProblem(diagnosis);
 }
 
 }  // namespace quenvar

@@ -5,9 +5,12 @@
 // needs to know of it by value (OperationResult).
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/ConnectionDiagnosis.h"
@@ -47,12 +50,11 @@ class MainWindowPort {
   // its own: the poll timer is stopped while it is up. Whatever the operation committed is shown
   // before the box opens.
   virtual void ShowMessage(const DeviceMessage& message) = 0;
-  // Called when a search starts or stops finding an adaptor it may not open. `reason` is the
-  // system's words ("Permission denied"); the box's texts and the buttons are not affected.
-  virtual void ShowAccessProblem(bool denied, std::string_view reason) {
-    (void)denied;
-    (void)reason;
-  }
+  // Called when a search starts or stops finding an adaptor it may not open, or finds it so for
+  // another reason (the other node, the rule installed meanwhile): `diagnosis` is NotOurs with
+  // its node and rule while that lasts, and ok() or another problem when it has gone. The box's
+  // texts and the buttons are not affected.
+  virtual void ShowAccessProblem(const ConnectionDiagnosis& diagnosis) { (void)diagnosis; }
 };
 
 // What the device operations need of the editor.
@@ -118,12 +120,16 @@ class DeviceOperations {
   OperationResult Reset();
 
   ConnectionState State() const { return m_state; }
+  // Where the poll's diagnosis looks for the udev rule; SystemUdevRuleFolders() unless set.
+  void SetUdevRuleFolders(std::vector<std::filesystem::path> folders) {
+    m_ruleFolders = std::move(folders);
+  }
   // True while a poll tick runs.
   bool IsPolling() const { return m_polling; }
 
  private:
   void SetState(ConnectionState state);
-  // Tells the window when the search's permission problem appears or goes away.
+  // Tells the window when the search's permission problem appears, changes or goes away.
   void NoteAccessProblem(const ConnectionDiagnosis& diagnosis);
   // The frame of every operation: stop the poll timer, run `body`, start the timer again;
   // returns what `body` returned.
@@ -144,6 +150,8 @@ class DeviceOperations {
   ConnectionState m_state = ConnectionState::Searching;
   bool m_polling = false;
   bool m_accessDenied = false;  // the last search passed over an adaptor it may not open
+  AccessProblem m_access;       // and why, while m_accessDenied
+  std::vector<std::filesystem::path> m_ruleFolders = SystemUdevRuleFolders();
 };
 
 }  // namespace quenvar

@@ -1,7 +1,7 @@
 // The texts that the poll and the device operations show: the product name box, the results of
-// Read, Write and Reset, the guarded write's failures, and the advice for an adaptor that may not
-// be opened. The window, the command-line tool and the tests take them from here; a failure of a
-// single transfer has its own text beside its outcome (DeviceOutcomeMessage).
+// Read, Write and Reset, and the guarded write's failures (an adaptor that may not be opened is
+// told by ConnectionDiagnosis.h). The window, the command-line tool and the tests take them from
+// here; a failure of a single transfer has its own text beside its outcome (DeviceOutcomeMessage).
 //
 // A message that names a path or a headline is one text with %1, %2 ... where they go, filled in
 // by DeviceMessage below, so that a translator sees each message whole.
@@ -95,21 +95,6 @@ inline constexpr std::string_view kProgressVerifyingText = QUENVAR_TR_NOOP("Quen
 // Under it once the backup is kept: %1 its path.
 inline constexpr std::string_view kProgressBackupNamedText =
     QUENVAR_TR_NOOP("Quenvar", "バックアップ: %1");
-
-// Shown (as the product box's tooltip, and once on standard error) while an adaptor is present
-// but its device node is not ours to open: the usual state on Linux before the udev rule is in.
-// %1 is the system's reason, never empty: the open that failed says why.
-inline constexpr std::string_view kAccessDeniedHint = QUENVAR_TR_NOOP(
-    "Quenvar",
-    "Quenvarが見つかりましたが、開く権限がありません。\n"
-    "udevルール 70-quenvar.rules "
-    "をインストールし、udevを再読み込みして、Quenvarを挿し直してください。\n"
-    "A Quenvar adaptor was found but cannot be opened (no permission).\n"
-    "Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:\n"
-    "  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw "
-    "--subsystem-match=usb\n"
-    "(%1)");
 
 // What fills one placeholder: a text of ours (looked up in the user's language) or words that
 // are shown as they are (a path, a reason).

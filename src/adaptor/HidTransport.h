@@ -22,6 +22,16 @@ inline constexpr std::uint16_t kAdaptorProductId = 0x1851;
 inline constexpr std::size_t kOutReportSize = 9;
 inline constexpr std::size_t kInReportSize = 28;
 
+// A device node of the adaptor: the hidraw node, or the USB device node that libusb opens for
+// SET_REPORT on the control pipe.
+enum class DeviceNodeKind { Hidraw, Usb };
+struct DeviceNode {
+  DeviceNodeKind kind = DeviceNodeKind::Hidraw;
+  std::string path;  // "/dev/hidraw3", "/dev/bus/usb/003/002"
+
+  bool operator==(const DeviceNode&) const = default;
+};
+
 class HidTransport {
  public:
   virtual ~HidTransport() = default;
@@ -49,6 +59,9 @@ class HidTransport {
   virtual std::string LastOpenError() const = 0;
   // True when the last Open failed for want of permission on the device node.
   virtual bool LastOpenDeniedPermission() const = 0;
+  // The device node that was not ours to open, when LastOpenDeniedPermission; its path is empty
+  // where the transport does not know it.
+  virtual DeviceNode LastDeniedNode() const { return {}; }
 
   // How output reports reach the open device and why, in a few words for a trace or a bug
   // report ("SET_REPORT on the control pipe (libusb; ...)"); empty while nothing is open.

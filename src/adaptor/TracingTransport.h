@@ -38,6 +38,7 @@ class TracingTransport final : public HidTransport {
   void Close() override { m_inner.Close(); }
   std::string LastOpenError() const override { return m_inner.LastOpenError(); }
   bool LastOpenDeniedPermission() const override { return m_inner.LastOpenDeniedPermission(); }
+  DeviceNode LastDeniedNode() const override { return m_inner.LastDeniedNode(); }
   std::string OutputPath() const override { return m_inner.OutputPath(); }
   std::string LastFailure() const override { return m_inner.LastFailure(); }
   void HoldOffTermination(bool held) override { m_inner.HoldOffTermination(held); }

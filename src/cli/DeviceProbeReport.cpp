@@ -128,7 +128,11 @@ void WriteProbeText(const std::string& backend, const std::vector<ProbedInterfac
            at = reason.find('\n', at + 1)) {
         reason.insert(at + 1, kContinuation);
       }
-      const std::string advice = AccessAdvice(p.openError, p.openDenied);
+      std::string advice = p.openDenied ? AccessAdvice(p.access) : std::string();
+      for (std::size_t at = advice.find('\n'); at != std::string::npos;
+           at = advice.find('\n', at + 1)) {
+        advice.insert(at + 1, kContinuation);
+      }
       out << "  opens:              no: " << reason << (advice.empty() ? "" : " (" + advice + ")")
           << '\n';
     }

@@ -38,6 +38,8 @@ constexpr int kLabelTextSize = 15;
 constexpr int kBadgeTextSize = 10;
 constexpr int kInputTextMaxSize = 16;
 constexpr int kSmallTextSize = 11;
+// How far a slot's drawing may reach sideways beyond its input and its key name's box.
+constexpr qreal kSlotExtentSide = 120;
 
 // The SVGs' own colours, which the palette's replace.
 constexpr const char* kSvgBody = "#f2f2f2";
@@ -263,8 +265,19 @@ void ControllerPicture::PaintInputLabel(QPainter& painter, int slot, int mode, b
   painter.drawText(belowFree ? below : above, Qt::AlignCenter, text);
 }
 
+QRectF ControllerPicture::SlotExtent(int slot) const {
+  const auto index = static_cast<std::size_t>(slot);
+  const QRectF& element = m_elements[index];
+  // Room around the input for a label put above or below it, and beyond the key name's box for
+  // a name wider than the box and the turbo badge on its outer side.
+  const qreal inputRoom = element.height() + kSmallTextSize + 8;
+  return element.adjusted(-kSlotExtentSide, -inputRoom, kSlotExtentSide, inputRoom)
+      .united(m_labels[index].adjusted(-kSlotExtentSide, -kSlotExtentSide / 4, kSlotExtentSide,
+                                       kSlotExtentSide / 4));
+}
+
 void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const PadContent& content,
-                              const PadColours& colours) {
+                              const PadColours& colours, const QRectF& exposed) {
   if (!m_valid)
     return;
   const QRectF fitted = FittedRect(target);
@@ -276,6 +289,10 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
   painter.translate(fitted.topLeft());
   painter.scale(fitted.width() / kViewWidth, fitted.height() / kViewHeight);
   RendererFor(colours).render(&painter, ViewBox());
+  // The exposed part in picture coordinates; the texts cost most, so a slot wholly outside it
+  // is skipped.
+  const QRectF visible =
+      exposed.isNull() ? ViewBox() : painter.transform().inverted().mapRect(exposed);
 
   // The stick the mouse drives.
   const QRectF& ring = content.rightStickMouse ? m_rightRing : m_leftRing;
@@ -295,7 +312,7 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const auto index = static_cast<std::size_t>(slot);
     const QRectF& element = m_elements[index];
-    if (element.isEmpty())
+    if (element.isEmpty() || !SlotExtent(slot).intersects(visible))
       continue;
     const PadSlotView& view = content.inputs[index];
     const QRectF& label = m_labels[index];

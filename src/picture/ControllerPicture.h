@@ -90,14 +90,19 @@ class ControllerPicture {
 
   // Where ViewBox lands when drawn into `target`: scaled to fit, centred, aspect kept.
   static QRectF FittedRect(const QRectF& target);
-  // Draws into `target` (the painter's coordinates), fitted as FittedRect says.
+  // Draws into `target` (the painter's coordinates), fitted as FittedRect says. Where `exposed`
+  // (the painter's coordinates) is given, only what reaches into it is drawn, and the painter
+  // must be clipped to it: a widget draws what the screen shows of it, not the whole picture.
   void Paint(QPainter& painter, const QRectF& target, const PadContent& content,
-             const PadColours& colours);
+             const PadColours& colours, const QRectF& exposed = {});
 
  private:
   // The mode's label of `slot` drawn on its input, or beside it where it does not fit.
   void PaintInputLabel(QPainter& painter, int slot, int mode, bool lit, const PadColours& colours,
                        const QFont& smallFont) const;
+  // Everything drawn for `slot` lies inside this (picture coordinates): its input, the labels
+  // on and beside it, its key name, turbo badge and leader line.
+  QRectF SlotExtent(int slot) const;
   void LayOutLabels();
   QSvgRenderer& RendererFor(const PadColours& colours);
 

@@ -159,10 +159,14 @@ void SelectCurrentInView(QComboBox& list) {
 // by the screen reader's actions; its list is its one child.
 class SelectorAccessible final : public QAccessibleWidget, public ReadOnlyText {
  public:
+  // The list's view is made when a screen reader first looks into the list, not here: Qt makes
+  // this interface for every list whose name is set, screen reader or not, and a combo box's
+  // view is the costliest part of it.
   explicit SelectorAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
-    SelectCurrentInView(*list);
-    QObject::connect(list, &QComboBox::currentIndexChanged, list,
-                     [list] { SelectCurrentInView(*list); });
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [this, list] {
+      if (m_viewSelected)
+        SelectCurrentInView(*list);
+    });
   }
 
   QString text(QAccessible::Text t) const override {
@@ -181,7 +185,13 @@ class SelectorAccessible final : public QAccessibleWidget, public ReadOnlyText {
 
   int childCount() const override { return 1; }
   QAccessibleInterface* child(int index) const override {
-    return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    if (index != 0)
+      return nullptr;
+    if (!m_viewSelected) {
+      m_viewSelected = true;
+      SelectCurrentInView(*List());
+    }
+    return QAccessible::queryAccessibleInterface(List()->view());
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     return child != nullptr && child->object() == List()->view() ? 0 : -1;
@@ -203,6 +213,7 @@ class SelectorAccessible final : public QAccessibleWidget, public ReadOnlyText {
 
  private:
   QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+  mutable bool m_viewSelected = false;  // the view exists and shows the current item selected
 };
 
 // An edit box the user cannot type into: text to read, described by its tooltip (a reason,

@@ -55,7 +55,7 @@ int ControllerView::SlotAt(QPoint point) {
   return Picture().SlotAt(ToPicture(point));
 }
 
-void ControllerView::paintEvent(QPaintEvent*) {
+void ControllerView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const ProfileEditor& editor = m_page.Editor();
   PadContent content = ContentOf(editor.CurrentRecord(), editor.Mode(), editor.ArmedSlot());
@@ -67,7 +67,9 @@ void ControllerView::paintEvent(QPaintEvent*) {
   PadColours colours = ColoursOf(palette());
   colours.background = Qt::transparent;  // the widget's Base, filled already
   // Picture() is not const: it makes the mode's picture on first use.
-  Picture().Paint(painter, QRectF(rect()), content, colours);
+  // Only what the screen shows (the painter is clipped to it): in a window cut to a short
+  // screen most of the picture is scrolled away.
+  Picture().Paint(painter, QRectF(rect()), content, colours, QRectF(event->rect()));
 }
 
 void ControllerView::mousePressEvent(QMouseEvent* event) {

@@ -12,10 +12,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTranslator>
 
@@ -39,6 +43,37 @@ constexpr int kNoDisplayExitCode = 2;
 // The style the layout's pixel sizes were checked in; desktop themes with larger margins would
 // clip the 13-unit-high buttons.
 constexpr const char* kStyleName = "Fusion";
+
+// The layout's style, with one change: the icon of the menu bar's "more" button (shown only when
+// the window is too narrow for its menus) is read from Qt's own PNGs as PNG alone. Qt reads it
+// asking every image-format plugin whether it knows the bytes, which loads them all: about 1.1 ms
+// of every start, for an icon that is the same either way.
+class ApplicationStyle final : public QProxyStyle {
+ public:
+  ApplicationStyle() : QProxyStyle(QStyleFactory::create(QString::fromLatin1(kStyleName))) {}
+
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton) {
+      const bool rtl = (option != nullptr ? option->direction
+                                          : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+      QIcon icon;
+      for (const char* size : {"16", "32"}) {
+        const QString name =
+            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1%2.png")
+                .arg(QLatin1String(rtl ? "rtl-" : ""), QLatin1String(size));
+        QImageReader reader(name, "png");
+        reader.setAutoDetectImageFormat(false);  // else every plugin is asked about the bytes
+        const QImage image = reader.read();
+        if (!image.isNull())
+          icon.addPixmap(QPixmap::fromImage(image));
+      }
+      if (!icon.isNull())
+        return icon;
+    }
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+  }
+};
 
 // Registry-style key name the program registers under; nothing is ever stored there.
 constexpr const char* kOrganisationName = "Local AppWizard-Generated Applications";
@@ -149,9 +184,9 @@ void WarnWithoutJapaneseFont() {
 }  // namespace
 
 void ApplyApplicationLook() {
-  // Replacing a style re-polishes everything: only when the platform chose another one.
-  if (QApplication::style()->name().compare(QLatin1String(kStyleName), Qt::CaseInsensitive) != 0)
-    QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(kStyleName)));
+  // Once: replacing a style re-polishes every widget there is.
+  if (dynamic_cast<ApplicationStyle*>(QApplication::style()) == nullptr)
+    QApplication::setStyle(new ApplicationStyle);
   QApplication::setFont(DialogFont());
   QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
   // Lets the desktop match the window to its menu entry and icon.

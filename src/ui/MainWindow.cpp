@@ -33,6 +33,7 @@
 #include "cli/DeviceProbeReport.h"
 #include "profile/ProfileFile.h"
 #include "ui/AboutDialog.h"
+#include "ui/AccessBar.h"
 #include "ui/Accessibility.h"
 #include "ui/AppIcon.h"
 #if QUENVAR_WITH_PICTURE
@@ -155,19 +156,17 @@ class MainWindow::WindowPort final : public MainWindowPort {
     m_dlg.m_page->RedrawIfPending();
     m_dlg.ShowMessage(TrMessageText(message), TrCaption(message.caption), Utf8(message.details));
   }
-  // The box keeps its texts; its tooltip says what is wrong and how to mend it, and standard
+  // The box keeps its texts; the access bar says what is wrong and how to mend it, and standard
   // error says it once per run for whoever started the editor from a terminal.
-  void ShowAccessProblem(bool denied, std::string_view reason) override {
-    if (!denied) {
-      m_dlg.m_productBox->setToolTip(QString());
-      return;
-    }
-    const QString hint = Tr(kAccessDeniedHint).arg(Utf8(reason));
-    m_dlg.m_productBox->setToolTip(hint);
-    if (!m_hintPrinted) {
+  void ShowAccessProblem(const ConnectionDiagnosis& diagnosis) override {
+    const bool denied = diagnosis.problem == ConnectionProblem::NotOurs;
+    if (denied && !m_hintPrinted) {
       m_hintPrinted = true;
-      std::fprintf(stderr, "%s\n", hint.toLocal8Bit().constData());
+      std::fprintf(stderr, "%s\n", DiagnosisText(diagnosis).c_str());
     }
+    if (m_dlg.m_accessBar == nullptr && !denied)
+      return;
+    m_dlg.AccessProblemBar().Show(diagnosis);
   }
 
  private:
@@ -273,6 +272,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_lister(deps.interfaceLister != nullptr ? *deps.interfaceLister : *m_ownLister) {
   m_pollTimer.setInterval(kPollPeriod);
   connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
+  if (!deps.udevRuleFolders.empty())
+    m_operations.SetUdevRuleFolders(std::move(deps.udevRuleFolders));
   // The key names first: the page measures and shows them as it sets itself up.
   m_legends = new KeyboardLegends(this);
   if (const auto fallback = LegendChoiceFromName(m_settings.LegendsFallback().toStdString()))
@@ -454,8 +455,10 @@ QSize MainWindow::LayoutSize() const {
   // The layout gives the bar its height for the window's width.
   const int bar = m_menuBar->heightForWidth(size.width());
   size.rheight() += bar > 0 ? bar : m_menuBar->sizeHint().height();
+  // Their texts wrap: each one's height for the window's width, every line of them.
+  if (m_accessBar != nullptr && !m_accessBar->isHidden())
+    size.rheight() += m_accessBar->NeededHeight(size.width());
   if (HintShown()) {
-    // Its text wraps: its height for the window's width.
     const int hint = m_hintLine->heightForWidth(size.width());
     size.rheight() += hint > 0 ? hint : m_hintLine->sizeHint().height();
   }
@@ -634,6 +637,48 @@ void MainWindow::CreateHintLine() {
     if (!isMaximized() && height() > layoutHeight)
       resize(width(), std::max(layoutHeight, height() - lineHeight));
   });
+}
+
+AccessBar& MainWindow::AccessProblemBar() {
+  if (m_accessBar != nullptr)
+    return *m_accessBar;
+  // Made when a search first finds an adaptor it may not open: a window that never shows it
+  // spends nothing on it. Above the hint line and the controls.
+  m_accessBar = new AccessBar(
+      [this] {
+        // Not while a device operation or its box holds the poll.
+        if (m_pollTimerRunning)
+          Poll();
+      },
+      this);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_accessBar);
+  connect(m_accessBar, &AccessBar::VisibilityChanged, this, &MainWindow::MakeRoomForAccessBar);
+  return *m_accessBar;
+}
+
+void MainWindow::MakeRoomForAccessBar(bool shown) {
+  // The bar in its place at once, not at the next turn of the event loop: a click can reach
+  // its buttons as soon as it is there.
+  layout()->invalidate();
+  layout()->activate();
+  if (isMaximized())
+    return;
+  // The window grows by the bar's height where it showed the whole layout, and gives it back
+  // when the bar goes; never beyond the screen, never below the layout.
+  const int bar = m_accessBar->NeededHeight(width());
+  const int layoutHeight = LayoutSize().height();
+  if (shown) {
+    if (height() < layoutHeight - bar)
+      return;
+    int wanted = layoutHeight;
+    if (const QScreen* onScreen = screen())
+      wanted =
+          std::min(wanted, onScreen->availableGeometry().height() - kWindowFrameAllowance.height());
+    if (wanted > height())
+      resize(width(), wanted);
+  } else if (height() > layoutHeight) {
+    resize(width(), std::max(layoutHeight, height() - bar));
+  }
 }
 
 void MainWindow::RestoreSettings() {

@@ -39,6 +39,7 @@ class QScrollArea;
 
 namespace quenvar {
 
+class AccessBar;
 class KeyboardLegends;
 class TabStrip;
 class MappingPage;
@@ -98,6 +99,9 @@ struct MainWindowDeps {
   InterfaceLister* interfaceLister = nullptr;
   // The key names the buttons show first; the program passes the user's choice.
   LegendChoice legends = LegendChoice::Design;
+  // Where the poll looks for the udev rule when the adaptor may not be opened; empty: udev's
+  // own folders (SystemUdevRuleFolders).
+  std::vector<std::filesystem::path> udevRuleFolders{};
 };
 
 // The first start's hint line (kFirstStartHintText, MappingPage.h) has a button to close it.
@@ -178,6 +182,9 @@ class MainWindow final : public QDialog {
   // The first start's hint line over the page (null at any other start); hidden once dismissed.
   QWidget* HintLine() const { return m_hintLine; }
   bool HintShown() const { return m_hintLine != nullptr && !m_hintLine->isHidden(); }
+  // The bar above the controls while the adaptor is plugged in but may not be opened; null
+  // until a search first found it so.
+  AccessBar* AccessProblemBarIfMade() const { return m_accessBar; }
   // The size the window needs for the whole layout: the canvas and the bars above it.
   QSize LayoutSize() const;
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y, and the context menu's entries: the whole set of the step
@@ -255,6 +262,9 @@ class MainWindow final : public QDialog {
   void CreateMenus();
   void CreateContextMenu();
   void CreateHintLine();
+  // The access bar, made at its first use.
+  AccessBar& AccessProblemBar();
+  void MakeRoomForAccessBar(bool shown);
   void FillRecentMenu();
   // The tooltips that name the current mode.
   void UpdateModeTooltips();
@@ -317,6 +327,7 @@ class MainWindow final : public QDialog {
   QMenuBar* m_menuBar = nullptr;
   QMenu* m_recentMenu = nullptr;
   QWidget* m_hintLine = nullptr;
+  AccessBar* m_accessBar = nullptr;
   WindowSettings m_settings;
   std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
   InterfaceLister& m_lister;

@@ -42,8 +42,9 @@ class RecordingWindow final : public MainWindowPort {
     Note("message:" + MessageText(message) + "|" + std::string(message.caption));
     m_details.push_back(message.details);
   }
-  void ShowAccessProblem(bool denied, std::string_view reason) override {
-    Note(std::string("access:") + (denied ? "1:" : "0:") + std::string(reason));
+  void ShowAccessProblem(const ConnectionDiagnosis& diagnosis) override {
+    const bool denied = diagnosis.problem == ConnectionProblem::NotOurs;
+    Note(std::string("access:") + (denied ? "1:" : "0:") + (denied ? diagnosis.reason : ""));
   }
   ReportListener* Progress() override { return m_progress; }
   void EndProgress() override { ++m_progressEnds; }

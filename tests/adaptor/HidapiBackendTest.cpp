@@ -12,6 +12,7 @@
 #include "adaptor/AdaptorDescriptors.h"
 #include "adaptor/AdaptorLink.h"
 #include "adaptor/AdaptorProbe.h"
+#include "adaptor/ConnectionDiagnosis.h"
 #include "adaptor/TracingTransport.h"
 #include "adaptor/hidapi/HidapiTransport.h"
 
@@ -460,10 +461,16 @@ TEST_F(HidapiBackend, AControlPipeThatCannotOpenSendsNothingAndSaysWhatToDo) {
     EXPECT_EQ(link.LastFindDeniedPermission(), denied);
     const std::string error = link.LastOpenError();
     EXPECT_EQ(error.rfind(pipeError, 0), 0u) << error;
-    for (const std::string& part :
-         {std::string("/dev/bus/usb/003/002"), std::string(kUsbNodeUdevLine),
-          std::string(kUsbhidQuirkLine), std::string("next boot")}) {
-      EXPECT_EQ(error.find(part) != std::string::npos, denied) << part;
+    // The node refused, and what to do about it from the diagnosis: the rule that holds the
+    // node's udev line, or usbhid's quirk.
+    EXPECT_EQ(error.find("/dev/bus/usb/003/002") != std::string::npos, denied) << error;
+    if (denied) {
+      EXPECT_EQ(link.LastDeniedNode(), (DeviceNode{DeviceNodeKind::Usb, "/dev/bus/usb/003/002"}));
+      const std::string text = DiagnosisText(DiagnoseSearch(SearchResult::NotFound, link, {}));
+      for (const std::string& part : {error, std::string(kUsbRuleLine),
+                                      std::string(kUsbhidQuirkLine), std::string("next boot")}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+      }
     }
     EXPECT_EQ(Lib().openDevices, 0);
     EXPECT_TRUE(CallsOf("hid_write").empty());

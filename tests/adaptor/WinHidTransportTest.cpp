@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "adaptor/AdaptorLink.h"
@@ -30,7 +31,9 @@ constexpr WinHidCaps kKeyboardCaps{0x0079, 0x1851, 0x0001, 0x0006, 9, 2};
 constexpr WinHidCaps kMouseCaps{0x046D, 0xC077, 0x0001, 0x0002, 5, 0};
 
 // The system as a test scripts it. Handles are numbered from 1; every open and close is noted,
-// and the adaptor's reports are answered by a simulated adaptor unless a result is queued.
+// and the adaptor's reports are answered by a simulated adaptor unless a result is queued. Each
+// interface's lock is free unless `lockError` says another program holds it (or the file
+// cannot be opened); reports sent while the program does not hold it are counted.
 class ScriptedDevices final : public WinHidDevices {
  public:
   explicit ScriptedDevices(RecordingClock& clock) : m_clock(clock), m_adaptor(clock) {
@@ -82,8 +85,25 @@ class ScriptedDevices final : public WinHidDevices {
     return device.caps;
   }
 
+  WinHandle TryLock(const std::string& devicePath, std::uint32_t& error) override {
+    lockPaths.push_back(devicePath);
+    if (const auto it = lockError.find(devicePath); it != lockError.end() && it->second != 0) {
+      error = it->second;
+      return kNoWinHandle;
+    }
+    // A second open of a file shared with no one is refused, whoever asks.
+    if (Locked(devicePath)) {
+      error = kWinErrorSharingViolation;
+      return kNoWinHandle;
+    }
+    const WinHandle handle = ++m_lastHandle;
+    m_locks[handle] = devicePath;
+    return handle;
+  }
+
   WinIoResult SetOutputReport(WinHandle handle, std::span<const std::uint8_t> report,
                               std::chrono::milliseconds timeout) override {
+    NoteLock(handle);
     timeouts.push_back(timeout);
     sent.emplace_back(report.begin(), report.end());
     if (auto queued = Dequeue(timeout))
@@ -99,6 +119,7 @@ class ScriptedDevices final : public WinHidDevices {
 
   WinIoResult GetInputReport(WinHandle handle, std::span<std::uint8_t> report,
                              std::chrono::milliseconds timeout) override {
+    NoteLock(handle);
     timeouts.push_back(timeout);
     fetchIds.push_back(report[0]);
     if (auto queued = Dequeue(timeout)) {
@@ -117,6 +138,8 @@ class ScriptedDevices final : public WinHidDevices {
   }
 
   void Close(WinHandle handle) override {
+    if (m_locks.erase(handle) == 1)
+      return;
     ASSERT_EQ(m_open.erase(handle), 1u) << "closed a handle that was not open";
     ++closes;
   }
@@ -140,6 +163,11 @@ class ScriptedDevices final : public WinHidDevices {
   void Queue(WinIoResult result) { m_queued.push_back(result); }
 
   std::size_t OpenHandles() const { return m_open.size(); }
+  std::size_t LocksHeld() const { return m_locks.size(); }
+  bool Locked(const std::string& path) const {
+    return std::any_of(m_locks.begin(), m_locks.end(),
+                       [&](const auto& lock) { return lock.second == path; });
+  }
   std::vector<std::string> ReadWriteOpens() const {
     std::vector<std::string> paths;
     for (const auto& [path, readWrite] : opens) {
@@ -156,8 +184,16 @@ class ScriptedDevices final : public WinHidDevices {
   std::vector<std::chrono::milliseconds> timeouts;
   std::vector<std::vector<std::uint8_t>> sent;
   std::vector<std::uint8_t> fetchIds;
+  std::map<std::string, std::uint32_t> lockError;  // by path; 0 or missing: free
+  std::vector<std::string> lockPaths;              // every lock asked for
+  int unlockedReports = 0;
 
  private:
+  void NoteLock(WinHandle handle) {
+    if (!Locked(m_open.at(handle)))
+      ++unlockedReports;
+  }
+
   std::optional<WinIoResult> Dequeue(std::chrono::milliseconds timeout) {
     if (m_queued.empty())
       return std::nullopt;
@@ -173,6 +209,7 @@ class ScriptedDevices final : public WinHidDevices {
   std::vector<std::string> m_order;
   std::map<std::string, Device> m_devices;
   std::map<WinHandle, std::string> m_open;
+  std::map<WinHandle, std::string> m_locks;  // lock handle: the interface's path
   WinHandle m_lastHandle = kNoWinHandle;
   std::vector<WinIoResult> m_queued;
 };
@@ -210,6 +247,115 @@ TEST(WinHidIdsTest, VendorProductAndInterfaceFromHardwareIdsAndPaths) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ParseWinHidIds(c.text), c.ids) << c.text;
+}
+
+// Every program that may talk to the adaptor must arrive at the same name for its lock, so the
+// name is pinned, not only its shape.
+TEST(WinLockFileNameTest, OneNamePerInterfaceWhateverTheCaseOfItsPathAndNoBackslashes) {
+  const std::string name = WinLockFileName(kAdaptorPath);
+  EXPECT_EQ(name, "adaptor-b8e15cc37da511b7.lock");
+  std::string upper(kAdaptorPath);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
+  EXPECT_EQ(WinLockFileName(upper), name);
+  EXPECT_NE(WinLockFileName(kKeyboardPath), name);
+  EXPECT_NE(WinLockFileName(std::string(kAdaptorPath) + "x"), name);
+  EXPECT_EQ(WinLockFileName(""), "adaptor-cbf29ce484222325.lock");
+}
+
+// Two transports on one system are two programs: the lock of the open interface keeps the
+// second out until the first lets go of it, and letting go leaves the interface open.
+TEST_F(WinHidTransportTest, TheOpenInterfacesLockKeepsAnotherProgramOutUntilUnlockLetsItGo) {
+  m_devices.Add(kAdaptorPath, AdaptorDevice());
+  WinHidTransport other(m_devices);
+  EXPECT_FALSE(m_transport.TryLock());  // nothing open: nothing to lock
+  EXPECT_TRUE(m_devices.lockPaths.empty());
+
+  ASSERT_TRUE(m_transport.Open(kAdaptorPath));
+  ASSERT_TRUE(other.Open(kAdaptorPath));
+  ASSERT_TRUE(m_transport.TryLock());
+  EXPECT_TRUE(m_transport.TryLock());  // held already: not asked again
+  EXPECT_EQ(m_devices.lockPaths, std::vector<std::string>{kAdaptorPath});
+  EXPECT_FALSE(other.TryLock());
+  EXPECT_EQ(other.LastFailure(), "another program holds the adaptor's lock file");
+  EXPECT_EQ(other.LockHolder(), "");
+
+  m_transport.Unlock();
+  EXPECT_EQ(m_devices.LocksHeld(), 0u);
+  EXPECT_TRUE(m_transport.IsOpen());
+  ASSERT_TRUE(other.TryLock());
+  EXPECT_FALSE(m_transport.TryLock());
+  // Closing lets go of the lock too, and so does opening anew.
+  other.Close();
+  EXPECT_EQ(m_devices.LocksHeld(), 0u);
+  ASSERT_TRUE(m_transport.TryLock());
+  ASSERT_TRUE(m_transport.Open(kAdaptorPath));
+  EXPECT_EQ(m_devices.LocksHeld(), 0u);
+  EXPECT_EQ(m_devices.OpenHandles(), 1u);
+}
+
+// While another program holds the lock (or it cannot be had), the link sends nothing: the
+// poll's search and keep-alive pass at once, an operation fails after kAdaptorLockWait. Once it
+// is free, every report of a read goes under it and it is let go afterwards.
+TEST_F(WinHidTransportTest, TheLinkSendsNothingWhileTheLockIsNotItsOwn) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::uint32_t error;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {kWinErrorSharingViolation, "another program holds the adaptor's lock file"},
+      {kWinErrorAccessDenied,
+       "the adaptor's lock file could not be opened: Access is denied. (Windows error 5)"},
+      {4242, "the adaptor's lock file could not be opened: Windows error 4242"},
+  };
+  m_devices.Add(kAdaptorPath, AdaptorDevice());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    AdaptorLink link(m_transport, m_clock);
+    m_devices.sent.clear();
+    m_devices.fetchIds.clear();
+    m_devices.lockError[kAdaptorPath] = c.error;
+
+    // The poll's search: not found this tick, nothing waited for, nothing left open.
+    auto start = m_clock.Elapsed();
+    EXPECT_EQ(link.FindAdaptor(kNoLockWait), SearchResult::InUse);
+    EXPECT_EQ(m_clock.Elapsed(), start);
+    EXPECT_EQ(m_devices.OpenHandles(), 0u);
+    // An operation's search waits, then gives up.
+    EXPECT_EQ(link.FindAdaptor(), SearchResult::InUse);
+    EXPECT_EQ(m_clock.Elapsed() - start, kAdaptorLockWait);
+    EXPECT_EQ(link.InUseReason(), "another program is using the adaptor");
+    EXPECT_TRUE(m_devices.sent.empty());
+
+    // Found while free, then held by the other program.
+    m_devices.lockError[kAdaptorPath] = 0;
+    ASSERT_EQ(link.FindAdaptor(), SearchResult::Verified);
+    m_devices.sent.clear();
+    m_devices.fetchIds.clear();
+    m_devices.lockError[kAdaptorPath] = c.error;
+    {
+      const AdaptorHold keepAlive(link, kNoLockWait);
+      EXPECT_FALSE(keepAlive.Taken());
+    }
+    start = m_clock.Elapsed();
+    ModeBlock block;
+    EXPECT_EQ(link.ReadModeBlock(0, block), DeviceOutcome::InUse);
+    EXPECT_EQ(m_clock.Elapsed() - start, kAdaptorLockWait);
+    EXPECT_EQ(m_transport.LastFailure(), c.failure);
+    EXPECT_TRUE(m_devices.sent.empty());
+    EXPECT_TRUE(m_devices.fetchIds.empty());
+    EXPECT_TRUE(link.HasAdaptor());
+
+    m_devices.lockError[kAdaptorPath] = 0;
+    EXPECT_EQ(link.ReadModeBlock(0, block), DeviceOutcome::Success);
+    EXPECT_FALSE(m_devices.sent.empty());
+    EXPECT_EQ(m_devices.unlockedReports, 0);
+    EXPECT_EQ(m_devices.LocksHeld(), 0u);
+    EXPECT_EQ(m_devices.lockPaths.back(), kAdaptorPath);
+    link.CloseAdaptor();
+  }
 }
 
 TEST_F(WinHidTransportTest, ListsTheAdaptorsCollectionsByTheirIdsWithoutOpeningAnyForUse) {
@@ -371,6 +517,9 @@ TEST_F(WinHidTransportTest, AReadAndAWriteOfAWholeModeRunThroughTheTransport) {
   EXPECT_TRUE(std::all_of(m_devices.fetchIds.begin(), m_devices.fetchIds.end(),
                           [](std::uint8_t id) { return id == 0; }));
   EXPECT_FALSE(m_devices.fetchIds.empty());
+  // Each exchange took the lock and let go of it.
+  EXPECT_EQ(m_devices.unlockedReports, 0);
+  EXPECT_EQ(m_devices.LocksHeld(), 0u);
 }
 
 TEST_F(WinHidTransportTest, TheProbeListsTheVendorsCollectionsWithWhatCanBeReadWithoutAccess) {

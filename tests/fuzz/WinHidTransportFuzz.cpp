@@ -95,6 +95,7 @@ class ScriptedDevices final : public WinHidDevices {
     }
     const WinHandle handle = ++m_lastHandle;
     m_open[handle] = readWrite;
+    m_openPath[handle] = path;
     if (readWrite)
       m_silentSince.reset();  // a device opened anew is given its whole time again
     m_readWriteOpen += readWrite ? 1 : 0;
@@ -132,11 +133,28 @@ class ScriptedDevices final : public WinHidDevices {
     return End(timeout, report.size());
   }
 
+  WinHandle TryLock(const std::string& devicePath, std::uint32_t& error) override {
+    Check(m_readWriteOpen == 1, "a lock taken with no interface open for use");
+    for (const auto& [lock, path] : m_locks)
+      Check(path != devicePath, "a lock taken twice");
+    // Another program holds it, or the file cannot be opened.
+    if ((m_input.Byte() & 7) == 0) {
+      error = m_input.Bit() ? kWinErrorSharingViolation : m_input.Byte();
+      return kNoWinHandle;
+    }
+    const WinHandle handle = ++m_lastHandle;
+    m_locks[handle] = devicePath;
+    return handle;
+  }
+
   void Close(WinHandle handle) override {
+    if (m_locks.erase(handle) == 1)
+      return;
     const auto it = m_open.find(handle);
     Check(it != m_open.end(), "a handle closed that was not open");
     m_readWriteOpen -= it->second ? 1 : 0;
     m_open.erase(it);
+    m_openPath.erase(handle);
   }
 
   std::string ErrorText(std::uint32_t error) override {
@@ -144,11 +162,16 @@ class ScriptedDevices final : public WinHidDevices {
   }
 
   std::size_t OpenHandles() const { return m_open.size(); }
+  std::size_t Locks() const { return m_locks.size(); }
   bool m_probing = false;
 
  private:
   void CheckRequest(WinHandle handle, std::chrono::milliseconds timeout) {
     Check(m_open.count(handle) == 1 && m_open[handle], "a request on a handle not open for use");
+    bool locked = false;
+    for (const auto& [lock, path] : m_locks)
+      locked = locked || path == m_openPath[handle];
+    Check(locked, "a request without the interface's lock");
     Check(timeout > std::chrono::milliseconds(0) && timeout <= kWinTransferTimeout,
           "a request given no time or more than its bound");
     if (m_silentSince) {
@@ -185,6 +208,8 @@ class ScriptedDevices final : public WinHidDevices {
   RecordingClock& m_clock;
   std::vector<WinHidInterface> m_interfaces;
   std::map<WinHandle, bool> m_open;  // handle: opened for use
+  std::map<WinHandle, std::string> m_openPath;
+  std::map<WinHandle, std::string> m_locks;  // lock handle: the interface's path
   int m_readWriteOpen = 0;
   WinHandle m_lastHandle = kNoWinHandle;
   std::optional<std::chrono::milliseconds> m_silentSince;
@@ -210,9 +235,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WinHidTransport transport(devices);
   AdaptorLink link(transport, clock);
   const SearchResult found = link.FindAdaptor();
-  Check(devices.OpenHandles() == (found == SearchResult::NotFound ? 0u : 1u),
+  const bool held = found == SearchResult::Verified || found == SearchResult::Unverified;
+  Check(devices.OpenHandles() == (held ? 1u : 0u),
         "a handle left open by the search, or none held");
-  if (found != SearchResult::NotFound) {
+  Check(devices.Locks() == 0, "a lock kept after the search");
+  if (held) {
     ModeBlock block;
     block.bytes.fill(0x5C);
     const ModeBlock before = block;
@@ -222,11 +249,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report.fill(0x33);
     report[0] = 0;
     const InReportBytes unchanged = report;
-    if (!transport.GetInputReport(report))
-      Check(report == unchanged, "a failed fetch changed the buffer");
+    if (transport.TryLock()) {
+      if (!transport.GetInputReport(report))
+        Check(report == unchanged, "a failed fetch changed the buffer");
+      transport.Unlock();
+    }
     link.CloseAdaptor();
   }
   Check(devices.OpenHandles() == 0, "a handle left open after the adaptor was let go");
+  Check(devices.Locks() == 0, "a lock held after the adaptor was let go");
 
   devices.m_probing = true;
   const std::vector<HidInterfaceInfo> interfaces = transport.ListVendorInterfaces();
@@ -234,5 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!info.descriptor.has_value(), "a descriptor where Windows gives none");
   ProbeInterfaces(interfaces, transport, clock);
   Check(devices.OpenHandles() == 0, "the probe left a handle open");
+  Check(devices.Locks() == 0, "the probe left a lock held");
   return 0;
 }

@@ -151,6 +151,37 @@ TEST(PictureTest, FollowsThePaletteItIsGiven) {
       << "an input";
 }
 
+// A widget paints only what the screen shows of it: a band drawn with only what reaches into it
+// must look exactly as the band drawn with everything (the painter clipped to the band in both,
+// as a paint event's is), in every mode, with a key name on every slot, turbo badges and lit
+// inputs; bands over the middle, both label columns and the bottom edge.
+TEST(PictureTest, APartPaintedAloneLooksAsInTheWhole) {
+  for (int mode = 0; mode < kModeCount; ++mode) {
+    SCOPED_TRACE(mode);
+    ControllerPicture picture(mode);
+    PadContent content = ContentOf(DefaultProfileSet().Record(mode, 1), mode);
+    for (std::size_t slot = 0; slot < content.inputs.size(); slot += 3) {
+      content.inputs[slot].turboText = QStringLiteral("T");
+      content.inputs[slot].lit = true;
+    }
+    const PadColours colours = PaperColours();
+    const QSize size(900, 560);
+    const auto paint = [&](const QRect& band, const QRectF& exposed) {
+      QImage image(size, QImage::Format_RGB32);
+      image.fill(Qt::magenta);
+      QPainter painter(&image);
+      painter.setClipRect(band);
+      picture.Paint(painter, QRectF(image.rect()), content, colours, exposed);
+      return image.copy(band);
+    };
+    for (const QRect& band : {QRect(0, 0, 900, 40), QRect(0, 250, 900, 30), QRect(0, 530, 900, 30),
+                              QRect(0, 0, 120, 560), QRect(780, 100, 120, 80)}) {
+      SCOPED_TRACE(band.y());
+      EXPECT_EQ(paint(band, QRectF(band)), paint(band, QRectF()));
+    }
+  }
+}
+
 TEST(PictureTest, LightsTheInputsItIsToldTo) {
   ControllerPicture picture(1);
   PadContent content = ContentOf(DefaultProfileSet().Record(1, 1), 1);

@@ -24,6 +24,8 @@
 #include "UiTestSupport.h"
 #include "profile/DefaultProfileSet.h"
 #include "ui/AboutDialog.h"
+#include "ui/AccessBar.h"
+#include "ui/QtText.h"
 #include "ui/SlotControlTable.h"
 
 namespace quenvar::test {
@@ -114,16 +116,19 @@ TEST_F(MainWindowFlowTest, UnknownDeviceKeepsTheButtonsOff) {
 }
 
 // Without the udev rule the adaptor is listed but cannot be opened: the box keeps its texts and
-// its tooltip tells what to do, until the adaptor can be opened.
-TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheTooltip) {
+// the access bar above the controls tells what to do, until the adaptor can be opened.
+TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheAccessBar) {
+  EXPECT_EQ(m_dlg->AccessProblemBarIfMade(), nullptr);  // made only when needed
   m_adaptor.SetFaults(FaultSchedule().OpenDenied());
   m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QString());
-  const QString tip = Box(kIdProductName)->toolTip();
-  EXPECT_TRUE(tip.contains(QStringLiteral("開く権限がありません"))) << tip.toStdString();
-  EXPECT_TRUE(tip.contains(QStringLiteral("cannot be opened"))) << tip.toStdString();
-  EXPECT_TRUE(tip.contains(QStringLiteral("70-quenvar.rules"))) << tip.toStdString();
-  EXPECT_TRUE(tip.contains(QStringLiteral("Permission denied"))) << tip.toStdString();
+  AccessBar* bar = m_dlg->AccessProblemBarIfMade();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  const QString problem = bar->ProblemLabel()->text();
+  EXPECT_TRUE(problem.contains(QStringLiteral("開く権限がありません"))) << problem.toStdString();
+  EXPECT_TRUE(problem.contains(Utf8(kSimulatedHidrawNode))) << problem.toStdString();
+  EXPECT_TRUE(bar->geometry().bottom() < m_dlg->Tabs()->mapTo(m_dlg.get(), QPoint(0, 0)).y());
   for (int id : {kIdWrite, kIdRead, kIdReset})
     EXPECT_FALSE(DlgButton(id)->isEnabled()) << id;
   EXPECT_TRUE(m_messages.m_shown.empty());
@@ -131,7 +136,7 @@ TEST_F(MainWindowFlowTest, AdaptorThatCannotBeOpenedExplainsItselfInTheTooltip) 
   m_adaptor.SetFaults({});
   m_dlg->Poll();
   EXPECT_EQ(Box(kIdProductName)->text(), QStringLiteral("Quenvar"));
-  EXPECT_TRUE(Box(kIdProductName)->toolTip().isEmpty());
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(MainWindowFlowTest, DeviceButtonsRunTheirOperations) {

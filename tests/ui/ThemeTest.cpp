@@ -2,9 +2,13 @@
 // Text, as roles), so its labels stay readable on any theme.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QLabel>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 
 #include "UiTestSupport.h"
 #include "ui/GroupBox.h"
@@ -83,6 +87,24 @@ class DarkThemeTest : public MainWindowTest {
 TEST_F(DarkThemeTest, PageIsReadable) {
   ExpectReadable(m_page);
   EXPECT_LT(m_page->palette().color(QPalette::Base).lightness(), 64);
+}
+
+// The application's style draws as Fusion does; the one icon it reads itself (the menu bar's
+// "more" button) is Fusion's own, pixel for pixel, in both directions and both sizes.
+TEST(ApplicationStyleTest, TheMenuBarsMoreIconIsFusions) {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    QStyleOption option;
+    option.direction = direction;
+    const QIcon ours =
+        QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+    const QIcon theirs = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+    ASSERT_FALSE(ours.isNull());
+    for (const int size : {16, 32}) {
+      SCOPED_TRACE(size);
+      EXPECT_EQ(ours.pixmap(size).toImage(), theirs.pixmap(size).toImage());
+    }
+  }
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ bool HidapiTransport::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
   m_lastOpenDenied = false;
+  m_lastDeniedNode = {};
   m_lastOpenInUse = false;
   m_lockHolder.clear();
   m_lastFailure.clear();
@@ -193,9 +194,10 @@ bool HidapiTransport::Open(const std::string& path) {
       // Only a denial is ours to mend; a device gone is told as it is.
       m_lastOpenDenied = m_pipe.LastOpenDenied();
       m_lastOpenError = m_pipe.LastOpenError();
-      if (m_lastOpenDenied)
-        m_lastOpenError += ": " + ControlPipeAccessAdvice(UsbDeviceNode(*m_placement));
-      else
+      if (m_lastOpenDenied) {
+        m_lastDeniedNode = {DeviceNodeKind::Usb, UsbDeviceNode(*m_placement)};
+        m_lastOpenError += ": " + ControlPipeNeed(m_lastDeniedNode.path);
+      } else
         m_lastOpenError += " (this interface's output reports go as SET_REPORT through libusb)";
       return false;
     }
@@ -218,6 +220,8 @@ bool HidapiTransport::Open(const std::string& path) {
     if (m_lastOpenError.empty())
       m_lastOpenError = error != 0 ? std::strerror(error) : "open failed";
     m_lastOpenDenied = error == EACCES || error == EPERM;
+    if (m_lastOpenDenied)
+      m_lastDeniedNode = {DeviceNodeKind::Hidraw, path};
     return false;
   }
   std::string lockError;

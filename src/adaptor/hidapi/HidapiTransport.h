@@ -69,6 +69,7 @@ class HidapiTransport final : public HidTransport {
   void Close() override;
   std::string LastOpenError() const override { return m_lastOpenError; }
   bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
+  DeviceNode LastDeniedNode() const override { return m_lastDeniedNode; }
   std::string OutputPath() const override;
   std::string LastFailure() const override { return m_lastFailure; }
   // The lock is the hidraw node's flock, taken for each exchange; through libusb it is the USB
@@ -125,6 +126,7 @@ class HidapiTransport final : public HidTransport {
   bool m_initialised = false;
   std::string m_lastOpenError;
   bool m_lastOpenDenied = false;
+  DeviceNode m_lastDeniedNode;
   bool m_lastOpenInUse = false;
   std::string m_lockHolder;
   std::string m_lastFailure;

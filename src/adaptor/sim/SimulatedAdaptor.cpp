@@ -99,10 +99,14 @@ bool SimulatedAdaptor::Open(const std::string& path) {
   Close();
   m_lastOpenError.clear();
   m_lastOpenDenied = false;
+  m_lastDeniedNode = {};
   if (path.starts_with(kDeniedPathPrefix) ||
       (path == kSimulatedAdaptorPath && m_faults.openDenied)) {
     m_lastOpenError = kDeniedText;
     m_lastOpenDenied = true;
+    m_lastDeniedNode = m_faults.deniedNode == DeviceNodeKind::Usb
+                           ? DeviceNode{DeviceNodeKind::Usb, kSimulatedUsbNode}
+                           : DeviceNode{DeviceNodeKind::Hidraw, kSimulatedHidrawNode};
     return false;
   }
   const bool foreign = path.starts_with(kForeignPathPrefix);

@@ -44,6 +44,9 @@
 namespace quenvar {
 
 inline constexpr char kSimulatedAdaptorPath[] = "sim:quenvar";
+// The device nodes a refused open names, as a real adaptor's would read.
+inline constexpr char kSimulatedHidrawNode[] = "/dev/hidraw3";
+inline constexpr char kSimulatedUsbNode[] = "/dev/bus/usb/003/002";
 // How long the adaptor answers busy after a write command, unless set otherwise.
 inline constexpr std::chrono::milliseconds kDefaultBusyTime{250};
 inline constexpr std::size_t kFlashImageSize = kSetSize;  // the four areas, mode 0 first
@@ -64,6 +67,7 @@ struct FaultSchedule {
   bool busyForever = false;               // every checksum reply says busy
   bool swapStoredBytes = false;           // the write stores bytes kSwappedByte and +1 swapped
   bool openDenied = false;                // listed, but Open fails with "Permission denied"
+  DeviceNodeKind deniedNode = DeviceNodeKind::Hidraw;  // the node so refused
   std::size_t slowFromReport = kNoFault;  // from this report on, each one takes reportTime
   std::chrono::milliseconds reportTime{0};
 
@@ -80,6 +84,10 @@ struct FaultSchedule {
   FaultSchedule BusyForever() const { return With(&FaultSchedule::busyForever, true); }
   FaultSchedule SwapStoredBytes() const { return With(&FaultSchedule::swapStoredBytes, true); }
   FaultSchedule OpenDenied() const { return With(&FaultSchedule::openDenied, true); }
+  // Refused as OpenDenied, on the USB device node that libusb would open.
+  FaultSchedule UsbNodeDenied() const {
+    return OpenDenied().With(&FaultSchedule::deniedNode, DeviceNodeKind::Usb);
+  }
   // A half-hung adaptor: from report `report` on, every report takes `each` on the clock.
   FaultSchedule SlowFrom(std::size_t report, std::chrono::milliseconds each) const {
     return With(&FaultSchedule::slowFromReport, report).With(&FaultSchedule::reportTime, each);
@@ -127,6 +135,8 @@ class SimulatedAdaptor final : public HidTransport {
   void Close() override;
   std::string LastOpenError() const override { return m_lastOpenError; }
   bool LastOpenDeniedPermission() const override { return m_lastOpenDenied; }
+  // The simulated adaptor's nodes: kSimulatedHidrawNode, kSimulatedUsbNode.
+  DeviceNode LastDeniedNode() const override { return m_lastDeniedNode; }
   std::string OutputPath() const override;
   void UseHostClock(Clock& clock) override;
   // The lock another program may hold (HoldElsewhere); the host's is let go on Close.
@@ -212,6 +222,7 @@ class SimulatedAdaptor final : public HidTransport {
   unsigned m_openGeneration = 0;  // generation of the open handle
   std::string m_lastOpenError;
   bool m_lastOpenDenied = false;
+  DeviceNode m_lastDeniedNode;
 
   // Device RAM, lost on unplug.
   Intake m_intake = Intake::Idle;

@@ -282,16 +282,10 @@ std::string DescribeTransfer(const TransferChoice& choice,
   return "a hidraw write (not a USB interface: the kernel's driver decides how it goes)";
 }
 
-std::string ControlPipeAccessAdvice(const std::string& deviceNode) {
+std::string ControlPipeNeed(const std::string& deviceNode) {
   return "this interface has an interrupt OUT endpoint, so output reports must go as SET_REPORT "
          "through the USB device node " +
-         deviceNode +
-         ". Let udev grant it (the line is in 70-quenvar.rules; reload udev and plug the "
-         "adaptor in again):\n  " +
-         std::string(kUsbNodeUdevLine) +
-         "\nor have usbhid send them so, with this line in /etc/modprobe.d/quenvar.conf "
-         "(effective at the next boot):\n  " +
-         std::string(kUsbhidQuirkLine);
+         deviceNode;
 }
 
 }  // namespace quenvar

@@ -108,13 +108,10 @@ TransferChoice ChooseTransfer(TransferPolicy policy, const std::optional<UsbPlac
 std::string DescribeTransfer(const TransferChoice& choice,
                              const std::optional<UsbPlacement>& placement);
 
-// What to do when the control pipe is needed but the USB device node may not be opened: the
-// udev line for that node, or usbhid's quirk (effective at the next boot).
-std::string ControlPipeAccessAdvice(const std::string& deviceNode);
+// Why the USB device node must be opened, for the reason of a denied open (what to do about it is
+// the diagnosis', ConnectionDiagnosis.h: the udev rule, or usbhid's quirk).
+std::string ControlPipeNeed(const std::string& deviceNode);
 
-// The udev line that grants the seat's user the adaptor's USB device node.
-inline constexpr char kUsbNodeUdevLine[] =
-    R"(SUBSYSTEM=="usb", ATTR{idVendor}=="0079", ATTR{idProduct}=="1851", TAG+="uaccess")";
 // The line for /etc/modprobe.d that makes usbhid send the adaptor's output reports as SET_REPORT.
 inline constexpr char kUsbhidQuirkLine[] = "options usbhid quirks=0x0079:0x1851:0x40000";
 

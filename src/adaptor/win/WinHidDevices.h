@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenvar {
@@ -78,13 +79,28 @@ class WinHidDevices {
   virtual WinIoResult GetInputReport(WinHandle handle, std::span<std::uint8_t> report,
                                      std::chrono::milliseconds timeout) = 0;
 
-  // CloseHandle.
+  // Takes the lock that every program of this project takes on the interface at `devicePath`
+  // before it sends anything: a file of its own, WinLockFileName(devicePath) in
+  // %LOCALAPPDATA%\quenvar\locks (the folders made when missing), opened for reading and
+  // writing and shared with no one. Close lets go of it, from any thread; the system lets go of
+  // it when the holding process ends however it ends, killed included. The handle is not
+  // inherited by child processes. kNoWinHandle on failure, with `error`:
+  // kWinErrorSharingViolation when another program holds it.
+  virtual WinHandle TryLock(const std::string& devicePath, std::uint32_t& error) = 0;
+
+  // CloseHandle, for a device handle and a lock alike.
   virtual void Close(WinHandle handle) = 0;
 
   // The system's words for an error code (FormatMessageW), UTF-8, without the closing line
   // break; empty when the system has none.
   virtual std::string ErrorText(std::uint32_t error) = 0;
 };
+
+// The name (no folder) of the lock file of the interface at `devicePath`: "adaptor-", 16 hex
+// digits of the 64-bit FNV-1a hash of the path in upper case, ".lock". Windows compares device
+// paths without regard to case, so each interface has one name however its path is spelt; the
+// path itself would not do as a name (it holds backslashes).
+std::string WinLockFileName(std::string_view devicePath);
 
 #ifdef _WIN32
 // SetupAPI, the HID class functions and the file functions (WinHidSystem.cpp).

@@ -111,6 +111,45 @@ WinIoResult Request(HANDLE device, DWORD code, void* in, DWORD inBytes, void* ou
   return result;
 }
 
+// The value of an environment variable; empty when it is not set.
+std::wstring Environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0)
+    return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  if (length == 0 || length >= size)
+    return {};
+  value.resize(length);
+  return value;
+}
+
+// %LOCALAPPDATA%\quenvar\locks (where LOCALAPPDATA is not set, %USERPROFILE%\AppData\Local, as
+// for the backups), its two folders made when missing. Empty, with `error`, when it cannot be
+// had.
+std::wstring LockFolder(std::uint32_t& error) {
+  std::wstring folder = Environment(L"LOCALAPPDATA");
+  if (folder.empty()) {
+    const std::wstring profile = Environment(L"USERPROFILE");
+    if (profile.empty()) {
+      error = ERROR_ENVVAR_NOT_FOUND;
+      return {};
+    }
+    folder = profile + L"\\AppData\\Local";
+  }
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+    folder.pop_back();
+  for (const wchar_t* part : {L"quenvar", L"locks"}) {
+    folder += L'\\';
+    folder += part;
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      error = GetLastError();
+      return {};
+    }
+  }
+  return folder;
+}
+
 class SystemDevices final : public WinHidDevices {
  public:
   std::vector<WinHidInterface> List(std::uint32_t& error) override {
@@ -210,6 +249,23 @@ class SystemDevices final : public WinHidDevices {
     return Request(AsHandle(handle), IOCTL_HID_GET_INPUT_REPORT, report.data(),
                    static_cast<DWORD>(report.size()), report.data(),
                    static_cast<DWORD>(report.size()), timeout);
+  }
+
+  WinHandle TryLock(const std::string& devicePath, std::uint32_t& error) override {
+    const std::wstring folder = LockFolder(error);
+    if (folder.empty())
+      return kNoWinHandle;
+    const std::wstring file = folder + L'\\' + ToWide(WinLockFileName(devicePath));
+    // Shared with no one: a second open, by any process, fails with ERROR_SHARING_VIOLATION
+    // while this handle is open. The file stays when it is closed: deleting it on close would
+    // let a program that opened the old file and one that made a new one both hold "the" lock.
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      error = GetLastError();
+      return kNoWinHandle;
+    }
+    return reinterpret_cast<WinHandle>(handle);
   }
 
   void Close(WinHandle handle) override { CloseHandle(AsHandle(handle)); }

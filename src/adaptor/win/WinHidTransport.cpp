@@ -56,6 +56,18 @@ bool FitsAdaptorReports(const WinHidCaps& caps) {
 
 }  // namespace
 
+std::string WinLockFileName(std::string_view devicePath) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : devicePath) {
+    hash ^= static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+    hash *= 0x100000001b3ULL;
+  }
+  std::string name = "adaptor-";
+  for (int shift = 48; shift >= 0; shift -= 16)
+    name += Hex4(static_cast<std::uint16_t>(hash >> shift));
+  return name + ".lock";
+}
+
 std::optional<WinHidIds> ParseWinHidIds(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
@@ -171,14 +183,37 @@ bool WinHidTransport::Open(const std::string& path) {
     }
   }
   m_handle = handle;
+  m_path = path;
   m_silentSince.reset();
   return true;
 }
 
 void WinHidTransport::Close() {
+  Unlock();
   if (m_handle != kNoWinHandle)
     m_devices.Close(m_handle);
   m_handle = kNoWinHandle;
+  m_path.clear();
+}
+
+bool WinHidTransport::TryLock() {
+  if (!IsOpen())
+    return Fail("not open");
+  if (m_lock != kNoWinHandle)
+    return true;
+  std::uint32_t error = 0;
+  m_lock = m_devices.TryLock(m_path, error);
+  if (m_lock != kNoWinHandle)
+    return true;
+  if (error == kWinErrorSharingViolation)
+    return Fail("another program holds the adaptor's lock file");
+  return Fail("the adaptor's lock file could not be opened: " + Reason(error));
+}
+
+void WinHidTransport::Unlock() {
+  if (m_lock != kNoWinHandle)
+    m_devices.Close(m_lock);
+  m_lock = kNoWinHandle;
 }
 
 std::string WinHidTransport::OutputPath() const {

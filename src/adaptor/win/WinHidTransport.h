@@ -10,6 +10,9 @@
 // from that request's start in all, so an operation that goes on past a failed request (the
 // write's busy poll) still ends within that time of the device's last answer.
 //
+// One program at a time: each exchange takes the open interface's lock file first
+// (WinHidDevices::TryLock), which the system lets go of when this program closes it or ends.
+//
 // The logic is standard C++ over WinHidDevices; the system calls are in WinHidSystem.cpp.
 #pragma once
 
@@ -61,6 +64,13 @@ class WinHidTransport final : public HidTransport {
   // Windows has no per-user grant to give for a HID collection: a refusal is told as it is.
   bool LastOpenDeniedPermission() const override { return false; }
   std::string OutputPath() const override;
+  // The open interface's lock file, shared with no one; false while another program holds it
+  // or when it cannot be opened (LastFailure then says why). The device stays open either way.
+  bool TryLock() override;
+  // Closes the lock file; Close and Open close it too.
+  void Unlock() override;
+  // LockHolder stays empty: the system does not tell who holds a file open, and the holder
+  // cannot be asked (its file is shared with no one).
   std::string LastFailure() const override { return m_lastFailure; }
   void UseHostClock(Clock& clock) override { m_clock = &clock; }
 
@@ -95,6 +105,8 @@ class WinHidTransport final : public HidTransport {
   SystemClock m_systemClock;
   Clock* m_clock = &m_systemClock;
   WinHandle m_handle = kNoWinHandle;
+  std::string m_path;  // the open interface's
+  WinHandle m_lock = kNoWinHandle;
   std::optional<std::chrono::milliseconds> m_silentSince;
   std::string m_lastOpenError;
   std::string m_lastFailure;

@@ -723,20 +723,6 @@ What the Quenvar held before the write is kept in this backup:
 %2</translation>
     </message>
     <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
-(%1)</source>
-        <translation>A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
-(%1)</translation>
-    </message>
-    <message>
         <source>バックアップはまだありません。
 書き込みとリセットの前に、Quenvarの内容がここに保存されます:
 %1</source>
@@ -957,6 +943,62 @@ Details: %1</translation>
 What the Quenvar held before that write is kept in this backup:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>Quenvarが接続されていますが、hidrawノード %1 を開く権限がありません。</source>
+        <translation>The adaptor is plugged in, but its hidraw node %1 may not be opened.</translation>
+    </message>
+    <message>
+        <source>Quenvarが接続されていますが、USBデバイスノード %1 を開く権限がありません（このインターフェースの出力レポートはlibusbで送ります）。</source>
+        <translation>The adaptor is plugged in, but its USB device node %1 may not be opened (this interface&apos;s output reports go through libusb).</translation>
+    </message>
+    <message>
+        <source>udevルール %1 がインストールされていません。</source>
+        <translation>The udev rule %1 is not installed.</translation>
+    </message>
+    <message>
+        <source>udevルール %1 はありますが、まだ有効になっていません。</source>
+        <translation>The udev rule %1 is there but not yet in effect.</translation>
+    </message>
+    <message>
+        <source>または、/etc/modprobe.d/quenvar.conf に %1 と書くと、usbhidが出力レポートを送るのでlibusbは要りません（次の起動から有効）。</source>
+        <translation>Alternatively, the line %1 in /etc/modprobe.d/quenvar.conf has usbhid send the output reports, and libusb is not needed (effective at the next boot).</translation>
+    </message>
+    <message>
+        <source>修正…</source>
+        <translation>Fix…</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy commands</translation>
+    </message>
+    <message>
+        <source>「修正…」はルールをインストールし、udevに読み込ませます（管理者として実行するため、パスワードを尋ねます）。</source>
+        <translation>Fix… installs the rule and has udev apply it (it runs as an administrator, so it asks for a password).</translation>
+    </message>
+    <message>
+        <source>管理者として次のコマンドを実行してください:</source>
+        <translation>Run these commands as an administrator:</translation>
+    </message>
+    <message>
+        <source>ルールをインストールしています…</source>
+        <translation>Installing the rule…</translation>
+    </message>
+    <message>
+        <source>認証が取り消されました。</source>
+        <translation>The authentication was dismissed.</translation>
+    </message>
+    <message>
+        <source>許可されませんでした（権限がないか、認証エージェントが動いていません）。</source>
+        <translation>Not authorised (not allowed, or no authentication agent is running).</translation>
+    </message>
+    <message>
+        <source>ルールをインストールできませんでした（終了コード %1）。</source>
+        <translation>The rule could not be installed (exit status %1).</translation>
+    </message>
+    <message>
+        <source>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</source>
+        <translation>The rule is in effect, but the adaptor still cannot be opened. Plug it in again.</translation>
     </message>
 </context>
 </TS>

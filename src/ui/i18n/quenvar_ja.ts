@@ -723,22 +723,6 @@ Quenvarの内容は書き換えずにそのままにしました。</translation
 %2</translation>
     </message>
     <message>
-        <source>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
-(%1)</source>
-        <translation>Quenvarが見つかりましたが、開く権限がありません。
-udevルール 70-quenvar.rules をインストールし、udevを再読み込みして、Quenvarを挿し直してください。
-A Quenvar adaptor was found but cannot be opened (no permission).
-Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in again:
-  sudo install -m 644 70-quenvar.rules /etc/udev/rules.d/
-  sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
-(%1)</translation>
-    </message>
-    <message>
         <source>バックアップはまだありません。
 書き込みとリセットの前に、Quenvarの内容がここに保存されます:
 %1</source>
@@ -959,6 +943,62 @@ Install the udev rule 70-quenvar.rules, reload udev and plug the adaptor in agai
 書き込む前のQuenvarの内容は次のバックアップに保存してあります:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>Quenvarが接続されていますが、hidrawノード %1 を開く権限がありません。</source>
+        <translation>Quenvarが接続されていますが、hidrawノード %1 を開く権限がありません。</translation>
+    </message>
+    <message>
+        <source>Quenvarが接続されていますが、USBデバイスノード %1 を開く権限がありません（このインターフェースの出力レポートはlibusbで送ります）。</source>
+        <translation>Quenvarが接続されていますが、USBデバイスノード %1 を開く権限がありません（このインターフェースの出力レポートはlibusbで送ります）。</translation>
+    </message>
+    <message>
+        <source>udevルール %1 がインストールされていません。</source>
+        <translation>udevルール %1 がインストールされていません。</translation>
+    </message>
+    <message>
+        <source>udevルール %1 はありますが、まだ有効になっていません。</source>
+        <translation>udevルール %1 はありますが、まだ有効になっていません。</translation>
+    </message>
+    <message>
+        <source>または、/etc/modprobe.d/quenvar.conf に %1 と書くと、usbhidが出力レポートを送るのでlibusbは要りません（次の起動から有効）。</source>
+        <translation>または、/etc/modprobe.d/quenvar.conf に %1 と書くと、usbhidが出力レポートを送るのでlibusbは要りません（次の起動から有効）。</translation>
+    </message>
+    <message>
+        <source>修正…</source>
+        <translation>修正…</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>「修正…」はルールをインストールし、udevに読み込ませます（管理者として実行するため、パスワードを尋ねます）。</source>
+        <translation>「修正…」はルールをインストールし、udevに読み込ませます（管理者として実行するため、パスワードを尋ねます）。</translation>
+    </message>
+    <message>
+        <source>管理者として次のコマンドを実行してください:</source>
+        <translation>管理者として次のコマンドを実行してください:</translation>
+    </message>
+    <message>
+        <source>ルールをインストールしています…</source>
+        <translation>ルールをインストールしています…</translation>
+    </message>
+    <message>
+        <source>認証が取り消されました。</source>
+        <translation>認証が取り消されました。</translation>
+    </message>
+    <message>
+        <source>許可されませんでした（権限がないか、認証エージェントが動いていません）。</source>
+        <translation>許可されませんでした（権限がないか、認証エージェントが動いていません）。</translation>
+    </message>
+    <message>
+        <source>ルールをインストールできませんでした（終了コード %1）。</source>
+        <translation>ルールをインストールできませんでした（終了コード %1）。</translation>
+    </message>
+    <message>
+        <source>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</source>
+        <translation>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</translation>
     </message>
 </context>
 </TS>

@@ -1,11 +1,17 @@
 // Takes the picture of the main window for the documentation: the demo program on tab F2 after
 // its first poll found the simulated adaptor, in Japanese unless another language is named.
+// "denied" makes the adaptor refuse the open (the access bar over the controls), "dark" puts a
+// dark palette on the window.
 //   xvfb-run -a -s "-screen 0 1280x1200x24" quenvar_ui_screenshot docs/screenshot.png [ja|en]
+//       [denied] [dark]
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include <cstring>
+
 #include <QApplication>
+#include <QPalette>
 #include <QTimer>
 
 #include "adaptor/Clock.h"
@@ -19,13 +25,44 @@
 namespace {
 // Long enough for the first poll (900 ms) and the redraw after it.
 constexpr int kSettleMilliseconds = 1500;
+
+// A dark desktop's palette: light text on dark surfaces, tooltips and bars among them.
+QPalette DarkPalette() {
+  QPalette dark;
+  const auto set = [&dark](QPalette::ColorRole role, int grey) {
+    dark.setColor(role, QColor(grey, grey, grey));
+  };
+  set(QPalette::Window, 0x2d);
+  set(QPalette::WindowText, 0xee);
+  set(QPalette::Base, 0x1e);
+  set(QPalette::AlternateBase, 0x2d);
+  set(QPalette::Text, 0xf0);
+  set(QPalette::Button, 0x3c);
+  set(QPalette::ButtonText, 0xee);
+  set(QPalette::Light, 0x50);
+  set(QPalette::Mid, 0x80);
+  set(QPalette::ToolTipBase, 0x45);
+  set(QPalette::ToolTipText, 0xf0);
+  return dark;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<quenvar::UiLanguage> language =
-      argc == 3 ? quenvar::LanguageNamed(argv[2]) : quenvar::UiLanguage::Japanese;
-  if ((argc != 2 && argc != 3) || !language) {
-    std::fprintf(stderr, "usage: %s <picture.png> [ja|en]\n", argv[0]);
+      argc >= 3 ? quenvar::LanguageNamed(argv[2]) : quenvar::UiLanguage::Japanese;
+  bool denied = false;
+  bool dark = false;
+  bool known = true;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "denied") == 0)
+      denied = true;
+    else if (std::strcmp(argv[i], "dark") == 0)
+      dark = true;
+    else
+      known = false;
+  }
+  if (argc < 2 || !language || !known) {
+    std::fprintf(stderr, "usage: %s <picture.png> [ja|en] [denied] [dark]\n", argv[0]);
     return 2;
   }
   if (!quenvar::DisplayAvailable()) {
@@ -34,8 +71,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   quenvar::ApplyApplicationLook();
+  if (dark)
+    QApplication::setPalette(DarkPalette());
   quenvar::InstallTranslations(*language);
   quenvar::SimulatedAdaptor adaptor;
+  if (denied)
+    adaptor.SetFaults(quenvar::FaultSchedule().OpenDenied());
   quenvar::SystemClock clock;
   quenvar::QtMessagePresenter messages;
   quenvar::QtFileChooser files;
