@@ -6,9 +6,8 @@
 # program ends in 0.03 s with status 5 (0xC0000005, the access violation).
 #   wine_crash_ends   once the prefix exists (WINEPREFIX)
 wine_crash_ends() {
-  local wine64=/usr/lib/wine/wine64
-  "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
-  "$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
-    /t REG_SZ /d "" /f >/dev/null 2>&1
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
 }
