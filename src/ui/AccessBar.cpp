@@ -19,6 +19,13 @@
 
 namespace quenvar {
 
+QString TrAccessSentences(const AccessProblem& problem) {
+  QStringList sentences;
+  for (const AccessSentence& sentence : AccessSentences(problem))
+    sentences << Tr(sentence.text).arg(Utf8(sentence.arg));
+  return sentences.join(QLatin1Char('\n'));
+}
+
 AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
     : QFrame(parent), m_searchAgain(std::move(searchAgain)) {
   setObjectName(QStringLiteral("accessBar"));
@@ -224,10 +231,7 @@ void AccessBar::SetPhase(FixPhase phase, const QString& status) {
 }
 
 void AccessBar::Present() {
-  QStringList sentences;
-  for (const AccessSentence& sentence : AccessSentences(m_access))
-    sentences << Tr(sentence.text).arg(Utf8(sentence.arg));
-  m_problem->setText(sentences.join(QLatin1Char('\n')));
+  m_problem->setText(TrAccessSentences(m_access));
   const bool fixable = !m_pkexec.isEmpty();
   const bool working = m_phase == FixPhase::Running || m_phase == FixPhase::Settling;
   // The commands by hand where Fix is not there or did not do it.

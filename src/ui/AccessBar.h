@@ -58,6 +58,10 @@ inline constexpr std::string_view kFixFailedText =
 inline constexpr std::string_view kReplugText = QT_TRANSLATE_NOOP(
     "Quenvar", "ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。");
 
+// A refused node's sentences (AccessSentences) in the window's language, a line each: the bar's
+// and the device information's words.
+QString TrAccessSentences(const AccessProblem& problem);
+
 class AccessBar final : public QFrame {
   Q_OBJECT
 

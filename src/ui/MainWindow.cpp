@@ -725,8 +725,8 @@ void MainWindow::ShowDeviceInformation() {
   StopPollTimer();
   m_waitCursor.Begin();
   m_link.CloseAdaptor();
-  const std::vector<ProbedInterface> probed =
-      ProbeInterfaces(m_lister.List(), m_transport, m_clock);
+  const std::vector<ProbedInterface> probed = ProbeInterfaces(
+      m_lister.List(), m_transport, m_clock, kAdaptorLockWait, m_operations.UdevRuleFolders());
   m_operations.Poll();
   m_waitCursor.End();
   StartPollTimer();

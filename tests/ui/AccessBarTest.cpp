@@ -20,6 +20,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/AccessBar.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/QtText.h"
 
 namespace quenvar::test {
@@ -201,6 +202,25 @@ TEST_F(AccessBarTest, TheBarSaysWhichNodeAndWhereTheRuleStandsInTheWindowsLangua
   EXPECT_TRUE(problem.contains(rule + QStringLiteral(" is there but not yet in effect")))
       << problem.toStdString();
   EXPECT_FALSE(Bar().Commands().contains(QStringLiteral("tee"))) << Bar().Commands().toStdString();
+}
+
+// "デバイス情報…" of the refused adaptor says what the bar says, and its report (the probe's, as
+// quenvar-cli prints it) carries the bar's commands: one diagnosis for both.
+TEST_F(AccessBarTest, TheDeviceInformationTellsTheBarsProblem) {
+  const PathScope path(Bin());
+  // The rule is there: neither the bar nor the probe writes it.
+  QFile(QDir(m_folder.filePath(QStringLiteral("rules"))).filePath(Utf8(kUdevRuleFile)))
+      .open(QIODevice::WriteOnly);
+  MakeWindow();
+  m_dlg->ShowDeviceInformation();
+  DeviceInfoDialog* info = m_dlg->DeviceInformation();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->Values().contains(Bar().ProblemLabel()->text()))
+      << info->Values().join(u'|').toStdString();
+  EXPECT_TRUE(Bar().ProblemLabel()->text().contains(QStringLiteral("まだ有効になっていません")));
+  for (const QString& command : Bar().Commands().split(u'\n', Qt::SkipEmptyParts))
+    EXPECT_TRUE(info->Report().contains(command)) << command.toStdString();
+  EXPECT_TRUE(Bar().isVisible());  // the poll after the probe finds the same
 }
 
 // At the window's smallest, with the commands shown, the bar keeps the window's minimum and its
