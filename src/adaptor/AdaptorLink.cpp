@@ -100,9 +100,13 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   std::string firstError;
   // A node listed can be gone when it is opened, or none listed at all, while another program
   // takes the interface from the kernel's driver or gives it back (the hidraw nodes and the
-  // interfaces without them are listed one after the other). An operation lists once more then,
-  // and finds the interface as it is now.
-  for (int pass = 0; pass < 2; ++pass) {
+  // interfaces without them are listed one after the other; usbhid takes tens of milliseconds to
+  // bind again). An operation lists once more then, and, once a listed node has failed to open
+  // so, goes on listing as it waits for a lock, until `lockWait` is over: the other program's
+  // hold ends with the interface back, or found as that program holds it. With nothing listed
+  // at all it does not wait: no adaptor is plugged in.
+  bool listedButGone = false;
+  for (int pass = 0;; ++pass) {
     for (const std::string& path : m_transport.ListAdaptors()) {
       // Opening closes the interface tried before, if any.
       m_deviceOpen = OpenBefore(path, until);
@@ -119,6 +123,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
           m_lastFindDenied = m_transport.LastOpenDeniedPermission();
           m_lastDeniedNode = m_transport.LastDeniedNode();
         }
+        listedButGone = listedButGone || !m_transport.LastOpenDeniedPermission();
         continue;
       }
       // Nothing goes to an interface another program is talking to, not even the version request.
@@ -150,10 +155,16 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
       }
       // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
     }
-    if (firstOpened || inUse || m_lastFindDenied || lockWait == kNoLockWait || pass > 0)
+    if (firstOpened || inUse || m_lastFindDenied || lockWait == kNoLockWait)
       break;
-    // Told again if the second listing fails the same way; kept if it lists nothing.
-    firstError = std::exchange(m_lastOpenError, std::string());
+    if (pass > 0) {
+      if (!listedButGone || m_clock.Now() >= until)
+        break;
+      m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
+    }
+    // Told again if the next listing fails the same way; kept if it lists nothing.
+    if (!m_lastOpenError.empty())
+      firstError = std::exchange(m_lastOpenError, std::string());
   }
   if (m_lastOpenError.empty() && !firstOpened && !inUse)
     m_lastOpenError = firstError;

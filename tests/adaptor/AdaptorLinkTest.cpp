@@ -430,6 +430,97 @@ TEST(AdaptorSearch, TakesTheFirstAdaptorThatOpensAndTellsWhyNoneDid) {
   }
 }
 
+// The simulated adaptor while another program takes its interface from the kernel's driver and
+// gives it back: the first `goneOpens` opens of a listed node fail as a node that has vanished
+// does (not denied, not in use), and the `goneListings` listings after the first show nothing.
+class InterfaceInTransit final : public HidTransport {
+ public:
+  InterfaceInTransit(SimulatedAdaptor& sim, int goneListings, int goneOpens)
+      : m_sim(sim), m_goneListings(goneListings), m_goneOpens(goneOpens) {}
+  std::vector<std::string> ListAdaptors() override {
+    if (m_listings++ > 0 && m_goneListings-- > 0)
+      return {};
+    return m_sim.ListAdaptors();
+  }
+  bool Open(const std::string& path) override {
+    m_gone = m_goneOpens-- > 0;
+    return !m_gone && m_sim.Open(path);
+  }
+  bool SendOutputReport(std::span<const std::uint8_t, kOutReportSize> report) override {
+    return m_sim.SendOutputReport(report);
+  }
+  bool GetInputReport(std::span<std::uint8_t, kInReportSize> report) override {
+    return m_sim.GetInputReport(report);
+  }
+  void Close() override { m_sim.Close(); }
+  std::string LastOpenError() const override {
+    return m_gone ? "Failed to open" : m_sim.LastOpenError();
+  }
+  bool LastOpenDeniedPermission() const override {
+    return !m_gone && m_sim.LastOpenDeniedPermission();
+  }
+  bool LastOpenInUse() const override { return !m_gone && m_sim.LastOpenInUse(); }
+  std::string OutputPath() const override { return m_sim.OutputPath(); }
+  std::string LastFailure() const override { return m_sim.LastFailure(); }
+  bool TryLock() override { return m_sim.TryLock(); }
+  void Unlock() override { m_sim.Unlock(); }
+  int Listings() const { return m_listings; }
+
+ private:
+  SimulatedAdaptor& m_sim;
+  int m_goneListings;
+  int m_goneOpens;
+  int m_listings = 0;
+  bool m_gone = false;
+};
+
+// An operation that meets the adaptor's interface in transit (another program taking it from
+// usbhid or giving it back) lists again until the interface is back, within the operation's lock
+// wait; the poll never waits, and with nothing plugged in nobody waits.
+TEST(AdaptorSearch, WaitsOutAnInterfaceInTransitButNeverAnAbsentAdaptor) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    bool plugged;
+    int goneListings;
+    int goneOpens;
+    milliseconds lockWait;
+    SearchResult found;
+    bool waited;  // the search slept at least once
+    std::string error;
+  };
+  const Case cases[] = {
+      {"gone at one open: listed once more at once", true, 0, 1, kAdaptorLockWait,
+       SearchResult::Verified, false, ""},
+      {"gone for many opens: found when it is back", true, 0, 8, kAdaptorLockWait,
+       SearchResult::Verified, true, ""},
+      {"gone, then not listed, then back", true, 3, 1, kAdaptorLockWait, SearchResult::Verified,
+       true, ""},
+      {"never back: not found once the wait is over", true, 0, 1'000'000, kAdaptorLockWait,
+       SearchResult::NotFound, true, "Failed to open"},
+      {"the poll does not wait", true, 0, 8, kNoLockWait, SearchResult::NotFound, false,
+       "Failed to open"},
+      {"nothing plugged in: no wait", false, 0, 0, kAdaptorLockWait, SearchResult::NotFound, false,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedAdaptor sim;
+    if (!c.plugged)
+      sim.Unplug();
+    InterfaceInTransit transport(sim, c.goneListings, c.goneOpens);
+    RecordingClock clock;
+    AdaptorLink link(transport, clock);
+    EXPECT_EQ(link.FindAdaptor(c.lockWait), c.found);
+    EXPECT_EQ(clock.Sleeps() > 0, c.waited);
+    EXPECT_LE(clock.Elapsed(), c.lockWait);
+    EXPECT_EQ(link.LastOpenError(), c.error);
+    if (!c.plugged) {
+      EXPECT_EQ(transport.Listings(), 2) << "one more listing, no more";
+    }
+  }
+}
+
 // An adaptor may list a keyboard-like interface ahead of its own. The search asks each one that
 // opens for the version and holds the first that answers 00 0E; when none does, the first that
 // opened is held as an unknown device.
