@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,8 +27,8 @@ QString TrAccessSentences(const AccessProblem& problem) {
   return sentences.join(QLatin1Char('\n'));
 }
 
-AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
-    : QFrame(parent), m_searchAgain(std::move(searchAgain)) {
+AccessBar::AccessBar(std::function<void()> searchAgain, QString helper, QWidget* parent)
+    : QFrame(parent), m_searchAgain(std::move(searchAgain)), m_helper(std::move(helper)) {
   setObjectName(QStringLiteral("accessBar"));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);
@@ -111,7 +112,9 @@ void AccessBar::Show(const ConnectionDiagnosis& diagnosis) {
   }
   const bool changed = diagnosis.access != m_access;
   m_access = diagnosis.access;
-  m_pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+  m_pkexec = QFileInfo(m_helper).isExecutable()
+                 ? QStandardPaths::findExecutable(QStringLiteral("pkexec"))
+                 : QString();
   // A changed problem is told afresh, unless the fix is still at work on it.
   if (changed && m_phase != FixPhase::Running && m_phase != FixPhase::Settling)
     m_phase = FixPhase::Idle;
@@ -179,7 +182,7 @@ void AccessBar::Fix() {
   });
   SetPhase(FixPhase::Running, Tr(kFixRunningText));
   // The helper's path alone: it takes no arguments, and pkexec hands it a clean environment.
-  m_process->start(m_pkexec, {Utf8(kUdevHelperPath)});
+  m_process->start(m_pkexec, {m_helper});
 }
 
 void AccessBar::CopyCommands() {

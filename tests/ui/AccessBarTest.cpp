@@ -77,6 +77,7 @@ class AccessBarTest : public ::testing::Test {
     MainWindowDeps deps{m_adaptor, m_clock, m_messages, m_files,    std::move(source),
                         fallback,  {},      true,       &m_question};
     deps.udevRuleFolders = {ToPath(m_folder.filePath(QStringLiteral("rules")))};
+    deps.udevHelper = m_helper;
     m_dlg = std::make_unique<MainWindow>(std::move(deps));
     m_dlg->resize(m_dlg->LayoutSize());
     m_dlg->show();
@@ -88,6 +89,8 @@ class AccessBarTest : public ::testing::Test {
   QString Product() { return m_dlg->Controls().Get<QLineEdit>(kIdProductName)->text(); }
 
   QTemporaryDir m_folder;
+  // The helper as built, standing where the installed one would (the stand-in never runs it).
+  QString m_helper = QStringLiteral(QUENVAR_UDEV_HELPER_BUILT);
   SimulatedAdaptor m_adaptor;
   RecordingClock m_clock;
   RecordingPresenter m_messages;
@@ -139,7 +142,7 @@ TEST_F(AccessBarTest, FixRunsTheHelperThroughPkexecAndTellsEachEnd) {
     EXPECT_EQ(Bar().Phase(), Phase::Running);
     QFile args(ArgsFile());
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()), Utf8(kUdevHelperPath) + u'\n');
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), m_helper + u'\n');
 
     if (c.ruleTakes)
       m_adaptor.SetFaults({});
@@ -161,9 +164,18 @@ TEST_F(AccessBarTest, FixRunsTheHelperThroughPkexecAndTellsEachEnd) {
   }
 }
 
-// Without pkexec there is no Fix: the commands are shown, and Copy puts them on the clipboard.
+// Without pkexec, or without the helper installed, there is no Fix: the commands are shown, and
+// Copy puts them on the clipboard. No timer runs while the bar only waits.
 TEST_F(AccessBarTest, WithoutPkexecTheCommandsAreShownAndCopied) {
-  const PathScope path(Bin());  // empty
+  WriteStandInPkexec(0);
+  const PathScope path(Bin());
+  m_helper = m_folder.filePath(QStringLiteral("no-such-helper"));
+  MakeWindow();
+  EXPECT_FALSE(Bar().FixButton()->isVisible());
+  EXPECT_FALSE(Bar().RetryRunning());
+  m_dlg.reset();
+  QFile::remove(QDir(Bin()).filePath(QStringLiteral("pkexec")));
+  m_helper = QStringLiteral(QUENVAR_UDEV_HELPER_BUILT);
   MakeWindow();
   EXPECT_TRUE(Bar().Pkexec().isEmpty());
   EXPECT_FALSE(Bar().FixButton()->isVisible());
