@@ -4,9 +4,9 @@
 
 namespace quenvar {
 
-std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
-                                             HidTransport& transport, Clock& clock,
-                                             std::chrono::milliseconds lockWait) {
+std::vector<ProbedInterface> ProbeInterfaces(
+    const std::vector<HidInterfaceInfo>& interfaces, HidTransport& transport, Clock& clock,
+    std::chrono::milliseconds lockWait, const std::vector<std::filesystem::path>& ruleFolders) {
   std::vector<ProbedInterface> probed;
   for (const HidInterfaceInfo& info : interfaces) {
     ProbedInterface entry;
@@ -18,7 +18,7 @@ std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>
       entry.openError = transport.LastOpenError();
       entry.openDenied = transport.LastOpenDeniedPermission();
       if (entry.openDenied)
-        entry.access = DiagnoseAccess(transport.LastDeniedNode(), SystemUdevRuleFolders());
+        entry.access = DiagnoseAccess(transport.LastDeniedNode(), ruleFolders);
       entry.inUse = transport.LastOpenInUse();
       entry.adaptorUser = transport.LockHolder();
       probed.push_back(std::move(entry));

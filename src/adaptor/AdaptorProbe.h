@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +57,10 @@ struct ProbedInterface {
 // Opens each interface through `transport` (closed again before the next) and asks the
 // adaptor's product for its version with a version command whose parameter bytes are 0, under
 // the interface's lock, waiting up to `lockWait` on `clock` for another program to let go.
-std::vector<ProbedInterface> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
-                                             HidTransport& transport, Clock& clock,
-                                             std::chrono::milliseconds lockWait = kAdaptorLockWait);
+// An interface whose node was refused has the udev rule looked up in `ruleFolders`.
+std::vector<ProbedInterface> ProbeInterfaces(
+    const std::vector<HidInterfaceInfo>& interfaces, HidTransport& transport, Clock& clock,
+    std::chrono::milliseconds lockWait = kAdaptorLockWait,
+    const std::vector<std::filesystem::path>& ruleFolders = SystemUdevRuleFolders());
 
 }  // namespace quenvar

@@ -124,6 +124,7 @@ class DeviceOperations {
   void SetUdevRuleFolders(std::vector<std::filesystem::path> folders) {
     m_ruleFolders = std::move(folders);
   }
+  const std::vector<std::filesystem::path>& UdevRuleFolders() const { return m_ruleFolders; }
   // True while a poll tick runs.
   bool IsPolling() const { return m_polling; }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,8 +20,15 @@
 
 namespace quenvar {
 
-AccessBar::AccessBar(std::function<void()> searchAgain, QWidget* parent)
-    : QFrame(parent), m_searchAgain(std::move(searchAgain)) {
+QString TrAccessSentences(const AccessProblem& problem) {
+  QStringList sentences;
+  for (const AccessSentence& sentence : AccessSentences(problem))
+    sentences << Tr(sentence.text).arg(Utf8(sentence.arg));
+  return sentences.join(QLatin1Char('\n'));
+}
+
+AccessBar::AccessBar(std::function<void()> searchAgain, QString helper, QWidget* parent)
+    : QFrame(parent), m_searchAgain(std::move(searchAgain)), m_helper(std::move(helper)) {
   setObjectName(QStringLiteral("accessBar"));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);
@@ -104,7 +112,9 @@ void AccessBar::Show(const ConnectionDiagnosis& diagnosis) {
   }
   const bool changed = diagnosis.access != m_access;
   m_access = diagnosis.access;
-  m_pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+  m_pkexec = QFileInfo(m_helper).isExecutable()
+                 ? QStandardPaths::findExecutable(QStringLiteral("pkexec"))
+                 : QString();
   // A changed problem is told afresh, unless the fix is still at work on it.
   if (changed && m_phase != FixPhase::Running && m_phase != FixPhase::Settling)
     m_phase = FixPhase::Idle;
@@ -172,7 +182,7 @@ void AccessBar::Fix() {
   });
   SetPhase(FixPhase::Running, Tr(kFixRunningText));
   // The helper's path alone: it takes no arguments, and pkexec hands it a clean environment.
-  m_process->start(m_pkexec, {Utf8(kUdevHelperPath)});
+  m_process->start(m_pkexec, {m_helper});
 }
 
 void AccessBar::CopyCommands() {
@@ -224,10 +234,7 @@ void AccessBar::SetPhase(FixPhase phase, const QString& status) {
 }
 
 void AccessBar::Present() {
-  QStringList sentences;
-  for (const AccessSentence& sentence : AccessSentences(m_access))
-    sentences << Tr(sentence.text).arg(Utf8(sentence.arg));
-  m_problem->setText(sentences.join(QLatin1Char('\n')));
+  m_problem->setText(TrAccessSentences(m_access));
   const bool fixable = !m_pkexec.isEmpty();
   const bool working = m_phase == FixPhase::Running || m_phase == FixPhase::Settling;
   // The commands by hand where Fix is not there or did not do it.

@@ -58,6 +58,10 @@ inline constexpr std::string_view kFixFailedText =
 inline constexpr std::string_view kReplugText = QT_TRANSLATE_NOOP(
     "Quenvar", "ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。");
 
+// A refused node's sentences (AccessSentences) in the window's language, a line each: the bar's
+// and the device information's words.
+QString TrAccessSentences(const AccessProblem& problem);
+
 class AccessBar final : public QFrame {
   Q_OBJECT
 
@@ -73,8 +77,10 @@ class AccessBar final : public QFrame {
     Replug,         // the helper succeeded, but the adaptor still may not be opened
   };
 
-  // `searchAgain` runs one search of the poll (the diagnosis comes back through Show).
-  AccessBar(std::function<void()> searchAgain, QWidget* parent);
+  // `searchAgain` runs one search of the poll (the diagnosis comes back through Show); `helper`
+  // is what pkexec runs, offered only where it is installed (a build run from its folder has
+  // none, and pkexec would say no more than 127 about it).
+  AccessBar(std::function<void()> searchAgain, QString helper, QWidget* parent);
   ~AccessBar() override;
 
   // The poll's diagnosis: shown while NotOurs (pkexec is looked for on PATH then), hidden
@@ -84,7 +90,8 @@ class AccessBar final : public QFrame {
   FixPhase Phase() const { return m_phase; }
   // The commands Copy puts on the clipboard, a line each.
   QString Commands() const;
-  // The pkexec found on PATH when the problem was shown; empty: none, and no Fix button.
+  // The pkexec found on PATH when the problem was shown; empty: none, or no helper installed,
+  // and no Fix button.
   QString Pkexec() const { return m_pkexec; }
   QPushButton* FixButton() const { return m_fix; }
   QPushButton* CopyButton() const { return m_copy; }
@@ -118,6 +125,7 @@ class AccessBar final : public QFrame {
   void FitTexts();
 
   std::function<void()> m_searchAgain;
+  QString m_helper;
   AccessProblem m_access;
   QString m_pkexec;
   FixPhase m_phase = FixPhase::Idle;

@@ -11,6 +11,7 @@
 #include "adaptor/DeviceOperations.h"
 #include "adaptor/HidTransport.h"
 #include "adaptor/TracingTransport.h"
+#include "ui/AccessBar.h"
 #include "ui/QtText.h"
 
 namespace quenvar {
@@ -35,6 +36,8 @@ DeviceSummary SummarizeProbe(const std::vector<ProbedInterface>& probed) {
   summary.transfer = !shown->outputPath.empty() ? shown->outputPath : shown->info.transfer;
   if (!shown->opened && !shown->openError.empty())
     summary.transfer += (summary.transfer.empty() ? "" : "\n") + shown->openError;
+  if (!shown->opened && shown->openDenied)
+    summary.access = shown->access;
   return summary;
 }
 
@@ -62,6 +65,8 @@ DeviceInfoDialog::DeviceInfoDialog(const DeviceSummary& summary, QString report,
     row(kDeviceInterfaceLabel, Utf8(summary.interface));
     row(kDevicePathLabel, Utf8(summary.path));
     row(kDeviceTransferLabel, Utf8(summary.transfer));
+    if (summary.access)
+      row(kDeviceAccessLabel, TrAccessSentences(*summary.access));
   }
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -4,6 +4,7 @@
 // probe report (as `quenvar-cli device probe` prints it) for a bug report.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ inline constexpr std::string_view kDeviceInterfaceLabel =
 inline constexpr std::string_view kDevicePathLabel = QT_TRANSLATE_NOOP("Quenvar", "パス");
 inline constexpr std::string_view kDeviceTransferLabel =
     QT_TRANSLATE_NOOP("Quenvar", "出力レポート");
+inline constexpr std::string_view kDeviceAccessLabel = QT_TRANSLATE_NOOP("Quenvar", "アクセス");
 inline constexpr std::string_view kDeviceNoneText =
     QT_TRANSLATE_NOOP("Quenvar", "Quenvarが見つかりません。");
 inline constexpr std::string_view kDeviceNoReplyText = QT_TRANSLATE_NOOP("Quenvar", "応答なし");
@@ -53,6 +55,9 @@ struct DeviceSummary {
   std::string interface;  // "0" (the interface number)
   std::string path;
   std::string transfer;  // how output reports travel, and why (the probe's words)
+  // Its node was not ours to open: which, and where the udev rule stands (the access bar's
+  // words).
+  std::optional<AccessProblem> access;
 };
 DeviceSummary SummarizeProbe(const std::vector<ProbedInterface>& probed);
 

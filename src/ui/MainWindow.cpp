@@ -272,6 +272,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       m_lister(deps.interfaceLister != nullptr ? *deps.interfaceLister : *m_ownLister) {
   m_pollTimer.setInterval(kPollPeriod);
   connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::Poll);
+  m_udevHelper = deps.udevHelper.isEmpty() ? Utf8(kUdevHelperPath) : deps.udevHelper;
   if (!deps.udevRuleFolders.empty())
     m_operations.SetUdevRuleFolders(std::move(deps.udevRuleFolders));
   // The key names first: the page measures and shows them as it sets itself up.
@@ -650,7 +651,7 @@ AccessBar& MainWindow::AccessProblemBar() {
         if (m_pollTimerRunning)
           Poll();
       },
-      this);
+      m_udevHelper, this);
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_accessBar);
   connect(m_accessBar, &AccessBar::VisibilityChanged, this, &MainWindow::MakeRoomForAccessBar);
   return *m_accessBar;
@@ -725,8 +726,8 @@ void MainWindow::ShowDeviceInformation() {
   StopPollTimer();
   m_waitCursor.Begin();
   m_link.CloseAdaptor();
-  const std::vector<ProbedInterface> probed =
-      ProbeInterfaces(m_lister.List(), m_transport, m_clock);
+  const std::vector<ProbedInterface> probed = ProbeInterfaces(
+      m_lister.List(), m_transport, m_clock, kAdaptorLockWait, m_operations.UdevRuleFolders());
   m_operations.Poll();
   m_waitCursor.End();
   StartPollTimer();

@@ -102,6 +102,8 @@ struct MainWindowDeps {
   // Where the poll looks for the udev rule when the adaptor may not be opened; empty: udev's
   // own folders (SystemUdevRuleFolders).
   std::vector<std::filesystem::path> udevRuleFolders{};
+  // What the access bar's Fix has pkexec run; empty: the installed helper (kUdevHelperPath).
+  QString udevHelper{};
 };
 
 // The first start's hint line (kFirstStartHintText, MappingPage.h) has a button to close it.
@@ -328,6 +330,7 @@ class MainWindow final : public QDialog {
   QMenu* m_recentMenu = nullptr;
   QWidget* m_hintLine = nullptr;
   AccessBar* m_accessBar = nullptr;
+  QString m_udevHelper;  // what its Fix runs
   WindowSettings m_settings;
   std::unique_ptr<InterfaceLister> m_ownLister;  // the transport's list, when none was given
   InterfaceLister& m_lister;

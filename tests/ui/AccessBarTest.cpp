@@ -20,6 +20,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/AccessBar.h"
+#include "ui/DeviceInfoDialog.h"
 #include "ui/QtText.h"
 
 namespace quenvar::test {
@@ -76,6 +77,7 @@ class AccessBarTest : public ::testing::Test {
     MainWindowDeps deps{m_adaptor, m_clock, m_messages, m_files,    std::move(source),
                         fallback,  {},      true,       &m_question};
     deps.udevRuleFolders = {ToPath(m_folder.filePath(QStringLiteral("rules")))};
+    deps.udevHelper = m_helper;
     m_dlg = std::make_unique<MainWindow>(std::move(deps));
     m_dlg->resize(m_dlg->LayoutSize());
     m_dlg->show();
@@ -87,6 +89,8 @@ class AccessBarTest : public ::testing::Test {
   QString Product() { return m_dlg->Controls().Get<QLineEdit>(kIdProductName)->text(); }
 
   QTemporaryDir m_folder;
+  // The helper as built, standing where the installed one would (the stand-in never runs it).
+  QString m_helper = QStringLiteral(QUENVAR_UDEV_HELPER_BUILT);
   SimulatedAdaptor m_adaptor;
   RecordingClock m_clock;
   RecordingPresenter m_messages;
@@ -138,7 +142,7 @@ TEST_F(AccessBarTest, FixRunsTheHelperThroughPkexecAndTellsEachEnd) {
     EXPECT_EQ(Bar().Phase(), Phase::Running);
     QFile args(ArgsFile());
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()), Utf8(kUdevHelperPath) + u'\n');
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), m_helper + u'\n');
 
     if (c.ruleTakes)
       m_adaptor.SetFaults({});
@@ -160,9 +164,18 @@ TEST_F(AccessBarTest, FixRunsTheHelperThroughPkexecAndTellsEachEnd) {
   }
 }
 
-// Without pkexec there is no Fix: the commands are shown, and Copy puts them on the clipboard.
+// Without pkexec, or without the helper installed, there is no Fix: the commands are shown, and
+// Copy puts them on the clipboard. No timer runs while the bar only waits.
 TEST_F(AccessBarTest, WithoutPkexecTheCommandsAreShownAndCopied) {
-  const PathScope path(Bin());  // empty
+  WriteStandInPkexec(0);
+  const PathScope path(Bin());
+  m_helper = m_folder.filePath(QStringLiteral("no-such-helper"));
+  MakeWindow();
+  EXPECT_FALSE(Bar().FixButton()->isVisible());
+  EXPECT_FALSE(Bar().RetryRunning());
+  m_dlg.reset();
+  QFile::remove(QDir(Bin()).filePath(QStringLiteral("pkexec")));
+  m_helper = QStringLiteral(QUENVAR_UDEV_HELPER_BUILT);
   MakeWindow();
   EXPECT_TRUE(Bar().Pkexec().isEmpty());
   EXPECT_FALSE(Bar().FixButton()->isVisible());
@@ -201,6 +214,25 @@ TEST_F(AccessBarTest, TheBarSaysWhichNodeAndWhereTheRuleStandsInTheWindowsLangua
   EXPECT_TRUE(problem.contains(rule + QStringLiteral(" is there but not yet in effect")))
       << problem.toStdString();
   EXPECT_FALSE(Bar().Commands().contains(QStringLiteral("tee"))) << Bar().Commands().toStdString();
+}
+
+// "デバイス情報…" of the refused adaptor says what the bar says, and its report (the probe's, as
+// quenvar-cli prints it) carries the bar's commands: one diagnosis for both.
+TEST_F(AccessBarTest, TheDeviceInformationTellsTheBarsProblem) {
+  const PathScope path(Bin());
+  // The rule is there: neither the bar nor the probe writes it.
+  QFile(QDir(m_folder.filePath(QStringLiteral("rules"))).filePath(Utf8(kUdevRuleFile)))
+      .open(QIODevice::WriteOnly);
+  MakeWindow();
+  m_dlg->ShowDeviceInformation();
+  DeviceInfoDialog* info = m_dlg->DeviceInformation();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->Values().contains(Bar().ProblemLabel()->text()))
+      << info->Values().join(u'|').toStdString();
+  EXPECT_TRUE(Bar().ProblemLabel()->text().contains(QStringLiteral("まだ有効になっていません")));
+  for (const QString& command : Bar().Commands().split(u'\n', Qt::SkipEmptyParts))
+    EXPECT_TRUE(info->Report().contains(command)) << command.toStdString();
+  EXPECT_TRUE(Bar().isVisible());  // the poll after the probe finds the same
 }
 
 // At the window's smallest, with the commands shown, the bar keeps the window's minimum and its

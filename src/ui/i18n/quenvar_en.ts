@@ -1000,5 +1000,9 @@ What the Quenvar held before that write is kept in this backup:
         <source>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</source>
         <translation>The rule is in effect, but the adaptor still cannot be opened. Plug it in again.</translation>
     </message>
+    <message>
+        <source>アクセス</source>
+        <translation>Access</translation>
+    </message>
 </context>
 </TS>

@@ -1000,5 +1000,9 @@ Quenvarの内容は書き換えずにそのままにしました。</translation
         <source>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</source>
         <translation>ルールは有効になりましたが、まだ開けません。Quenvarを挿し直してください。</translation>
     </message>
+    <message>
+        <source>アクセス</source>
+        <translation>アクセス</translation>
+    </message>
 </context>
 </TS>

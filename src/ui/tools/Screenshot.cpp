@@ -82,8 +82,16 @@ int main(int argc, char** argv) {
   quenvar::QtFileChooser files;
   auto source = std::make_unique<quenvar::QueuedButtonSource>();
   quenvar::QueuedButtonSource* fallback = source.get();
-  quenvar::MainWindow dlg({adaptor, clock, messages, files, std::move(source), fallback,
-                           quenvar::Tr(quenvar::kDemoTitleSuffix)});
+  quenvar::MainWindowDeps deps{adaptor,
+                               clock,
+                               messages,
+                               files,
+                               std::move(source),
+                               fallback,
+                               quenvar::Tr(quenvar::kDemoTitleSuffix)};
+  // The helper as built, so that the bar offers its Fix as an installed editor does.
+  deps.udevHelper = QStringLiteral(QUENVAR_UDEV_HELPER_BUILT);
+  quenvar::MainWindow dlg(std::move(deps));
   dlg.show();
   dlg.Tabs()->Bar()->setCurrentIndex(1);  // F2, as a click on its header selects it
   int result = 1;
