@@ -76,8 +76,28 @@ int SlotOf(const QWidget& widget, std::span<QPushButton* const> slotButtons) {
 // The key event a window was last given by the program rather than the platform: the
 // accessibility bridge's hand-back, which the window forwards as it is to the widget with the
 // focus. Nothing else in the program posts keys to a window. Forgotten when the platform gives a
-// window its next key.
-const QEvent* g_keyHandedBack = nullptr;
+// window its next key. Known by its address and what it says, since the address is free again
+// once the hand-back has been delivered, and a key the program makes later may get it.
+struct HandedBackKey {
+  const QEvent* event = nullptr;
+  QEvent::Type type = QEvent::None;
+  int key = 0;
+  std::uint32_t scanCode = 0;
+  Qt::KeyboardModifiers modifiers;
+  std::uint64_t timestamp = 0;
+
+  static HandedBackKey Of(const QKeyEvent& key) {
+    return {&key, key.type(), key.key(), key.nativeScanCode(), key.modifiers(), key.timestamp()};
+  }
+  bool Is(const QEvent& event) const {
+    if (&event != this->event)
+      return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.type() == type && key.key() == this->key && key.nativeScanCode() == scanCode &&
+           key.modifiers() == modifiers && key.timestamp() == timestamp;
+  }
+};
+HandedBackKey g_keyHandedBack;
 
 // A key held down repeats as release and press pairs on X11. Qt flags a pair as a repeat only
 // when it finds the press already queued behind the release, which it does not while the
@@ -117,12 +137,14 @@ bool IsKeyEvent(const QEvent& event) {
 bool IsUserInput(const QObject& watched, const QEvent& event) {
   if (watched.isWindowType()) {
     if (IsKeyEvent(event))
-      g_keyHandedBack = event.spontaneous() ? nullptr : &event;
+      g_keyHandedBack = event.spontaneous()
+                            ? HandedBackKey()
+                            : HandedBackKey::Of(static_cast<const QKeyEvent&>(event));
     return false;
   }
   if (!watched.isWidgetType())
     return false;
-  return event.spontaneous() || (IsKeyEvent(event) && &event == g_keyHandedBack);
+  return event.spontaneous() || (IsKeyEvent(event) && g_keyHandedBack.Is(event));
 }
 
 std::optional<CaptureInput> ReadCaptureInput(const QObject& watched, const QEvent& event,

@@ -8,9 +8,11 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "UiTestSupport.h"
 #include "editing/KeyTranslation.h"
@@ -28,6 +30,29 @@ std::unique_ptr<QEvent> Key(QEvent::Type type, int qtKey, PhysicalKey key,
 }
 std::unique_ptr<QEvent> Mouse(QEvent::Type type, Qt::MouseButton button) {
   return std::make_unique<QMouseEvent>(type, QPointF(3, 4), kAt, button, button, Qt::NoModifier);
+}
+
+// The accessibility bridge's hand-back of a key goes to the window, then as it is to a widget: the
+// user's key. A key the program makes after it, in the very memory the hand-back was freed from,
+// is the program's.
+TEST(CaptureInputTest, AKeyMadeWhereAHandBackWasIsNotTheUsers) {
+  QWidget widget;
+  widget.show();  // makes its window
+  QWindow* window = widget.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const NativeKeyNumbers q = NativeNumbersOf(kKeyQ, QEvent::KeyPress, Qt::NoModifier);
+  const NativeKeyNumbers w = NativeNumbersOf(kKeyW, QEvent::KeyPress, Qt::NoModifier);
+  std::optional<QKeyEvent> storage;
+  storage.emplace(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, q.scanCode, q.virtualKey,
+                  q.modifiers);
+  EXPECT_FALSE(IsUserInput(*window, *storage)) << "the window's own delivery";
+  EXPECT_TRUE(IsUserInput(widget, *storage)) << "the hand-back, forwarded to the widget";
+  const QEvent* handedBack = &*storage;
+  storage.reset();
+  storage.emplace(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, w.scanCode, w.virtualKey,
+                  w.modifiers);
+  ASSERT_EQ(&*storage, handedBack) << "the same memory";
+  EXPECT_FALSE(IsUserInput(widget, *storage)) << "a key the program made there";
 }
 
 TEST(CaptureInputTest, ReadsWhatTheCaptureNeedsFromOneEvent) {
