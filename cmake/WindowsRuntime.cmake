@@ -3,7 +3,6 @@
 # the two plugins (the platform, the native style), the GCC runtime, libstdc++ and winpthread
 # that Qt and the programs share, and Qt's own Japanese texts with a qt.conf that points at them.
 # The installer (packaging/msi) takes the same list.
-set(QUENVAR_QT_PREFIX ${QT6_INSTALL_PREFIX})
 set(QUENVAR_WINDOWS_RUNTIME
   bin/Qt6Core.dll
   bin/Qt6Gui.dll
@@ -17,18 +16,24 @@ set(QUENVAR_WINDOWS_RUNTIME
 # Qt's texts for the file dialogs and standard buttons: data, the same as the host's 6.4.2.
 set(QUENVAR_QT_TRANSLATIONS /usr/share/qt6/translations/qtbase_ja.qm)
 
+# Copies FILES (paths under Qt's prefix) into the programs' folder: bin/X.dll beside the
+# programs, plugins/KIND/X.dll in KIND/ beside them; appends the copies to the list OUTPUTS.
+function(quenvar_copy_qt_files outputs)
+  set(copies ${${outputs}})
+  foreach(file IN LISTS ARGN)
+    string(REGEX REPLACE "^bin/" "" relative ${file})
+    string(REGEX REPLACE "^plugins/" "" relative ${relative})
+    set(target ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${relative})
+    list(APPEND copies ${target})
+    add_custom_command(OUTPUT ${target}
+      COMMAND ${CMAKE_COMMAND} -E copy ${QT6_INSTALL_PREFIX}/${file} ${target}
+      DEPENDS ${QT6_INSTALL_PREFIX}/${file})
+  endforeach()
+  set(${outputs} ${copies} PARENT_SCOPE)
+endfunction()
+
 set(quenvar_runtime_outputs "")
-set(quenvar_runtime_commands "")
-foreach(file IN LISTS QUENVAR_WINDOWS_RUNTIME)
-  # bin/X.dll beside the programs; plugins/KIND/X.dll in KIND/ beside them.
-  string(REGEX REPLACE "^bin/" "" relative ${file})
-  string(REGEX REPLACE "^plugins/" "" relative ${relative})
-  set(target ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${relative})
-  list(APPEND quenvar_runtime_outputs ${target})
-  add_custom_command(OUTPUT ${target}
-    COMMAND ${CMAKE_COMMAND} -E copy ${QUENVAR_QT_PREFIX}/${file} ${target}
-    DEPENDS ${QUENVAR_QT_PREFIX}/${file})
-endforeach()
+quenvar_copy_qt_files(quenvar_runtime_outputs ${QUENVAR_WINDOWS_RUNTIME})
 foreach(file IN LISTS QUENVAR_QT_TRANSLATIONS)
   get_filename_component(name ${file} NAME)
   set(target ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/${name})

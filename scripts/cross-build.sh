@@ -7,7 +7,9 @@
 # 2. Qt for Windows (scripts/build-qt-mingw.sh, cached outside the clone after its first build),
 #    then quenvar-editor.exe, quenvar-editor-demo.exe and quenvar-cli.exe on it with their DLLs
 #    (the `mingw-ui` preset), started under wine on a virtual X display
-#    (tests/windows/programs-under-wine.sh): screenshots in build/mingw-ui/screenshots.
+#    (tests/windows/programs-under-wine.sh): screenshots in build/mingw-ui/screenshots; then the
+#    window tests (test_ui.exe) under wine on Qt's Windows platform, on a display of their own
+#    with a window manager (tests/windows/ui-tests-under-wine.sh).
 # Installs mingw-w64, wine64 and the rest when they are missing. Succeeds only when every step
 # ran and passed: a wine that cannot start is a failure, never a skip.
 set -euo pipefail
@@ -79,9 +81,9 @@ qt_built=$(date +%s)
 echo "cross-build: Qt for Windows ready in $((qt_built - tested)) s ($qt_prefix)"
 cmake --preset mingw-ui "${compiler_launcher[@]}" \
   --toolchain "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
-cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli
+cmake --build --preset mingw-ui --target quenvar-editor quenvar-editor-demo quenvar-cli test_ui
 ui_built=$(date +%s)
-echo "cross-build: the Windows programs built in $((ui_built - qt_built)) s"
+echo "cross-build: the Windows programs and their window tests built in $((ui_built - qt_built)) s"
 
 export WINEPREFIX="$PWD/$ui_build_dir/wineprefix"
 if ! timeout "$kWinePrefixTimeout" "$wine64" wineboot --init >/dev/null 2>&1; then
@@ -92,4 +94,9 @@ stop_wineserver
 /usr/lib/wine/wineserver -w 2>/dev/null || true
 xvfb-run -a -s "-screen 0 1280x900x24" \
   tests/windows/programs-under-wine.sh "$ui_build_dir/bin" "$ui_build_dir/screenshots"
-echo "cross-build: the Windows programs ran under wine in $(($(date +%s) - ui_built)) s"
+ui_ran=$(date +%s)
+echo "cross-build: the Windows programs ran under wine in $((ui_ran - ui_built)) s"
+stop_wineserver
+/usr/lib/wine/wineserver -w 2>/dev/null || true
+tests/windows/ui-tests-under-wine.sh "$ui_build_dir"
+echo "cross-build: the window tests ran under wine in $(($(date +%s) - ui_ran)) s"

@@ -98,14 +98,7 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   std::optional<std::string> firstOpened;
   std::string lastOpened;
   std::string firstError;
-  // A node listed can be gone when it is opened, or none listed at all, while another program
-  // takes the interface from the kernel's driver or gives it back (the hidraw nodes and the
-  // interfaces without them are listed one after the other; usbhid takes tens of milliseconds to
-  // bind again). An operation lists once more then, and, once a listed node has failed to open
-  // so, goes on listing as it waits for a lock, until `lockWait` is over: the other program's
-  // hold ends with the interface back, or found as that program holds it. With nothing listed
-  // at all it does not wait: no adaptor is plugged in.
-  bool listedButGone = false;
+  bool listedButGone = false;  // a listed node failed to open, but not for want of permission
   for (int pass = 0;; ++pass) {
     for (const std::string& path : m_transport.ListAdaptors()) {
       // Opening closes the interface tried before, if any.
@@ -155,13 +148,9 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
       }
       // Not the adaptor's own interface, or an adaptor that answers wrongly: try the next one.
     }
-    if (firstOpened || inUse || m_lastFindDenied || lockWait == kNoLockWait)
+    if (firstOpened || inUse || m_lastFindDenied ||
+        !ListAgain(pass, listedButGone, lockWait, until))
       break;
-    if (pass > 0) {
-      if (!listedButGone || m_clock.Now() >= until)
-        break;
-      m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
-    }
     // Told again if the next listing fails the same way; kept if it lists nothing.
     if (!m_lastOpenError.empty())
       firstError = std::exchange(m_lastOpenError, std::string());
@@ -187,6 +176,25 @@ SearchResult AdaptorLink::FindAdaptor(std::chrono::milliseconds lockWait) {
   m_held = SearchResult::Unverified;
   m_heldPath = *firstOpened;
   return m_held;
+}
+
+bool AdaptorLink::ListAgain(int pass, bool listedButGone, std::chrono::milliseconds lockWait,
+                            std::chrono::milliseconds until) {
+  // A node listed can be gone when it is opened, or none listed at all, while another program
+  // takes the interface from the kernel's driver or gives it back (the hidraw nodes and the
+  // interfaces without them are listed one after the other; usbhid takes tens of milliseconds to
+  // bind again). An operation lists once more then, and, once a listed node has failed to open
+  // so, goes on listing as it waits for a lock, until its wait is over: the other program's hold
+  // ends with the interface back, or found as that program holds it. With nothing listed at all
+  // it does not wait: no adaptor is plugged in. The poll never lists again.
+  if (lockWait == kNoLockWait)
+    return false;
+  if (pass == 0)
+    return true;
+  if (!listedButGone || m_clock.Now() >= until)
+    return false;
+  m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
+  return true;
 }
 
 bool AdaptorLink::OpenBefore(const std::string& path, std::chrono::milliseconds until) {

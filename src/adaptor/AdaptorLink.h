@@ -284,6 +284,10 @@ class AdaptorLink {
   bool LockBefore(std::chrono::milliseconds until);
   // Opens `path`, trying again until `until` while another program holds it.
   bool OpenBefore(const std::string& path, std::chrono::milliseconds until);
+  // After pass `pass` of a search found nothing to hold: whether to list again (sleeping first
+  // where it waits for an interface in transit).
+  bool ListAgain(int pass, bool listedButGone, std::chrono::milliseconds lockWait,
+                 std::chrono::milliseconds until);
   // `outcome` with the reason of the report that ended the transfer.
   DeviceResult Failed(DeviceOutcome outcome) const {
     return {m_cancelled ? DeviceOutcome::Cancelled : outcome, m_reportFailure};

@@ -388,7 +388,8 @@ bool MappingPage::TakeContextMenuRequest(QWidget& target, const QContextMenuEven
     return false;
   // While a slot waits, the right button, the menu key and Shift are keys to assign; the request
   // that follows one of them, or comes while armed, opens nothing.
-  if (m_editor.ArmedSlot() != kNoSlot || m_captureKeyHeld || m_captureButtonHeld)
+  if (m_editor.ArmedSlot() != kNoSlot || m_captureKeyHeld || m_captureButtonHeld ||
+      (request.reason() == QContextMenuEvent::Mouse && m_captureButtonJustReleased))
     return true;
   const QPushButton* button = AssignmentButton(slot);
   OpenSlotMenu(slot, request.reason() == QContextMenuEvent::Mouse
@@ -582,9 +583,11 @@ bool MappingPage::TakeInput(const CaptureInput& input) {
     m_keys.Update(input.modifier, *input.keyDown);
     m_captureKeyHeld = *input.keyDown && KeysBelongToCapture();
   }
+  const bool captureButtonWasHeld = m_captureButtonHeld;
   if (input.button >= 0)
     m_captureButtonHeld =
         input.buttonDown && (m_editor.ArmedSlot() != kNoSlot || m_captureButtonHeld);
+  m_captureButtonJustReleased = captureButtonWasHeld && !m_captureButtonHeld;
   if (m_fallback != nullptr && input.button >= 0)
     m_fallback->Push(input.button, input.buttonDown);
   if (!input.forPage)

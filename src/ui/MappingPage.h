@@ -213,6 +213,9 @@ class MappingPage final : public QWidget, public EditorView, public SlotButtonIn
   // The same for a mouse button: the context-menu request that follows a right press the capture
   // took opens no menu.
   bool m_captureButtonHeld = false;
+  // The last input released such a button. Where the context menu is asked for on the right
+  // button's release (Windows), the request comes right after it, and opens no menu either.
+  bool m_captureButtonJustReleased = false;
   QMenu* m_slotMenu = nullptr;
   QWidget* m_keyTakenMark = nullptr;
   QTimer m_keyTakenTimer;          // ends the notice

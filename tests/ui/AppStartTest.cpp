@@ -1,5 +1,8 @@
 // Starting without a display: the program says so and stops, instead of failing inside Qt.
+// Windows always has its desktop, whatever the X11 and Wayland variables say.
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <optional>
@@ -25,9 +28,9 @@ class DisplayEnvironment {
   }
   static void Set(const char* name, const std::optional<std::string>& value) {
     if (value)
-      setenv(name, value->c_str(), 1);
+      qputenv(name, QByteArray::fromStdString(*value));
     else
-      unsetenv(name);
+      qunsetenv(name);
   }
   static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
@@ -48,6 +51,11 @@ TEST(AppStartTest, NoDisplayIsSaidPlainly) {
       {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
       {nullptr, nullptr, "offscreen", true},
   };
+#if defined(_WIN32)
+  constexpr bool kAlwaysADisplay = true;
+#else
+  constexpr bool kAlwaysADisplay = false;
+#endif
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message()
                  << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
@@ -56,8 +64,9 @@ TEST(AppStartTest, NoDisplayIsSaidPlainly) {
     DisplayEnvironment::Set("DISPLAY", opt(c.display));
     DisplayEnvironment::Set("WAYLAND_DISPLAY", opt(c.wayland));
     DisplayEnvironment::Set("QT_QPA_PLATFORM", opt(c.platform));
-    EXPECT_EQ(DisplayAvailable(), c.available);
+    EXPECT_EQ(DisplayAvailable(), c.available || kAlwaysADisplay);
   }
+#if !defined(_WIN32)
 
   // With none, the program stops before it makes an application, with a message and code 2.
   DisplayEnvironment::Set("DISPLAY", std::nullopt);
@@ -71,6 +80,7 @@ TEST(AppStartTest, NoDisplayIsSaidPlainly) {
   EXPECT_EQ(code, 2);
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
   EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+#endif
 }
 
 }  // namespace

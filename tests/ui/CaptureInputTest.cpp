@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "editing/KeyTranslation.h"
 #include "ui/CaptureInput.h"
 
 namespace quenvar::test {
@@ -21,9 +22,9 @@ namespace {
 constexpr ScreenPoint kLastCursor{700, 400};
 constexpr QPointF kAt{321, 123};  // where a mouse event happens, on the screen
 
-std::unique_ptr<QEvent> Key(QEvent::Type type, int key, std::uint32_t scan,
+std::unique_ptr<QEvent> Key(QEvent::Type type, int qtKey, PhysicalKey key,
                             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
-  return std::make_unique<QKeyEvent>(type, key, modifiers, scan, 0, 0, QString(), repeat);
+  return NativeKeyEvent(type, qtKey, key, modifiers, QString(), repeat);
 }
 std::unique_ptr<QEvent> Mouse(QEvent::Type type, Qt::MouseButton button) {
   return std::make_unique<QMouseEvent>(type, QPointF(3, 4), kAt, button, button, Qt::NoModifier);
@@ -33,7 +34,6 @@ TEST(CaptureInputTest, ReadsWhatTheCaptureNeedsFromOneEvent) {
   QWidget page;
   QWidget* child = new QWidget(&page);
   QWidget elsewhere;
-  constexpr std::uint32_t kScanF10 = 68 + 8;
   struct Case {
     const char* what;
     std::function<std::unique_ptr<QEvent>()> make;
@@ -49,22 +49,22 @@ TEST(CaptureInputTest, ReadsWhatTheCaptureNeedsFromOneEvent) {
   };
   const ScreenPoint at{321, 123};
   const Case kCases[] = {
-      {"Q", [] { return Key(QEvent::KeyPress, Qt::Key_Q, kScanQ); }, child, CaptureKind::KeyDown,
+      {"Q", [] { return Key(QEvent::KeyPress, Qt::Key_Q, kKeyQ); }, child, CaptureKind::KeyDown,
        'Q', kLastCursor, true, true, ModifierSide::None, -1, false},
-      {"left Shift elsewhere", [] { return Key(QEvent::KeyPress, Qt::Key_Shift, kScanLeftShift); },
+      {"left Shift elsewhere", [] { return Key(QEvent::KeyPress, Qt::Key_Shift, kKeyLeftShift); },
        &elsewhere, CaptureKind::KeyDown, 0x10, kLastCursor, false, true, ModifierSide::LeftShift,
        -1, false},
       {"right Shift up",
-       [] { return Key(QEvent::KeyRelease, Qt::Key_Shift, kScanRightShift, Qt::ShiftModifier); },
+       [] { return Key(QEvent::KeyRelease, Qt::Key_Shift, kKeyRightShift, Qt::ShiftModifier); },
        &page, CaptureKind::Other, 0, kLastCursor, true, false, ModifierSide::RightShift, -1, false},
-      {"Alt", [] { return Key(QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt); }, child,
+      {"Alt", [] { return Key(QEvent::KeyPress, Qt::Key_Alt, kKeyLeftAlt); }, child,
        CaptureKind::SystemKeyDown, 0x12, kLastCursor, true, true, ModifierSide::LeftAlt, -1, false},
-      {"Alt+Q", [] { return Key(QEvent::KeyPress, Qt::Key_Q, kScanQ, Qt::AltModifier); }, child,
+      {"Alt+Q", [] { return Key(QEvent::KeyPress, Qt::Key_Q, kKeyQ, Qt::AltModifier); }, child,
        CaptureKind::SystemKeyDown, 'Q', kLastCursor, true, true, ModifierSide::None, -1, false},
-      {"F10", [] { return Key(QEvent::KeyPress, Qt::Key_F10, kScanF10); }, child,
+      {"F10", [] { return Key(QEvent::KeyPress, Qt::Key_F10, kKeyF10); }, child,
        CaptureKind::SystemKeyDown, 0x79, kLastCursor, true, true, ModifierSide::None, -1, false},
       {"a repeat's release",
-       [] { return Key(QEvent::KeyRelease, Qt::Key_Q, kScanQ, Qt::NoModifier, true); }, child,
+       [] { return Key(QEvent::KeyRelease, Qt::Key_Q, kKeyQ, Qt::NoModifier, true); }, child,
        CaptureKind::Other, 0, kLastCursor, true, std::nullopt, ModifierSide::None, -1, false},
       {"left press", [] { return Mouse(QEvent::MouseButtonPress, Qt::LeftButton); }, child,
        CaptureKind::LeftButtonDown, 0, at, true, std::nullopt, ModifierSide::None, 0, true},
@@ -125,9 +125,19 @@ TEST(CaptureInputTest, ReadsWhatTheCaptureNeedsFromOneEvent) {
   QSpontaneKeyEvent::setSpontaneous(&paint);
   EXPECT_FALSE(ReadCaptureInput(*child, paint, page, kLastCursor));
   QObject notAWidget;
-  const std::unique_ptr<QEvent> key = Key(QEvent::KeyPress, Qt::Key_Q, kScanQ);
+  const std::unique_ptr<QEvent> key = Key(QEvent::KeyPress, Qt::Key_Q, kKeyQ);
   QSpontaneKeyEvent::setSpontaneous(key.get());
   EXPECT_FALSE(ReadCaptureInput(notAWidget, *key, page, kLastCursor));
+}
+
+// The keys the window tests press are one key in both systems' numbers: the position both
+// codes name, and the virtual key a US layout gives it.
+TEST(CaptureInputTest, TheTestKeysAreOneKeyInLinuxAndWindowsNumbers) {
+  for (const PhysicalKey& key : kTestKeys) {
+    SCOPED_TRACE(key.evdevCode);
+    EXPECT_EQ(VirtualKeyFromEvdevCode(key.evdevCode), key.windowsVirtualKey);
+    EXPECT_EQ(VirtualKeyFromWindowsScanCode(key.windowsScanCode), key.windowsVirtualKey);
+  }
 }
 
 }  // namespace

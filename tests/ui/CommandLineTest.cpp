@@ -2,7 +2,12 @@
 // person runs them from a terminal, without a display: --help, --version, an unknown option.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <array>
 #include <cstdio>
@@ -58,22 +63,45 @@ TEST(CommandLineTest, ParsesOptionsFilesAndQtsOwnOptions) {
   }
 }
 
-// Runs `command` through the shell; its standard output and error, and its exit status.
+// Runs `command` through the shell (cmd on Windows); its standard output and error, read as
+// text, and its exit status.
 struct ProgramRun {
   std::string out;
   int status = -1;
 };
 ProgramRun RunCommand(const std::string& command) {
   ProgramRun run;
+#if defined(_WIN32)
+  // cmd /c takes the outer quotes off a line that starts with one.
+  FILE* pipe = _popen(("\"" + command + " 2>&1\"").c_str(), "r");
+#else
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+#endif
   if (pipe == nullptr)
     return run;
   std::array<char, 256> buffer{};
   while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
     run.out += buffer.data();
+#if defined(_WIN32)
+  run.status = _pclose(pipe);  // the program's exit code, through cmd's
+#else
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return run;
+}
+
+// The command line that starts `program` with `args` from a terminal without a display (a
+// Windows desktop is always there).
+std::string CommandWithoutDisplay(const char* program, const char* args) {
+#if defined(_WIN32)
+  const QString path =
+      QDir::toNativeSeparators(QFileInfo(QString::fromUtf8(program)).absoluteFilePath());
+  return "\"" + path.toStdString() + "\" " + args;
+#else
+  return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(program) + "' " +
+         args;
+#endif
 }
 
 TEST(CommandLineTest, BothProgramsAnswerHelpVersionAndUnknownOptions) {
@@ -97,8 +125,7 @@ TEST(CommandLineTest, BothProgramsAnswerHelpVersionAndUnknownOptions) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(program.name) + " " + c.args);
       // No display: these answer before any window would be made.
-      const ProgramRun run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                        std::string(program.path) + "' " + c.args);
+      const ProgramRun run = RunCommand(CommandWithoutDisplay(program.path, c.args));
       EXPECT_EQ(run.status, c.status) << run.out;
       EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
       if (c.status == 0) {

@@ -21,8 +21,6 @@
 namespace quenvar::test {
 namespace {
 
-constexpr std::uint32_t kScanM = 50 + 8;
-constexpr std::uint32_t kScanF5 = 63 + 8;
 constexpr Byte kCodeQ = 0x14;
 constexpr Byte kCodeM = 0x10;
 constexpr Byte kCodeButton4 = 0xEB;
@@ -85,43 +83,43 @@ TEST_F(ControllerTest, AHeldKeyLightsEverySlotItDrivesAndTheLineNamesThem) {
   struct Case {
     const char* what;
     int qtKey;
-    std::uint32_t scan;
+    PhysicalKey key;
     std::set<int> lit;
     const char* line;
   };
   const Case kCases[] = {
-      {"two slots", Qt::Key_Q, kScanQ, {13, 31}, "Q → ○-1, 左スティック 左上↖"},
-      {"left Shift", Qt::Key_Shift, kScanLeftShift, {6}, "左Shift → L3"},
+      {"two slots", Qt::Key_Q, kKeyQ, {13, 31}, "Q → ○-1, 左スティック 左上↖"},
+      {"left Shift", Qt::Key_Shift, kKeyLeftShift, {6}, "左Shift → L3"},
       {"in another profile",
        Qt::Key_M,
-       kScanM,
+       kKeyM,
        {},
        "M はこのプロファイルでは何も動かしません。動かすプロファイル: F5"},
       {"in no profile",
        Qt::Key_Shift,
-       kScanRightShift,
+       kKeyRightShift,
        {},
        "右Shift はこのモードのどのプロファイルでも何も動かしません。"},
-      {"a key no slot can hold", Qt::Key_F5, kScanF5, {}, "このキーは割り当てられません。"},
+      {"a key no slot can hold", Qt::Key_F5, kKeyF5, {}, "このキーは割り当てられません。"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    SendKey(Focus(), QEvent::KeyPress, c.qtKey, c.scan);
+    SendKey(Focus(), QEvent::KeyPress, c.qtKey, c.key);
     // At once, without a tick.
     EXPECT_EQ(Lit(), c.lit);
     EXPECT_EQ(m_panel->Line()->text(), QString::fromUtf8(c.line));
     EXPECT_EQ(m_panel->Highlight()->isVisible(), true);
-    SendKey(Focus(), QEvent::KeyRelease, c.qtKey, c.scan);
+    SendKey(Focus(), QEvent::KeyRelease, c.qtKey, c.key);
     EXPECT_TRUE(Lit().empty());
     EXPECT_EQ(m_panel->Line()->text(), QString::fromUtf8(c.line)) << "stays to be read";
   }
   // Two held at once light both; letting one go keeps the other's.
-  SendKey(Focus(), QEvent::KeyPress, Qt::Key_Q, kScanQ, "q");
-  SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kScanLeftShift);
+  SendKey(Focus(), QEvent::KeyPress, Qt::Key_Q, kKeyQ, "q");
+  SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kKeyLeftShift);
   EXPECT_EQ(Lit(), (std::set<int>{6, 13, 31}));
-  SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Q, kScanQ, "q");
+  SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Q, kKeyQ, "q");
   EXPECT_EQ(Lit(), std::set<int>{6});
-  SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kScanLeftShift);
+  SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kKeyLeftShift);
 }
 
 TEST_F(ControllerTest, MouseButtonsLightWhatTheyDriveAndAssignNothing) {
@@ -160,7 +158,7 @@ TEST_F(ControllerTest, LeavingTheTesterLeavesProfilesHistoryAndMarkAsTheyWere) {
     int mode;
   };
   const Case kCases[] = {
-      {"Esc", [this] { PressKey(Focus(), Qt::Key_Escape, kScanEsc); }, kF2, 0},
+      {"Esc", [this] { PressKey(Focus(), Qt::Key_Escape, kKeyEsc); }, kF2, 0},
       {"the button again", [this] { ClickOn(m_panel->TestButton()); }, kF2, 0},
       {"the shortcut", [this] { QTest::keyClick(Window(), Qt::Key_T, Qt::ControlModifier); }, kF2,
        0},
@@ -181,8 +179,8 @@ TEST_F(ControllerTest, LeavingTheTesterLeavesProfilesHistoryAndMarkAsTheyWere) {
     const Snapshot before = Take();
     StartTester();
     EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
-    for (auto [key, scan] : {std::pair{Qt::Key_Q, kScanQ}, {Qt::Key_Delete, 111u + 8}})
-      PressKey(Focus(), key, scan);
+    for (auto [qtKey, key] : {std::pair{Qt::Key_Q, kKeyQ}, {Qt::Key_Delete, kKeyDelete}})
+      PressKey(Focus(), qtKey, key);
     QTest::mouseClick(Window(), Qt::LeftButton, {}, CentreOf(m_page->AssignmentButton(20)));
     c.leave();
     m_page->OnPageTick();
@@ -200,7 +198,7 @@ TEST_F(ControllerTest, LeavingTheTesterLeavesProfilesHistoryAndMarkAsTheyWere) {
   }
   // Afterwards keys assign again.
   Arm(20);
-  PressKey(Focus(), Qt::Key_M, kScanM);
+  PressKey(Focus(), Qt::Key_M, kKeyM);
   EXPECT_EQ(Editor().CurrentRecord().keyCode(20), kCodeM);
 }
 
@@ -213,7 +211,7 @@ TEST_F(ControllerTest, TheViewMenusEntryShowsAndSwitchesTheTester) {
   EXPECT_EQ(entry->shortcut(), QKeySequence(kTestShortcut));
   StartTester();
   EXPECT_TRUE(entry->isChecked());
-  PressKey(Focus(), Qt::Key_Escape, kScanEsc);
+  PressKey(Focus(), Qt::Key_Escape, kKeyEsc);
   EXPECT_FALSE(entry->isChecked());
   entry->trigger();
   EXPECT_TRUE(Tester().IsActive());
@@ -230,11 +228,11 @@ TEST_F(ControllerTest, AScreenReaderHearsTheLine) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(line);
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->text(QAccessible::Name), Tr(kTesterIdleText));
-  PressKey(Focus(), Qt::Key_Q, kScanQ);
+  PressKey(Focus(), Qt::Key_Q, kKeyQ);
   EXPECT_EQ(m_panel->Line()->text(), QStringLiteral("Q → ○-1, 左スティック 左上↖"));
   EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Q → マル1, 左スティック 左上↖"))
       << "the symbols as a reader says them";
-  PressKey(Focus(), Qt::Key_F5, kScanF5);
+  PressKey(Focus(), Qt::Key_F5, kKeyF5);
   EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("このキーは割り当てられません。"));
   EXPECT_TRUE(line->hasFocus()) << "keys never move the focus while the tester runs";
 }

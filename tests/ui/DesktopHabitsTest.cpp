@@ -34,15 +34,14 @@
 namespace quenvar::test {
 namespace {
 
-constexpr std::uint32_t kScanLeftControl = 29 + 8;
 constexpr Byte kLeftControlCode = 0xE0;
 
 // A key chord as the window system delivers it: the window's shortcuts get the first look, and
-// only a press that no shortcut took reaches the focus widget, with its scan code.
-void Chord(QWidget* target, int qtKey, std::uint32_t scanCode, Qt::KeyboardModifiers modifiers) {
+// only a press that no shortcut took reaches the focus widget, with its native numbers.
+void Chord(QWidget* target, int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers) {
   if (!qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers))
-    SendKey(target, QEvent::KeyPress, qtKey, scanCode, {}, modifiers);
-  SendKey(target, QEvent::KeyRelease, qtKey, scanCode, {}, modifiers);
+    SendKey(target, QEvent::KeyPress, qtKey, key, {}, modifiers);
+  SendKey(target, QEvent::KeyRelease, qtKey, key, {}, modifiers);
 }
 
 class DesktopTest : public MainWindowTest {
@@ -107,12 +106,29 @@ class DesktopTest : public MainWindowTest {
   QString m_settingsPath;
 };
 
+#if !QUENVAR_WITH_PICTURE
+// What a window without the controller panel has of `entries`: not the panel's own (the cheat
+// sheet, the key tester), nor the separator that set them apart.
+QStringList WithoutPanelEntries(const QStringList& entries, const QStringList& panelEntries) {
+  QStringList kept;
+  for (const QString& entry : entries) {
+    if (panelEntries.contains(entry))
+      continue;
+    if (entry == QStringLiteral("-") && (kept.isEmpty() || kept.back() == entry))
+      continue;
+    kept.push_back(entry);
+  }
+  return kept;
+}
+#endif
+
 // Every command is in the bar, under its menu, in both languages.
 TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
   struct Case {
     UiLanguage language;
     QStringList titles;
     QStringList file, edit, view, adaptor, help;
+    QStringList panel;  // the controller panel's entries among them
   };
   const Case kCases[] = {
       {UiLanguage::Japanese,
@@ -123,7 +139,8 @@ TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
         "次のプロファイル", "前のプロファイル"},
        {"キーの表記", "テスト"},
        {"読み込み", "書き込み", "リセット…", "-", "バックアップから復元…", "デバイス情報…"},
-       {"キーの割り当て方", "&コピーライト"}},
+       {"キーの割り当て方", "&コピーライト"},
+       {"印刷…", "画像として書き出す…", "テスト"}},
       {UiLanguage::English,
        {"&File", "&Edit", "&View", "&Adaptor", "&Help"},
        {"Open…", "Save", "Save As…", "-", "Print…", "Export as image…", "-", "Recent Files", "-",
@@ -132,7 +149,8 @@ TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
         "Previous Profile"},
        {"Key legends", "Test"},
        {"Read", "Write", "Reset…", "-", "Restore from backup…", "Device Information…"},
-       {"How to assign a key", "&About"}},
+       {"How to assign a key", "&About"},
+       {"Print…", "Export as image…", "Test"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.language));
@@ -143,13 +161,18 @@ TEST_F(DesktopTest, TheMenuBarHoldsEveryCommand) {
     const QStringList* entries[] = {&c.file, &c.edit, &c.view, &c.adaptor, &c.help};
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(menus[i]->text(), c.titles[i]);
+#if QUENVAR_WITH_PICTURE
       EXPECT_EQ(EntryTexts(menus[i]->menu()), *entries[i]);
+#else
+      EXPECT_EQ(EntryTexts(menus[i]->menu()), WithoutPanelEntries(*entries[i], c.panel));
+#endif
     }
   }
 }
 
+#if QUENVAR_WITH_XKB
 // The View menu's choice of key names changes what the buttons show at once, never the slot, and
-// is kept for the next start.
+// is kept for the next start. The keyboards' names come from libxkbcommon's layouts.
 TEST_F(DesktopTest, TheChosenKeyNamesAreKeptForTheNextStart) {
   QMenu* legends = m_dlg->MenuBar()->findChild<QAction*>(QStringLiteral("legends"))->menu();
   ASSERT_NE(legends, nullptr);
@@ -184,13 +207,14 @@ TEST_F(DesktopTest, TheChosenKeyNamesAreKeptForTheNextStart) {
   EXPECT_EQ(m_dlg->Legends().Choice(), LegendChoice::AsKeyboard);
   EXPECT_EQ(m_dlg->Legends().Fallback(), LegendChoice::Japanese);
 }
+#endif
 
 // The keys, sent as the window system sends them, each doing its entry's command.
 TEST_F(DesktopTest, StandardShortcutsRunTheirCommands) {
   const QString mine = WriteFile("mine.hsp", FileSet(1));
   QWidget* target = m_page->AssignmentButton(12);
   const auto key = [&](int qtKey, Qt::KeyboardModifiers modifiers) {
-    Chord(target, qtKey, 0, modifiers);
+    Chord(target, qtKey, kNoNativeKey, modifiers);
   };
 
   // Ctrl+O opens, Ctrl+Shift+S always asks for a name, Ctrl+S then writes that file.
@@ -260,9 +284,9 @@ TEST_F(DesktopTest, WhileASlotIsArmedTheShortcutsGoToTheCapture) {
     SCOPED_TRACE(k.qtKey);
     Arm(5);
     QWidget* button = m_page->AssignmentButton(5);
-    SendKey(button, QEvent::KeyPress, Qt::Key_Control, kScanLeftControl, {}, Qt::ControlModifier);
-    Chord(button, k.qtKey, 0, k.modifiers);
-    SendKey(button, QEvent::KeyRelease, Qt::Key_Control, kScanLeftControl, {}, Qt::NoModifier);
+    SendKey(button, QEvent::KeyPress, Qt::Key_Control, kKeyLeftControl, {}, Qt::ControlModifier);
+    Chord(button, k.qtKey, kNoNativeKey, k.modifiers);
+    SendKey(button, QEvent::KeyRelease, Qt::Key_Control, kKeyLeftControl, {}, Qt::NoModifier);
     Ticks(1);
     EXPECT_EQ(Editor().CurrentRecord().keyCode(5), kLeftControlCode);
     EXPECT_EQ(Editor().Tab(), 2);

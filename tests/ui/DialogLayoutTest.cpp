@@ -17,7 +17,9 @@
 #include "profile/SlotLabels.h"
 #include "ui/AboutDialog.h"
 #include "ui/AppIcon.h"
+#if QUENVAR_WITH_PICTURE
 #include "ui/ControllerPanel.h"
+#endif
 #include "ui/DialogFont.h"
 #include "ui/GroupBox.h"
 #include "ui/KeyNames.h"
@@ -158,10 +160,16 @@ TEST_F(WindowLayoutTest, MainWindowAndPageAreTheirTemplates) {
 
   EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Quenvar\u3000設定エディタ\u3000V1.03"));
   // The template's area under the menu bar, and below it the controller panel, the same width.
-  EXPECT_EQ(m_dlg->Canvas()->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
-                                           DluToPixelsY(305, base) + m_dlg->Panel()->height()));
+#if QUENVAR_WITH_PICTURE
+  const int panelHeight = m_dlg->Panel()->height();
   EXPECT_EQ(m_dlg->Panel()->geometry(),
-            QRect(0, DluToPixelsY(305, base), m_dlg->Canvas()->width(), m_dlg->Panel()->height()));
+            QRect(0, DluToPixelsY(305, base), m_dlg->Canvas()->width(), panelHeight));
+#else
+  constexpr int panelHeight = 0;
+  EXPECT_EQ(m_dlg->Panel(), nullptr);
+#endif
+  EXPECT_EQ(m_dlg->Canvas()->size(), QSize(DluToPixelsX(505, base) + TotalExtra(m_dlg->Widenings()),
+                                           DluToPixelsY(305, base) + panelHeight));
   EXPECT_EQ(m_dlg->size(), m_dlg->LayoutSize());
   // Nothing to scroll.
   EXPECT_GE(m_dlg->ScrollArea()->viewport()->width(), m_dlg->Canvas()->width());

@@ -21,12 +21,6 @@
 namespace quenvar::test {
 namespace {
 
-constexpr std::uint32_t kScanTab = 15 + 8;
-constexpr std::uint32_t kScanSpace = 57 + 8;
-constexpr std::uint32_t kScanF10 = 68 + 8;
-constexpr std::uint32_t kScanUp = 103 + 8;
-constexpr std::uint32_t kScanRight = 106 + 8;
-constexpr std::uint32_t kScanDown = 108 + 8;
 // More Tab presses than there are controls: a control not reached by then is not reachable.
 constexpr int kTabLimit = 120;
 constexpr int kCircleOneSlot = 13;  // "○-1", with the turbo selector 1080
@@ -44,16 +38,16 @@ class KeyboardTest : public MainWindowTest {
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
   // A key pressed and released on the control with the focus, as the window system sends it.
-  static void Key(int qtKey, std::uint32_t scan, Qt::KeyboardModifiers modifiers = {}) {
+  static void Key(int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers = {}) {
     QWidget* target = Focus();
     ASSERT_NE(target, nullptr);
-    SendKey(target, QEvent::KeyPress, qtKey, scan, {}, modifiers);
-    SendKey(Focus(), QEvent::KeyRelease, qtKey, scan, {}, modifiers);
+    SendKey(target, QEvent::KeyPress, qtKey, key, {}, modifiers);
+    SendKey(Focus(), QEvent::KeyRelease, qtKey, key, {}, modifiers);
   }
   // Tab until `control` has the focus.
   void TabTo(const QWidget* control) {
     for (int i = 0; i < kTabLimit && Focus() != control; ++i)
-      Key(Qt::Key_Tab, kScanTab);
+      Key(Qt::Key_Tab, kKeyTab);
     ASSERT_EQ(Focus(), control) << "not reachable by Tab";
   }
   QWidget* Page(int id) { return m_page->Controls().Control(id); }
@@ -74,14 +68,14 @@ TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
       {"F3 by the tab headers",
        [&] {
          TabTo(m_dlg->Tabs()->Bar());
-         Key(Qt::Key_Right, kScanRight);
-         Key(Qt::Key_Right, kScanRight);
+         Key(Qt::Key_Right, kKeyRight);
+         Key(Qt::Key_Right, kKeyRight);
        },
        [&] { EXPECT_EQ(Editor().Tab(), 2); }},
       {"Space arms ○-1",
        [&] {
          TabTo(m_page->AssignmentButton(kCircleOneSlot));
-         Key(Qt::Key_Space, kScanSpace);
+         Key(Qt::Key_Space, kKeySpace);
          Ticks(1);
        },
        [&] {
@@ -92,7 +86,7 @@ TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
        }},
       {"Q is its key",
        [&] {
-         Key(Qt::Key_Q, kScanQ);
+         Key(Qt::Key_Q, kKeyQ);
          Ticks(1);
        },
        [&] {
@@ -103,15 +97,15 @@ TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
       {"Enter arms 上↑, right Shift is its key",
        [&] {
          TabTo(m_page->AssignmentButton(kUpSlot));
-         Key(Qt::Key_Return, kScanEnter);
+         Key(Qt::Key_Return, kKeyEnter);
          EXPECT_EQ(Editor().ArmedSlot(), kUpSlot);
-         Key(Qt::Key_Shift, kScanRightShift);
+         Key(Qt::Key_Shift, kKeyRightShift);
        },
        [&] { EXPECT_EQ(Editor().CurrentRecord().keyCode(kUpSlot), kRightShiftCode); }},
       {"クリア",
        [&] {
          TabTo(Page(kClearButtonId));
-         Key(Qt::Key_Space, kScanSpace);
+         Key(Qt::Key_Space, kKeySpace);
        },
        [&] {
          for (int slot = 0; slot < kSlotCount; ++slot)
@@ -120,19 +114,19 @@ TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
       {"turbo of ○-1",
        [&] {
          TabTo(Page(kCircleOneTurboId));
-         Key(Qt::Key_Down, kScanDown);
+         Key(Qt::Key_Down, kKeyDown);
        },
        [&] { EXPECT_EQ(Editor().CurrentRecord().turbo(kCircleOneSlot), 1); }},
       {"the left stick",
        [&] {
          TabTo(Page(kIdStickSelector));
-         Key(Qt::Key_Up, kScanUp);
+         Key(Qt::Key_Up, kKeyUp);
        },
        [&] { EXPECT_FALSE(Editor().CurrentRecord().rightStick()); }},
       {"PS4",
        [&] {
          TabTo(Main(kIdModeSelector));
-         Key(Qt::Key_Down, kScanDown);
+         Key(Qt::Key_Down, kKeyDown);
        },
        [&] {
          EXPECT_EQ(Editor().Mode(), 1);
@@ -142,7 +136,7 @@ TEST_F(KeyboardTest, AWholeEditByKeysAlone) {
        [&] {
          m_files.m_answers.push_back(file);
          TabTo(Main(kIdSave));
-         Key(Qt::Key_Space, kScanSpace);
+         Key(Qt::Key_Space, kKeySpace);
        },
        [&] {
          EXPECT_EQ(m_files.m_asked, 1);
@@ -185,45 +179,51 @@ TEST_F(KeyboardTest, TheLockedProfileCannotBeArmedByKeys) {
 // do nothing.
 TEST_F(KeyboardTest, KeysHandedBackByTheAccessibilityBridgeAreTheUsers) {
   ClickTab(2);
-  const auto handBack = [&](QEvent::Type type, int key, std::uint32_t scan,
+  const auto handBack = [&](QEvent::Type type, int qtKey, PhysicalKey key,
                             Qt::KeyboardModifiers modifiers = {}, bool repeat = false) {
-    QCoreApplication::postEvent(Window(),
-                                new QKeyEvent(type, key, modifiers, scan, 0, 0, QString(), repeat));
+    QCoreApplication::postEvent(
+        Window(), NativeKeyEvent(type, qtKey, key, modifiers, QString(), repeat).release());
     QCoreApplication::sendPostedEvents();
   };
-  const auto handBackClick = [&](int key, std::uint32_t scan,
-                                 Qt::KeyboardModifiers modifiers = {}) {
-    handBack(QEvent::KeyPress, key, scan, modifiers);
-    handBack(QEvent::KeyRelease, key, scan, modifiers);
+  const auto handBackClick = [&](int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers = {}) {
+    handBack(QEvent::KeyPress, qtKey, key, modifiers);
+    handBack(QEvent::KeyRelease, qtKey, key, modifiers);
   };
   QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
   TabTo(circleOne);
 
-  handBackClick(Qt::Key_Space, kScanSpace);
+  handBackClick(Qt::Key_Space, kKeySpace);
   EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "Space arms";
-  handBack(QEvent::KeyPress, Qt::Key_Space, kScanSpace, {}, /*repeat=*/true);
+  handBack(QEvent::KeyPress, Qt::Key_Space, kKeySpace, {}, /*repeat=*/true);
   EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "a repeat of Space is no key";
-  handBack(QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
-  QKeyEvent sentByTheProgram(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, 17 + 8, 0, 0);
+  handBack(QEvent::KeyRelease, Qt::Key_Space, kKeySpace);
+  // On the stack, so never at the address of the hand-back just freed: the capture knows the
+  // hand-back by its address.
+  const NativeKeyNumbers w = NativeNumbersOf(kKeyW, QEvent::KeyPress, Qt::NoModifier);
+  QKeyEvent sentByTheProgram(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, w.scanCode, w.virtualKey,
+                             w.modifiers);
   QApplication::sendEvent(circleOne, &sentByTheProgram);
   EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "a key sent by the program is no key";
-  handBackClick(Qt::Key_Q, kScanQ);
+  handBackClick(Qt::Key_Q, kKeyQ);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), kQCode);
 
   QStringList entries;
-  QTimer close;  // a menu runs its own loop: read it there and close it
-  close.setSingleShot(true);
+  // A menu runs its own loop: read it there and close it. The timer runs until a menu is up:
+  // where a zero timer is a posted event (Windows), the hand-back's sendPostedEvents runs it
+  // before the menu opens.
+  QTimer close;
   QObject::connect(&close, &QTimer::timeout, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       for (QAction* action : menu->actions())
         entries << action->text();
       menu->close();
+      close.stop();
     }
   });
   TabTo(Main(kIdOpen));
   close.start(0);
-  handBack(QEvent::KeyPress, Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  handBack(QEvent::KeyPress, Qt::Key_F10, kKeyF10, Qt::ShiftModifier);
   EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << "Shift+F10 opens the menu";
 }
 
@@ -234,16 +234,16 @@ TEST_F(KeyboardTest, AKeyPressedAgainAtOnceAfterItsReleaseIsItsRepeat) {
   ClickTab(2);
   QPushButton* circleOne = m_page->AssignmentButton(kCircleOneSlot);
   TabTo(circleOne);
-  SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kScanSpace);
+  SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kKeySpace);
   ASSERT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
   for (int i = 0; i < 3; ++i) {
-    SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
-    SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kScanSpace);
+    SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kKeySpace);
+    SendKey(circleOne, QEvent::KeyPress, Qt::Key_Space, kKeySpace);
   }
-  SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kScanSpace);
+  SendKey(circleOne, QEvent::KeyRelease, Qt::Key_Space, kKeySpace);
   EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "Space, held, assigned itself";
   QTest::qWait(100);  // a person's pause between two presses
-  Key(Qt::Key_Space, kScanSpace);
+  Key(Qt::Key_Space, kKeySpace);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
   EXPECT_EQ(Editor().CurrentRecord().keyCode(kCircleOneSlot), 0x2C) << "Space";
 }
@@ -252,21 +252,20 @@ TEST_F(KeyboardTest, AKeyPressedAgainAtOnceAfterItsReleaseIsItsRepeat) {
 // elsewhere); Tab and Shift+Tab while armed are keys like the others and assign.
 TEST_F(KeyboardTest, EscGivesAnArmedSlotUpWhileTabAndShiftTabAssign) {
   ClickTab(2);
-  constexpr std::uint32_t kScanEscape = 1 + 8;
   struct Case {
     const char* what;
     std::function<void()> keys;
     std::optional<Byte> assigned;  // none: the slot kept its key and nothing is to undo
   };
   const Case kCases[] = {
-      {"Esc", [] { Key(Qt::Key_Escape, kScanEscape); }, std::nullopt},
-      {"Tab", [] { Key(Qt::Key_Tab, kScanTab); }, Byte{0x2B}},
+      {"Esc", [] { Key(Qt::Key_Escape, kKeyEsc); }, std::nullopt},
+      {"Tab", [] { Key(Qt::Key_Tab, kKeyTab); }, Byte{0x2B}},
       {"Shift+Tab",
        [] {
-         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kScanLeftShift);
-         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
-         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Backtab, kScanTab, {}, Qt::ShiftModifier);
-         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kScanLeftShift, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Shift, kKeyLeftShift);
+         SendKey(Focus(), QEvent::KeyPress, Qt::Key_Backtab, kKeyTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Backtab, kKeyTab, {}, Qt::ShiftModifier);
+         SendKey(Focus(), QEvent::KeyRelease, Qt::Key_Shift, kKeyLeftShift, {}, Qt::ShiftModifier);
        },
        Byte{0xE1}},
   };
@@ -276,7 +275,7 @@ TEST_F(KeyboardTest, EscGivesAnArmedSlotUpWhileTabAndShiftTabAssign) {
     TabTo(circleOne);
     const Byte before = Editor().CurrentRecord().keyCode(kCircleOneSlot);
     const bool couldUndo = m_page->Session().CanUndo();
-    Key(Qt::Key_Space, kScanSpace);
+    Key(Qt::Key_Space, kKeySpace);
     ASSERT_EQ(Editor().ArmedSlot(), kCircleOneSlot);
     c.keys();
     Ticks(1);
@@ -328,7 +327,7 @@ TEST_F(KeyboardTest, TabGoesAsTheWindowReadsAndEveryStopHasAName) {
 
   // Tab itself walks that chain, the buttons of the page included.
   TabTo(Main(kIdProductName));
-  Key(Qt::Key_Tab, kScanTab);
+  Key(Qt::Key_Tab, kKeyTab);
   EXPECT_EQ(Focus(), Main(kIdModeSelector));
 
   auto* modes = static_cast<QComboBox*>(Main(kIdModeSelector));
@@ -343,8 +342,8 @@ TEST_F(KeyboardTest, TabGoesAsTheWindowReadsAndEveryStopHasAName) {
 // menu over its own controls.
 TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {
   TabTo(m_dlg->Tabs()->Bar());
-  Key(Qt::Key_Right, kScanRight);
-  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  Key(Qt::Key_Right, kKeyRight);
+  Key(Qt::Key_F10, kKeyF10, Qt::ShiftModifier);
   QMenu* tabMenu = m_dlg->Clipboard().OpenMenu();
   ASSERT_NE(tabMenu, nullptr);
   EXPECT_TRUE(tabMenu->isVisible());
@@ -363,7 +362,7 @@ TEST_F(KeyboardTest, ShiftF10OpensTheContextMenu) {
     }
   });
   close.start(0);
-  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  Key(Qt::Key_F10, kKeyF10, Qt::ShiftModifier);
   EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << entries.join(',').toStdString();
   EXPECT_EQ(m_files.m_asked, 0) << "the key did not press the button";
 }
@@ -386,7 +385,7 @@ TEST_P(WindowMenuKeyTest, ShiftF10OpensTheWindowMenu) {
     }
   });
   close.start(0);
-  Key(Qt::Key_F10, kScanF10, Qt::ShiftModifier);
+  Key(Qt::Key_F10, kKeyF10, Qt::ShiftModifier);
   EXPECT_TRUE(entries.contains(QStringLiteral("&コピーライト"))) << entries.join(',').toStdString();
 }
 
@@ -461,9 +460,10 @@ TEST(KeyboardInputTest, SpaceAndEnterOnASlotButtonNameTheSlot) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, kScanSpace, 0, 0, QString(), c.repeat);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    const auto input = ReadCaptureInput(*c.target, event, page, {}, buttons);
+    const std::unique_ptr<QKeyEvent> event =
+        NativeKeyEvent(QEvent::KeyPress, c.key, kKeySpace, c.modifiers, QString(), c.repeat);
+    QSpontaneKeyEvent::setSpontaneous(event.get());
+    const auto input = ReadCaptureInput(*c.target, *event, page, {}, buttons);
     ASSERT_TRUE(input);
     EXPECT_EQ(input->message.pressedSlot, c.pressedSlot);
     EXPECT_EQ(input->message.repeat, c.repeat);

@@ -111,10 +111,9 @@ using LegendsWindowTest = test::MainWindowTest;
 
 TEST_F(LegendsWindowTest, ButtonsFollowTheChoiceAtOnceAndTheFileKeepsTheKeyCode) {
   constexpr int kCircle = 13;
-  constexpr std::uint32_t kScanLeftBrace = 26 + 8;  // the key right of P
   ClickTab(2);
   Arm(kCircle);
-  test::PressKey(m_page->AssignmentButton(kCircle), Qt::Key_BracketLeft, kScanLeftBrace,
+  test::PressKey(m_page->AssignmentButton(kCircle), Qt::Key_BracketLeft, test::kKeyLeftBrace,
                  QStringLiteral("["));
   Ticks(1);
   QAbstractButton* button = m_page->AssignmentButton(kCircle);

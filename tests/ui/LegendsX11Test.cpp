@@ -71,7 +71,7 @@ TEST_F(LegendsX11WindowTest, ButtonsChangeWithTheLayoutAndTheSavedFileDoesNot) {
   constexpr int kCircle = 13;
   ClickTab(2);
   Arm(kCircle);
-  test::PressKey(m_page->AssignmentButton(kCircle), Qt::Key_BracketLeft, 26 + 8,
+  test::PressKey(m_page->AssignmentButton(kCircle), Qt::Key_BracketLeft, test::kKeyLeftBrace,
                  QStringLiteral("["));
   Ticks(1);
   QAbstractButton* button = m_page->AssignmentButton(kCircle);

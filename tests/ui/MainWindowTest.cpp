@@ -51,10 +51,10 @@ TEST_F(MainWindowFlowTest, EnterDoesNothingAndEscEndsTheProgram) {
   for (int id : kTargets) {
     SCOPED_TRACE(id);
     QWidget* target = id == kIdTabStrip ? m_dlg->Tabs()->Bar() : m_dlg->Controls().Control(id);
-    PressKey(target, Qt::Key_Return, kScanEnter);
+    PressKey(target, Qt::Key_Return, kKeyEnter);
     EXPECT_TRUE(m_dlg->isVisible());
     EXPECT_TRUE(m_files.m_asked == 0);  // Enter on "開く" does not open either
-    PressKey(target, Qt::Key_Escape, kScanEsc);
+    PressKey(target, Qt::Key_Escape, kKeyEsc);
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
     EXPECT_TRUE(m_messages.m_shown.empty());  // no question
@@ -193,19 +193,18 @@ TEST_F(MainWindowFlowTest, TypicalEditFromTheTabToTheAdaptor) {
   ASSERT_EQ(Editor().Tab(), 2);
   constexpr int kSlot = 13;   // "○-1", factory key F
   constexpr int kQSlot = 31;  // the left stick's up-left holds Q in the factory profile
-  constexpr Byte kKeyQ = 0x14;
+  constexpr Byte kCodeQ = 0x14;
   Arm(kSlot);
   EXPECT_EQ(m_page->AssignmentButton(kSlot)->text(), QStringLiteral("キー入力"));
 
-  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyPress, Qt::Key_Q, kScanQ,
-          QStringLiteral("q"));
-  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyRelease, Qt::Key_Q, kScanQ,
+  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyPress, Qt::Key_Q, kKeyQ, QStringLiteral("q"));
+  SendKey(m_page->AssignmentButton(kSlot), QEvent::KeyRelease, Qt::Key_Q, kKeyQ,
           QStringLiteral("q"));
   Ticks(1);
   EXPECT_EQ(m_page->AssignmentButton(kSlot)->text(), QStringLiteral("Q"));
-  EXPECT_EQ(Editor().Set().Record(0, 2).keyCode(kSlot), kKeyQ);
+  EXPECT_EQ(Editor().Set().Record(0, 2).keyCode(kSlot), kCodeQ);
   EXPECT_EQ(Editor().Set().Record(0, 2).keyCode(kQSlot), kNoKey);
-  EXPECT_EQ(Editor().Set().Record(0, 3).keyCode(kQSlot), kKeyQ);  // other profiles keep it
+  EXPECT_EQ(Editor().Set().Record(0, 3).keyCode(kQSlot), kCodeQ);  // other profiles keep it
 
   ClickOn(DlgButton(kIdWrite));
   ASSERT_EQ(m_messages.m_shown.size(), 1u);
@@ -434,14 +433,21 @@ TEST(SaveDialogTest, AsksBeforeReplacingTheFileThatWillBeWritten) {
   struct Case {
     const char* typed;
     const char* written;  // nullptr: the dialog stays open
-    bool asked;           // the question came, about `written` or the typed name
+    const char* asked;    // the file the question names; nullptr: none came
     bool replace;         // the answer to it
   };
   constexpr Case kCases[] = {
-      {"mine", "mine.hsp", true, true},       {"mine", nullptr, true, false},
-      {"mine.hsp", "mine.hsp", true, true},   {"mine.hsp", nullptr, true, false},
-      {"MINE.HSP", "MINE.HSP", false, false},  // another file on a case-sensitive system
-      {"new", "new.hsp", false, false},       {"plain", "plain.hsp", false, false},
+    {"mine", "mine.hsp", "mine.hsp", true},
+    {"mine", nullptr, "mine.hsp", false},
+    {"mine.hsp", "mine.hsp", "mine.hsp", true},
+    {"mine.hsp", nullptr, "mine.hsp", false},
+#if defined(_WIN32)
+    {"MINE.HSP", nullptr, "MINE.HSP", false},  // the same file: Windows ignores the case of names
+#else
+    {"MINE.HSP", "MINE.HSP", nullptr, false},  // another file on a case-sensitive system
+#endif
+    {"new", "new.hsp", nullptr, false},
+    {"plain", "plain.hsp", nullptr, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.typed) + (c.replace ? " yes" : " no"));
@@ -461,9 +467,10 @@ TEST(SaveDialogTest, AsksBeforeReplacingTheFileThatWillBeWritten) {
     answer.start(0);
     dialog.accept();
 
-    EXPECT_EQ(!question.isEmpty(), c.asked);
-    if (c.asked) {
-      EXPECT_TRUE(question.startsWith(QStringLiteral("mine.hsp "))) << question.toStdString();
+    EXPECT_EQ(!question.isEmpty(), c.asked != nullptr);
+    if (c.asked != nullptr) {
+      EXPECT_TRUE(question.startsWith(QString::fromLatin1(c.asked) + QLatin1Char(' ')))
+          << question.toStdString();
     }
     if (c.written != nullptr) {
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -558,7 +565,9 @@ TEST(SmallScreenTest, WindowFitsTheScreenAndEveryControlCanBeReached) {
   const QSize screen = dlg.screen()->availableGeometry().size();
   const QSize content = dlg.Canvas()->size();
   ASSERT_TRUE(content.width() > screen.width() || content.height() > screen.height())
-      << "the screen is large enough for the whole layout: nothing to check";
+      << "the screen (" << screen.width() << "x" << screen.height()
+      << ") is large enough for the whole layout (" << content.width() << "x" << content.height()
+      << "): nothing to check";
   EXPECT_LE(dlg.width(), screen.width());
   EXPECT_LE(dlg.height(), screen.height());
   EXPECT_GE(dlg.width(), dlg.minimumWidth());

@@ -178,7 +178,7 @@ TEST_F(MappingPageTest, ClickArmsAndAKeyWithItsScanCodeAssigns) {
   Arm(kCrossSlot);
   EXPECT_EQ(ButtonText(kCrossSlot), QStringLiteral("キー入力"));
 
-  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Q, kScanQ, QStringLiteral("q"));
+  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Q, kKeyQ, QStringLiteral("q"));
   EXPECT_EQ(KeyOf(kCrossSlot), 0x14);
   EXPECT_EQ(KeyOf(kQSlot), kNoKey);  // taken away from the slot that held it
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
@@ -192,14 +192,14 @@ TEST_F(MappingPageTest, ClickArmsAndAKeyWithItsScanCodeAssigns) {
 TEST_F(MappingPageTest, ShiftSidesFollowTheirScanCodes) {
   ClickTab(2);
   const struct {
-    std::uint32_t scan;
+    PhysicalKey key;
     Byte expected;
-  } kCases[] = {{kScanLeftShift, 0xE1}, {kScanRightShift, 0xE5}};
-  for (const auto& [scan, expected] : kCases) {
-    SCOPED_TRACE(scan);
+  } kCases[] = {{kKeyLeftShift, 0xE1}, {kKeyRightShift, 0xE5}};
+  for (const auto& [key, expected] : kCases) {
+    SCOPED_TRACE(key.evdevCode);
     Arm(kCrossSlot);
-    SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Shift, scan);
-    SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Shift, scan, {}, Qt::NoModifier);
+    SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Shift, key);
+    SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Shift, key, {}, Qt::NoModifier);
     EXPECT_EQ(KeyOf(kCrossSlot), expected);
   }
 }
@@ -222,16 +222,16 @@ TEST_F(MappingPageTest, AltIsDroppedWhileArmedAndDeliveredWhenIdle) {
   KeyPressCounter counter;
   Button(kCrossSlot)->installEventFilter(&counter);
 
-  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
-  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
+  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kKeyLeftAlt);
+  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kKeyLeftAlt);
   EXPECT_EQ(counter.m_presses, 1);
   EXPECT_EQ(Editor().ArmedSlot(), kNoSlot);
 
   Arm(kCrossSlot);
-  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kScanLeftAlt);
+  SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_Alt, kKeyLeftAlt);
   EXPECT_EQ(counter.m_presses, 1) << "the capture takes Alt and drops the event";
   EXPECT_EQ(KeyOf(kCrossSlot), 0xE2);  // left Alt
-  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kScanLeftAlt);
+  SendKey(Button(kCrossSlot), QEvent::KeyRelease, Qt::Key_Alt, kKeyLeftAlt);
 }
 
 TEST_F(MappingPageTest, ArmedTouchPadStaysBlankOutsideMode1) {
@@ -288,12 +288,12 @@ TEST_F(MappingPageTest, EveryPageEventPassesTheCaptureOnce) {
       {"press and release on it",
        [&] { QTest::mouseClick(Window(), Qt::LeftButton, {}, CentreOf(Button(13))); }, 2},
       {"key press and release on it",
-       [&] { PressKey(Button(13), Qt::Key_Q, kScanQ, QStringLiteral("q")); }, 2},
+       [&] { PressKey(Button(13), Qt::Key_Q, kKeyQ, QStringLiteral("q")); }, 2},
       {"move over a label", [&] { MoveTo(label); }, 1},
       {"press and release there",
        [&] { QTest::mouseClick(Window(), Qt::LeftButton, {}, CentreOf(label)); }, 2},
       {"the file box", [&] { ClickOn(m_dlg->Controls().Control(kIdFileName)); }, 0},
-      {"a key there", [&] { PressKey(m_dlg->Controls().Control(kIdFileName), Qt::Key_Q, kScanQ); },
+      {"a key there", [&] { PressKey(m_dlg->Controls().Control(kIdFileName), Qt::Key_Q, kKeyQ); },
        0},
   };
   for (const auto& c : kCases) {
@@ -334,7 +334,7 @@ TEST_F(MappingPageTest, InputDuringTheRefusalsNestedLoopDoesNotReachTheCapture) 
       m_page->OnPageTick();
       QTest::mouseMove(Window(), over);
       QTest::mouseClick(Window(), Qt::LeftButton, {}, over);
-      PressKey(Button(kQSlot), Qt::Key_Q, kScanQ, QStringLiteral("q"));
+      PressKey(Button(kQSlot), Qt::Key_Q, kKeyQ, QStringLiteral("q"));
       m_page->OnPageTick();
       loop.quit();
     });
@@ -359,11 +359,11 @@ TEST_F(MappingPageTest, InputDuringTheRefusalsNestedLoopDoesNotReachTheCapture) 
 TEST_F(MappingPageTest, EnterAndEscOnThePageDoNothing) {
   ClickTab(1);
   Arm(kCrossSlot);
-  for (const auto& [key, scan] :
-       {std::pair{Qt::Key_Return, kScanEnter}, std::pair{Qt::Key_Escape, kScanEsc}}) {
-    SCOPED_TRACE(key);
-    PressKey(Button(kCrossSlot), key, scan);
-    PressKey(m_page->Controls().Control(kIdStickSelector), key, scan);
+  for (const auto& [qtKey, key] :
+       {std::pair{Qt::Key_Return, kKeyEnter}, std::pair{Qt::Key_Escape, kKeyEsc}}) {
+    SCOPED_TRACE(qtKey);
+    PressKey(Button(kCrossSlot), qtKey, key);
+    PressKey(m_page->Controls().Control(kIdStickSelector), qtKey, key);
     EXPECT_TRUE(m_dlg->isVisible());
     EXPECT_TRUE(m_page->isVisible());
   }

@@ -25,7 +25,6 @@ namespace {
 
 constexpr Byte kCodeQ = 0x14;
 constexpr Byte kCodeW = 0x1A;
-constexpr std::uint32_t kScanW = 17 + 8;  // the evdev code + 8, as kScanQ
 
 class ProfileSharingTest : public MainWindowTest {
  protected:
@@ -293,7 +292,7 @@ TEST_F(KeyUsageTooltipTest, TooltipFollowsEditsAndIsSetOnlyWhenItsTextChanges) {
   // F7 gives up Q for W: the tooltip on F2 loses F7 the next time it shows.
   ClickTab(6);
   Arm(15);
-  PressKey(button, Qt::Key_W, kScanW, QStringLiteral("w"));
+  PressKey(button, Qt::Key_W, kKeyW, QStringLiteral("w"));
   ASSERT_EQ(Editor().Set().Record(0, 6).keyCode(15), kCodeW);
   ClickTab(1);
   Ticks(1);

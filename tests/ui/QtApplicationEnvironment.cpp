@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -16,7 +17,11 @@ class QtApplicationEnvironment final : public ::testing::Environment {
     // Write and Reset keep backups under the state folder: a test's go to a folder of its own,
     // never to the user's.
     m_state = std::make_unique<QTemporaryDir>();
+#if defined(_WIN32)
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(m_state->path()).toLocal8Bit());
+#else
     qputenv("XDG_STATE_HOME", m_state->path().toLocal8Bit());
+#endif
     quenvar::ApplyApplicationLook();
   }
   void TearDown() override {

@@ -23,9 +23,6 @@
 namespace quenvar::test {
 namespace {
 
-inline constexpr std::uint32_t kScanLeftControl = 29 + 8;
-inline constexpr std::uint32_t kScanZ = 44 + 8;
-inline constexpr std::uint32_t kScanY = 21 + 8;
 constexpr Byte kLeftControlCode = 0xE0;
 constexpr int kCrossSlot = 12;
 constexpr int kCrossTurboId = TurboSelectorId(kCrossSlot);
@@ -33,22 +30,22 @@ constexpr int kCrossTurboId = TurboSelectorId(kCrossSlot);
 constexpr int kWheelNotch = -120;
 
 // A key press as the window system delivers it: the window's shortcuts get the first look (as
-// QTest does), and only a press that no shortcut took reaches the focus widget, with its scan
-// code.
-void Press(QWidget* target, int qtKey, std::uint32_t scanCode, Qt::KeyboardModifiers modifiers) {
+// QTest does), and only a press that no shortcut took reaches the focus widget, with its native
+// numbers.
+void Press(QWidget* target, int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers) {
   if (!qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers))
-    SendKey(target, QEvent::KeyPress, qtKey, scanCode, {}, modifiers);
+    SendKey(target, QEvent::KeyPress, qtKey, key, {}, modifiers);
 }
-void Release(QWidget* target, int qtKey, std::uint32_t scanCode, Qt::KeyboardModifiers modifiers) {
-  SendKey(target, QEvent::KeyRelease, qtKey, scanCode, {}, modifiers);
+void Release(QWidget* target, int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers) {
+  SendKey(target, QEvent::KeyRelease, qtKey, key, {}, modifiers);
 }
 // A key pressed and released while `modifiers` are held.
-void Chord(QWidget* target, int qtKey, std::uint32_t scanCode, Qt::KeyboardModifiers modifiers) {
-  Press(target, qtKey, scanCode, modifiers);
-  Release(target, qtKey, scanCode, modifiers);
+void Chord(QWidget* target, int qtKey, PhysicalKey key, Qt::KeyboardModifiers modifiers) {
+  Press(target, qtKey, key, modifiers);
+  Release(target, qtKey, key, modifiers);
 }
 void CtrlZ(QWidget* target) {
-  Chord(target, Qt::Key_Z, kScanZ, Qt::ControlModifier);
+  Chord(target, Qt::Key_Z, kKeyZ, Qt::ControlModifier);
 }
 
 // The main window as the other window tests build it, with a scripted unsaved-changes question,
@@ -117,16 +114,16 @@ TEST_F(SafeEditingTest, UndoAndRedoKeysOnTheMainWindowAndThePage) {
       {"tab strip", [this] { return m_dlg->Tabs()->Bar(); }},
   };
   const struct {
-    int key;
-    std::uint32_t scanCode;
+    int qtKey;
+    PhysicalKey key;
     Qt::KeyboardModifiers modifiers;
-  } kRedoKeys[] = {{Qt::Key_Z, kScanZ, Qt::ControlModifier | Qt::ShiftModifier},
-                   {Qt::Key_Y, kScanY, Qt::ControlModifier}};
+  } kRedoKeys[] = {{Qt::Key_Z, kKeyZ, Qt::ControlModifier | Qt::ShiftModifier},
+                   {Qt::Key_Y, kKeyY, Qt::ControlModifier}};
 
   for (const Target& target : kTargets) {
     for (const auto& redo : kRedoKeys) {
       SCOPED_TRACE(target.name);
-      SCOPED_TRACE(redo.key);
+      SCOPED_TRACE(redo.qtKey);
       ClickTab(4);
       Choose(Modes(), Qt::Key_Down);  // "PS4"
       Choose(PageList(kCrossTurboId), Qt::Key_Down);
@@ -149,7 +146,7 @@ TEST_F(SafeEditingTest, UndoAndRedoKeysOnTheMainWindowAndThePage) {
                 DefaultProfileSet().Record(1, 4).turbo(kCrossSlot) & 3);  // PS4's F5 redrawn
       EXPECT_FALSE(m_dlg->UndoAction()->isEnabled());
 
-      Chord(widget, redo.key, redo.scanCode, redo.modifiers);
+      Chord(widget, redo.qtKey, redo.key, redo.modifiers);
       EXPECT_EQ(Editor().Set(), edited);
       EXPECT_FALSE(m_dlg->RedoAction()->isEnabled());
 
@@ -171,9 +168,9 @@ TEST_F(SafeEditingTest, CtrlZWhileArmedAssignsCtrlAndTheNextCtrlZUndoesIt) {
   Arm(5);
   QWidget* button = m_page->AssignmentButton(5);
 
-  Press(button, Qt::Key_Control, kScanLeftControl, Qt::ControlModifier);
-  Chord(button, Qt::Key_Z, kScanZ, Qt::ControlModifier);  // the capture has disarmed by now
-  Release(button, Qt::Key_Control, kScanLeftControl, Qt::NoModifier);
+  Press(button, Qt::Key_Control, kKeyLeftControl, Qt::ControlModifier);
+  Chord(button, Qt::Key_Z, kKeyZ, Qt::ControlModifier);  // the capture has disarmed by now
+  Release(button, Qt::Key_Control, kKeyLeftControl, Qt::NoModifier);
   Ticks(1);
   EXPECT_EQ(KeyOf(5), kLeftControlCode);
   EXPECT_EQ(Editor().CurrentRecord().deadZone(), beforeCapture.Record(0, 2).deadZone());
@@ -281,7 +278,7 @@ TEST_F(SafeEditingTest, CloseQuestionAndItsAnswers) {
       m_files.m_answers.push_back(m_dir.filePath(c.saveAsAnswer));
 
     if (c.route == Route::Esc)
-      PressKey(Modes(), Qt::Key_Escape, kScanEsc);
+      PressKey(Modes(), Qt::Key_Escape, kKeyEsc);
     else
       m_dlg->close();
 

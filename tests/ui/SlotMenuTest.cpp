@@ -22,7 +22,6 @@ namespace {
 constexpr int kCrossSlot = 12;  // holds Space in the factory record
 constexpr Byte kSpaceCode = 0x2C;
 constexpr Byte kRightButtonCode = 0xE9;
-constexpr std::uint32_t kScanF10 = 68 + 8;
 
 class SlotMenuTest : public MainWindowTest {
  protected:
@@ -81,8 +80,7 @@ TEST_F(SlotMenuTest, RemoveAssignmentEmptiesTheSlotAsOneUndoableStep) {
       {"Shift+F10",
        [this] {
          Button(kCrossSlot)->setFocus();
-         SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_F10, kScanF10, {},
-                 Qt::ShiftModifier);
+         SendKey(Button(kCrossSlot), QEvent::KeyPress, Qt::Key_F10, kKeyF10, {}, Qt::ShiftModifier);
        }},
       {"screen reader", [this] { ShowMenuAction(Button(kCrossSlot)); }},
   };
@@ -121,15 +119,18 @@ TEST_F(SlotMenuTest, RemovalIsRefusedOnF1) {
   EXPECT_FALSE(m_page->Session().CanUndo());
 }
 
-// While a slot waits for its key, the right button is that key and opens nothing, as do the
-// menu key and Shift+F10; a screen reader's "show menu" opens the menu with "キャンセル", which
-// gives the arming up and changes nothing.
+// While a slot waits for its key, the right button is that key and opens nothing, on its press
+// or its release, as do the menu key and Shift+F10; a screen reader's "show menu" opens the menu
+// with "キャンセル", which gives the arming up and changes nothing.
 TEST_F(SlotMenuTest, WhileArmedOnlyTheScreenReaderOpensTheMenuAndCancelChangesNothing) {
   ClickTab(2);
   Arm(kCrossSlot);
   QTest::mouseClick(Window(), Qt::RightButton, {}, CentreOf(Button(kCrossSlot)));
   EXPECT_EQ(OpenMenu(), nullptr) << "the right button";
   EXPECT_EQ(KeyOf(kCrossSlot), kRightButtonCode);
+  // Windows asks for the menu once the button is up again, the slot no longer armed.
+  AskMenu(Button(kCrossSlot), QContextMenuEvent::Mouse);
+  EXPECT_EQ(OpenMenu(), nullptr) << "the right button's release";
 
   Arm(kCrossSlot);
   AskMenu(Button(kCrossSlot), QContextMenuEvent::Keyboard);

@@ -18,9 +18,8 @@ mkdir -p "$out_dir"
 fail() { echo "programs-under-wine: FAILED: $*" >&2; exit 1; }
 
 # No crash dialog and no debugger that waits: an unhandled exception ends the program at once.
-"$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
-  /t REG_SZ /d "" /f >/dev/null 2>&1
+source "$(dirname "$0")/wine-crash-ends.sh"
+wine_crash_ends
 
 # run NAME TITLE_PATTERN PROGRAM ARGS...: starts it, waits for a window whose title matches,
 # checks it stays up, takes the screenshot and ends it.
