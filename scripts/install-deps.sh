@@ -34,7 +34,7 @@ declare -A extras=(
   [tidy]="clang-tidy"
   [cross]="g++-mingw-w64-x86-64 wine64 dpkg-dev xvfb openbox xdotool imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="wixl dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin polkitd cpio zstd"
+  [package]="wixl dpkg-dev file appstream desktop-file-utils rpm rpmlint makepkg pacman-package-manager shared-mime-info libxml2-utils libglib2.0-bin polkitd dbus-daemon cpio zstd"
   [guest]="qemu-system-x86 busybox-static xz-utils cpio"
 )
 

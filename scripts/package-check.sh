@@ -100,6 +100,43 @@ for who in allow_any allow_inactive; do
   [ "$(xpath "string(//defaults/$who)")" = auth_admin ] || fail "the polkit action's $who is not auth_admin"
 done
 grep -Fq "$helper" /usr/bin/quenvar-editor || fail "quenvar-editor does not run $helper"
+# And polkit's own daemon reads it from there: on a bus of this check's own (a system bus of the
+# machine's is left alone), pkaction asks polkitd for the action's defaults and helper.
+# polkitd connects as its own user, so the bus's socket must be reachable for it.
+polkit_bus="$tmp/polkit"
+mkdir -p "$polkit_bus"
+chmod 711 "$tmp"
+chmod 755 "$polkit_bus"
+cat >"$polkit_bus/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$polkit_bus/socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+on_bus=(env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$polkit_bus/socket")
+bus_pid=$("${as_root[@]}" dbus-daemon --config-file="$polkit_bus/bus.conf" --fork --print-pid)
+"${as_root[@]}" "${on_bus[@]}" /usr/lib/polkit-1/polkitd --no-debug >"$polkit_bus/polkitd.log" 2>&1 &
+polkitd_pid=$!
+for _ in $(seq 50); do
+  "${on_bus[@]}" pkaction --action-id org.quenvar.Editor.install-udev-rule --verbose \
+    >"$polkit_bus/action.txt" 2>/dev/null && break
+  sleep 0.1
+done
+"${as_root[@]}" kill "$polkitd_pid" "$bus_pid" 2>/dev/null || true
+if ! grep -Eq '^  implicit active: +auth_admin_keep$' "$polkit_bus/action.txt" ||
+  ! grep -Fq "org.freedesktop.policykit.exec.path -> $helper" "$polkit_bus/action.txt"; then
+  cat "$polkit_bus/action.txt" "$polkit_bus/polkitd.log" >&2
+  fail "polkitd does not read the action org.quenvar.Editor.install-udev-rule"
+fi
 
 quenvar-cli --help >/dev/null || fail "quenvar-cli --help failed"
 quenvar-cli new "$tmp/factory.hsp" || fail "quenvar-cli new failed"
