@@ -197,8 +197,8 @@ TEST_F(KeyboardTest, KeysHandedBackByTheAccessibilityBridgeAreTheUsers) {
   handBack(QEvent::KeyPress, Qt::Key_Space, kKeySpace, {}, /*repeat=*/true);
   EXPECT_EQ(Editor().ArmedSlot(), kCircleOneSlot) << "a repeat of Space is no key";
   handBack(QEvent::KeyRelease, Qt::Key_Space, kKeySpace);
-  // On the stack, so never at the address of the hand-back just freed: the capture knows the
-  // hand-back by its address.
+  // A key the program makes and sends to a control itself (CaptureInputTest covers one made in
+  // the hand-back's very memory).
   const NativeKeyNumbers w = NativeNumbersOf(kKeyW, QEvent::KeyPress, Qt::NoModifier);
   QKeyEvent sentByTheProgram(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, w.scanCode, w.virtualKey,
                              w.modifiers);
