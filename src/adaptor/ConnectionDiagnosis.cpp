@@ -116,7 +116,6 @@ ConnectionDiagnosis DiagnoseSearch(SearchResult found, const AdaptorLink& link,
       if (link.LastFindDeniedPermission()) {
         diagnosis.problem = ConnectionProblem::NotOurs;
         diagnosis.access = DiagnoseAccess(link.LastDeniedNode(), ruleFolders);
-        diagnosis.advice = AccessAdvice(diagnosis.access);
       } else {
         diagnosis.problem =
             diagnosis.reason.empty() ? ConnectionProblem::NoAdaptor : ConnectionProblem::CannotOpen;
@@ -151,8 +150,9 @@ std::string DiagnosisText(const ConnectionDiagnosis& diagnosis) {
       break;
   }
   std::string text = headline + ": " + diagnosis.reason;
-  if (!diagnosis.advice.empty())
-    text += " (" + diagnosis.advice + ")";
+  // Made here, not with the diagnosis: the poll diagnoses every tick, and says it once.
+  if (diagnosis.problem == ConnectionProblem::NotOurs)
+    text += " (" + AccessAdvice(diagnosis.access) + ")";
   return text;
 }
 

@@ -99,9 +99,7 @@ struct ConnectionDiagnosis {
   // In the system's words: why the open failed or who holds the adaptor, or why the version
   // request went unanswered. May be empty.
   std::string reason;
-  // What to do, in the command line's words (AccessAdvice); empty when there is nothing to do.
-  std::string advice;
-  // While NotOurs: the node and the rule.
+  // While NotOurs: the node and the rule (AccessAdvice says what to do about them).
   AccessProblem access;
 
   bool ok() const { return problem == ConnectionProblem::None; }

@@ -160,6 +160,7 @@ bool HidapiTransport::Open(const std::string& path) {
   m_lastDeniedNode = {};
   m_lastOpenInUse = false;
   m_lockHolder.clear();
+  m_lockRefused = false;
   m_lastFailure.clear();
   if (!m_initialised) {
     m_lastOpenError = "HID access could not be initialised";
@@ -239,23 +240,28 @@ bool HidapiTransport::Open(const std::string& path) {
 bool HidapiTransport::FailOpenInUse(std::string holders) {
   m_lastOpenInUse = true;
   m_lockHolder = std::move(holders);
-  m_lastOpenError = "another program is using the adaptor";
-  if (!m_lockHolder.empty())
-    m_lastOpenError += ": " + m_lockHolder;
+  m_lastOpenError = InUseText(m_lockHolder);
   return false;
 }
 
 bool HidapiTransport::TryLock() {
   m_lockHolder.clear();
+  m_lockRefused = false;
   if (m_pipeOpen)
     return true;  // the USB node's lock was taken with the claim
   if (m_lock == nullptr)
     return false;
   if (m_lock->TryLock())
     return true;
-  if (m_lock->HeldElsewhere())
-    m_lockHolder = m_lock->Holders();
+  m_lockRefused = m_lock->HeldElsewhere();
   return false;
+}
+
+std::string HidapiTransport::LockHolder() const {
+  // Every process's open files are read for it: once per wait, not once per try.
+  if (m_lockRefused && m_lock != nullptr)
+    return m_lock->Holders();
+  return m_lockHolder;
 }
 
 void HidapiTransport::Unlock() {

@@ -78,7 +78,7 @@ class HidapiTransport final : public HidTransport {
   void Unlock() override;
   bool LastOpenInUse() const override { return m_lastOpenInUse; }
   void HoldOffTermination(bool held) override { m_terminationHeldOff = held; }
-  std::string LockHolder() const override { return m_lockHolder; }
+  std::string LockHolder() const override;
   void UseHostClock(Clock& clock) override { m_clock = &clock; }
 
   bool IsOpen() const { return m_device != nullptr || m_pipeOpen; }
@@ -129,6 +129,9 @@ class HidapiTransport final : public HidTransport {
   DeviceNode m_lastDeniedNode;
   bool m_lastOpenInUse = false;
   std::string m_lockHolder;
+  // TryLock found the open node's lock held by another program; its holder is looked up only
+  // when asked (LockHolder), not at each try of a wait.
+  bool m_lockRefused = false;
   std::string m_lastFailure;
 };
 

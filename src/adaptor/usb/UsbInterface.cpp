@@ -132,23 +132,26 @@ std::vector<std::string> ListUnboundInterfaces(const std::filesystem::path& sysR
     const std::string name = entry.path().filename().string();
     if (name.find(':') == std::string::npos)
       continue;
+    std::error_code linkError;
+    const std::filesystem::path interface = std::filesystem::canonical(entry.path(), linkError);
+    if (linkError)
+      continue;
+    // The adaptor's HID interfaces alone: every other device's are passed over by their ids
+    // before their drivers and nodes are looked at.
+    const std::filesystem::path device = interface.parent_path();
+    if (ReadNumber(device / "idVendor", 16) != vendorId ||
+        ReadNumber(device / "idProduct", 16) != productId ||
+        ReadNumber(interface / "bInterfaceClass", 16) != kHidInterfaceClass)
+      continue;
     // usbfs is what a program holding the interface through libusb shows: listed too, so that
     // a second program meets that one's lock instead of finding no adaptor. So is an interface
     // that usbhid is taking back and whose hidraw node is not there yet.
-    std::error_code linkError;
     const std::filesystem::path driver =
         std::filesystem::read_symlink(entry.path() / "driver", linkError);
     const bool kernelDriver = !linkError && driver.filename() != kUserSpaceDriver;
-    linkError.clear();
-    const std::filesystem::path interface = std::filesystem::canonical(entry.path(), linkError);
-    if (linkError || (kernelDriver && HasHidrawNode(interface)))
+    if (kernelDriver && HasHidrawNode(interface))
       continue;
-    const auto interfaceClass = ReadNumber(interface / "bInterfaceClass", 16);
-    const std::filesystem::path device = interface.parent_path();
-    const auto vendor = ReadNumber(device / "idVendor", 16);
-    const auto product = ReadNumber(device / "idProduct", 16);
-    if (interfaceClass == kHidInterfaceClass && vendor == vendorId && product == productId)
-      paths.push_back(std::string(kUnboundInterfacePrefix) + name);
+    paths.push_back(std::string(kUnboundInterfacePrefix) + name);
   }
   std::sort(paths.begin(), paths.end());
   return paths;
