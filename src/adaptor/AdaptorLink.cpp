@@ -219,9 +219,7 @@ bool AdaptorLink::LockBefore(std::chrono::milliseconds until) {
     m_clock.SleepFor(std::min(kAdaptorLockRetry, until - m_clock.Now()));
   }
   m_adaptorUser = m_transport.LockHolder();
-  m_inUseReason = "another program is using the adaptor";
-  if (!m_adaptorUser.empty())
-    m_inUseReason += ": " + m_adaptorUser;
+  m_inUseReason = InUseText(m_adaptorUser);
   return false;
 }
 

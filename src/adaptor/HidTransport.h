@@ -32,6 +32,14 @@ struct DeviceNode {
   bool operator==(const DeviceNode&) const = default;
 };
 
+// The reason given when another program holds the adaptor, naming it where `holder` does.
+inline std::string InUseText(const std::string& holder) {
+  std::string text = "another program is using the adaptor";
+  if (!holder.empty())
+    text += ": " + holder;
+  return text;
+}
+
 class HidTransport {
  public:
   virtual ~HidTransport() = default;

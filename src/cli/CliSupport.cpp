@@ -133,12 +133,7 @@ int UsageError(std::ostream& err, std::string_view message) {
 }
 
 std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-std::filesystem::path PathFromUtf8(std::string_view name) {
-  return std::u8string(name.begin(), name.end());
+  return PathUtf8(path);
 }
 
 bool IsWindowsDeviceName(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "profile/ProfileSet.h"
+#include "profile/Utf8.h"  // PathFromUtf8: every name on the command line is UTF-8
 
 namespace quenvar {
 
@@ -78,9 +79,6 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
 
 // The path as UTF-8 for messages.
 std::string PathText(const std::filesystem::path& path);
-// A path from a UTF-8 name (every name on the command line is UTF-8; on Windows the wide
-// command line is converted so before it reaches RunCli).
-std::filesystem::path PathFromUtf8(std::string_view name);
 
 // True when `name` is one of the devices Windows reserves in every folder, whatever the
 // extension or the case: NUL, CON, PRN, AUX, COM1..COM9, LPT1..LPT9 ("nul", "NUL.txt",

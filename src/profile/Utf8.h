@@ -60,4 +60,9 @@ inline std::string PathUtf8(const std::filesystem::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
+// A path from a name in UTF-8 (the reverse of PathUtf8).
+inline std::filesystem::path PathFromUtf8(std::string_view name) {
+  return std::u8string(name.begin(), name.end());
+}
+
 }  // namespace quenvar

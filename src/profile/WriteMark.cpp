@@ -62,7 +62,7 @@ std::optional<PendingWrite> WriteMark::Find() const {
       write.adaptor = line.substr(kAdaptorLine.size());
     } else if (line.starts_with(kBackupLine)) {
       const std::string path = line.substr(kBackupLine.size());
-      write.backup = fs::path(std::u8string(path.begin(), path.end()));
+      write.backup = PathFromUtf8(path);
     }
   }
   return write;
