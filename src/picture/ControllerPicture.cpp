@@ -124,12 +124,13 @@ QString SlotName(int slot, int mode) {
   return Tr(GroupCaption(group)) + QLatin1Char(' ') + Tr(label);
 }
 
-ControllerPicture::ControllerPicture(int mode) : m_mode(mode) {
+ControllerPicture::ControllerPicture(int mode, const PadColours& colours) : m_mode(mode) {
   QFile file(Utf8(PadResource(FamilyOfMode(mode))));
   if (!file.open(QIODevice::ReadOnly))
     return;
   m_source = file.readAll();
-  QSvgRenderer& renderer = RendererFor(PaperColours());
+  // The elements' places do not depend on the colours.
+  QSvgRenderer& renderer = RendererFor(colours);
   if (!renderer.isValid())
     return;
   m_valid = true;

@@ -70,7 +70,8 @@ class ControllerPicture {
  public:
   // The picture of `mode`'s family. Invalid (IsValid false, nothing drawn) only when the
   // program's own SVG resource is missing or broken.
-  explicit ControllerPicture(int mode);
+  // `colours` are the ones it will first be painted with (its SVG is read in them once).
+  explicit ControllerPicture(int mode, const PadColours& colours = PaperColours());
   ~ControllerPicture();
   ControllerPicture(const ControllerPicture&) = delete;
   ControllerPicture& operator=(const ControllerPicture&) = delete;

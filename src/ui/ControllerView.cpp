@@ -29,8 +29,14 @@ ControllerView::~ControllerView() = default;
 ControllerPicture& ControllerView::Picture() {
   const int mode = m_page.Editor().Mode();
   if (!m_picture || m_picture->Mode() != mode)
-    m_picture = std::make_unique<ControllerPicture>(mode);
+    m_picture = std::make_unique<ControllerPicture>(mode, Colours());
   return *m_picture;
+}
+
+PadColours ControllerView::Colours() const {
+  PadColours colours = ColoursOf(palette());
+  colours.background = Qt::transparent;  // the widget's Base, filled already
+  return colours;
 }
 
 QRectF ControllerView::PictureRect() const {
@@ -64,8 +70,7 @@ void ControllerView::paintEvent(QPaintEvent* event) {
     for (std::size_t slot = 0; slot < lit.size(); ++slot)
       content.inputs[slot].lit = lit[slot];
   }
-  PadColours colours = ColoursOf(palette());
-  colours.background = Qt::transparent;  // the widget's Base, filled already
+  const PadColours colours = Colours();
   // Picture() is not const: it makes the mode's picture on first use.
   // Only what the screen shows (the painter is clipped to it): in a window cut to a short
   // screen most of the picture is scrolled away.

@@ -40,6 +40,8 @@ class ControllerView final : public QWidget {
 
  private:
   QPointF ToPicture(QPointF widgetPoint) const;
+  // The palette's colours for the picture, over the background the widget fills itself.
+  PadColours Colours() const;
 
   MappingPage& m_page;
   const KeyTesterMode& m_tester;

@@ -59,7 +59,16 @@ std::optional<LegendChoice> LegendChoiceFromName(std::string_view name) {
   return std::nullopt;
 }
 
-KeyboardLegends::KeyboardLegends(QObject* parent) : QObject(parent) {
+KeyboardLegends::KeyboardLegends(QObject* parent)
+    : KeyboardLegends(LegendChoice::AsKeyboard, std::nullopt, parent) {}
+
+KeyboardLegends::KeyboardLegends(LegendChoice choice, std::optional<LegendChoice> fallback,
+                                 QObject* parent)
+    : QObject(parent), m_choice(choice) {
+  if (fallback)
+    m_fallback = *fallback;
+  if (choice == LegendChoice::Japanese || choice == LegendChoice::English)
+    m_fallback = choice;
   m_refreshSoon.setSingleShot(true);
   m_refreshSoon.setInterval(0);
   connect(&m_refreshSoon, &QTimer::timeout, this, &KeyboardLegends::Refresh);

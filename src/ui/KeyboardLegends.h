@@ -33,6 +33,9 @@ class KeyboardLegends final : public QObject, private QAbstractNativeEventFilter
 
  public:
   explicit KeyboardLegends(QObject* parent = nullptr);
+  // Starts on `choice`, with `fallback` where one is given, as SetFallback and then SetChoice
+  // would leave it; the keyboard is read once.
+  KeyboardLegends(LegendChoice choice, std::optional<LegendChoice> fallback, QObject* parent);
   ~KeyboardLegends() override;
 
   LegendChoice Choice() const { return m_choice; }

@@ -276,11 +276,9 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   if (!deps.udevRuleFolders.empty())
     m_operations.SetUdevRuleFolders(std::move(deps.udevRuleFolders));
   // The key names first: the page measures and shows them as it sets itself up.
-  m_legends = new KeyboardLegends(this);
-  if (const auto fallback = LegendChoiceFromName(m_settings.LegendsFallback().toStdString()))
-    m_legends->SetFallback(*fallback);
-  m_legends->SetChoice(
-      LegendChoiceFromName(m_settings.Legends().toStdString()).value_or(deps.legends));
+  m_legends = new KeyboardLegends(
+      LegendChoiceFromName(m_settings.Legends().toStdString()).value_or(deps.legends),
+      LegendChoiceFromName(m_settings.LegendsFallback().toStdString()), this);
   SetUpControls(deps.titleSuffix);
   connect(m_legends, &KeyboardLegends::Changed, this, &MainWindow::ShowKeyNamesAgain);
 }
@@ -358,8 +356,8 @@ void MainWindow::SetUpControls(const QString& titleSuffix) {
       std::make_unique<FileFlows>(m_page->Editor(), m_page->Session(), *m_filePort, m_backups);
 
   LayOut(base);
-  // The menus once the panel is there (the View menu follows its tester); the window is fitted
-  // again with the bar's room.
+  // The menus once the panel is there (the View menu follows its tester); then the window is
+  // fitted, with the bar's room.
   CreateMenus();
   FitToScreen();
   // The tabs' menu of copy, paste and default, over the page's editor.
@@ -404,7 +402,6 @@ void MainWindow::LayOut(const DialogBaseUnits& base) {
 #endif
   m_canvas->setFixedSize(canvasWidth, canvasHeight);
   m_scrollArea->setWidget(m_canvas);
-  FitToScreen();
 
   // Placed below the tab headers by fixed pixel offsets into the strip's client rectangle.
   const QRect client = m_tabStrip->rect();
@@ -685,7 +682,10 @@ void MainWindow::MakeRoomForAccessBar(bool shown) {
 void MainWindow::RestoreSettings() {
   if (const std::optional<int> mode = m_settings.Mode(); mode && *mode != m_page->Editor().Mode()) {
     m_modeSelector->setCurrentIndex(*mode);
-    OnModeChanged(*mode);
+    // As a change of mode, but the settings keep what they hold and the caller builds the
+    // tooltips.
+    m_page->Editor().SelectMode(*mode);
+    m_page->ApplyModeLabels(*mode);
   }
   const QByteArray geometry = m_settings.Geometry();
   if (!geometry.isEmpty())
