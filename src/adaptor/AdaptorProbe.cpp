@@ -1,8 +1,22 @@
 #include "adaptor/AdaptorProbe.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace quenvar {
+
+std::vector<HidInterfaceInfo> ListedAsInterfaces(HidTransport& transport) {
+  std::vector<HidInterfaceInfo> interfaces;
+  for (const std::string& path : transport.ListAdaptors()) {
+    HidInterfaceInfo info;
+    info.path = path;
+    info.productId = kAdaptorProductId;
+    info.interfaceNumber = 0;
+    interfaces.push_back(std::move(info));
+  }
+  return interfaces;
+}
 
 std::vector<ProbedInterface> ProbeInterfaces(
     const std::vector<HidInterfaceInfo>& interfaces, HidTransport& transport, Clock& clock,

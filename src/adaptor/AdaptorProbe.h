@@ -54,6 +54,10 @@ struct ProbedInterface {
   bool versionRight = false;                  // reply bytes 7 and 8 are 00 0E
 };
 
+// The adaptors `transport` lists, each as interface 0 of the adaptor's product: what a transport
+// that knows no more of its devices (the simulated adaptor) gives the probe.
+std::vector<HidInterfaceInfo> ListedAsInterfaces(HidTransport& transport);
+
 // Opens each interface through `transport` (closed again before the next) and asks the
 // adaptor's product for its version with a version command whose parameter bytes are 0, under
 // the interface's lock, waiting up to `lockWait` on `clock` for another program to let go.

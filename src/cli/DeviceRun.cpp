@@ -135,15 +135,7 @@ HidTransport& DeviceRun::Transport() {
 std::vector<HidInterfaceInfo> DeviceRun::VendorInterfaces() {
   if (!m_simulated)
     return m_system->ListVendorInterfaces();
-  std::vector<HidInterfaceInfo> interfaces;
-  for (const std::string& path : m_simulated->ListAdaptors()) {
-    HidInterfaceInfo info;
-    info.path = path;
-    info.productId = kAdaptorProductId;
-    info.interfaceNumber = 0;
-    interfaces.push_back(std::move(info));
-  }
-  return interfaces;
+  return ListedAsInterfaces(*m_simulated);
 }
 
 std::string DeviceRun::BackendName() const {

@@ -85,17 +85,7 @@ std::string_view FileErrorTextFor(FileStatus status) {
 class TransportLister final : public InterfaceLister {
  public:
   explicit TransportLister(HidTransport& transport) : m_transport(transport) {}
-  std::vector<HidInterfaceInfo> List() override {
-    std::vector<HidInterfaceInfo> interfaces;
-    for (const std::string& path : m_transport.ListAdaptors()) {
-      HidInterfaceInfo info;
-      info.path = path;
-      info.productId = kAdaptorProductId;
-      info.interfaceNumber = 0;
-      interfaces.push_back(std::move(info));
-    }
-    return interfaces;
-  }
+  std::vector<HidInterfaceInfo> List() override { return ListedAsInterfaces(m_transport); }
   std::string Backend() const override { return "simulated"; }
 
  private:
