@@ -21,6 +21,7 @@
 #include "adaptor/HidTransport.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/DefaultProfileSet.h"
+#include "profile/WriteMark.h"
 
 using namespace quenvar;
 using quenvar::fuzz::Check;
@@ -276,21 +277,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "quenvar-fuzz-backups";
   }());
   DeviceOperations operations(link, window, editor, backups);
+  // Each input starts with no write cut off: a mark an earlier input left in the shared folder
+  // is not this one's.
+  WriteMark mark(backups.Folder());
+  mark.Clear();
 
   for (int op = 0; op < kMaxOperations && !input.Empty(); ++op) {
     transport.BeginOperation();
     window.m_lastMessage.clear();
     const ModeBlock before = editor.m_working;
     switch (input.Below(6)) {
-      case 0:
+      case 0: {
+        // A search that finds a cut-off write's mark first ends its data phase, on each
+        // interface it tries.
+        const int endsDataPhase = mark.Find() ? static_cast<int>(kDataReports) * kMaxListed : 0;
         operations.Poll();
-        CheckCounts(transport, kTickSends, kTickFetches, "a poll tick moved too many reports");
+        CheckCounts(transport, kTickSends + endsDataPhase, kTickFetches,
+                    "a poll tick moved too many reports");
         // Each listed interface is opened once; when none answered, the first that opened is
         // opened again to be held.
         Check(transport.m_opens <= transport.m_listed + 1, "opened more adaptors than were listed");
         Check(operations.State() == ConnectionState::Searching || link.HasAdaptor(),
               "connected without holding a device");
         break;
+      }
       case 1:
         operations.Read();
         CheckCounts(transport, kReadSends, kReadFetches, "a read moved too many reports");
