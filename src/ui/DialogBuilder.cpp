@@ -100,23 +100,34 @@ BuiltDialog BuildControls(QWidget* parent, std::span<const ControlRow> rows, Dia
   return BuiltDialog(std::move(controls));
 }
 
-int MissingWidth(const BuiltControl& control, const QString& text) {
+int TextWidths::Of(const QFont& font, const QString& text) {
+  QHash<QString, int>& widths = m_widths[font];
+  const auto found = widths.constFind(text);
+  if (found != widths.constEnd())
+    return *found;
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
+}
+
+int MissingWidth(const BuiltControl& control, const QString& text, TextWidths& widths) {
   if (text.isEmpty())
     return 0;
   const QWidget* widget = control.widget;
+  const QFont& font = widget->font();
   const QFontMetrics metrics = widget->fontMetrics();
   int needed = 0;
   switch (control.row->kind) {
     case ControlKind::Label: {
       // A label of several lines needs its widest line.
       for (const QString& line : text.split(QLatin1Char('\n')))
-        needed = std::max(needed, metrics.horizontalAdvance(line));
+        needed = std::max(needed, widths.Of(font, line));
       needed += kLabelTextGap;
       break;
     }
     case ControlKind::PushButton: {
       const QStyle* style = widget->style();
-      needed = metrics.horizontalAdvance(text) +
+      needed = widths.Of(font, text) +
                2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget) +
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
       break;
@@ -128,7 +139,7 @@ int MissingWidth(const BuiltControl& control, const QString& text) {
       option.initFrom(list);
       option.editable = false;
       option.currentText = text;
-      const QSize content(metrics.horizontalAdvance(text), metrics.height());
+      const QSize content(widths.Of(font, text), metrics.height());
       needed =
           widget->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, widget).width();
       break;
@@ -178,13 +189,14 @@ std::vector<Widening> MergeWidenings(std::vector<Widening> widenings) {
 std::vector<Widening> WideningsFor(
     const BuiltDialog& built, const std::function<QStringList(const BuiltControl&)>& moreTexts) {
   std::vector<Widening> widenings;
+  TextWidths widths;
   for (const BuiltControl& control : built.Controls()) {
     QStringList texts = ShownTexts(control);
     if (moreTexts)
       texts << moreTexts(control);
     int missing = 0;
     for (const QString& text : texts)
-      missing = std::max(missing, MissingWidth(control, text));
+      missing = std::max(missing, MissingWidth(control, text, widths));
     if (missing > 0)
       widenings.push_back({control.widget->geometry().x() + control.widget->width(), missing});
   }

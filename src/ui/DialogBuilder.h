@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -64,8 +66,19 @@ inline constexpr int kLabelTextGap = 3;
 // Strips closer than this are one: the right edges of one column drawn a unit apart.
 inline constexpr int kWideningMergeDistance = 3;
 
+// The widths of texts in fonts, each text measured once in each font: shaping a text is most of
+// what making room for texts costs, and a dialog's controls share their fonts and many texts.
+class TextWidths {
+ public:
+  int Of(const QFont& font, const QString& text);
+
+ private:
+  QHash<QFont, QHash<QString, int>> m_widths;
+};
+
 // The pixels `control` lacks to show `text` whole, inside its frame and margins; 0 when it fits.
-int MissingWidth(const BuiltControl& control, const QString& text);
+// Widths already measured in `widths` are not measured again.
+int MissingWidth(const BuiltControl& control, const QString& text, TextWidths& widths);
 
 // Every text `control` shows now: a label's, a button's, each item of a list, a group's caption.
 QStringList ShownTexts(const BuiltControl& control);

@@ -152,9 +152,17 @@ void MappingPage::MakeRoomForTexts() {
   QStringList names = LegendNamesToMakeRoomFor();
   for (int code = 0; code < kKeyCodeCount; ++code)
     names << DisplayKeyName(static_cast<Byte>(code));
+  // Each text measured once: shaping a text is what this costs, at every start.
+  names.removeDuplicates();
+  int widest = buttonMetrics.horizontalAdvance(widestButtonText);
   for (const QString& name : names) {
-    if (buttonMetrics.horizontalAdvance(name) > buttonMetrics.horizontalAdvance(widestButtonText))
+    if (name.isEmpty())
+      continue;
+    const int width = buttonMetrics.horizontalAdvance(name);
+    if (width > widest) {
+      widest = width;
       widestButtonText = name;
+    }
   }
   const auto moreTexts = [&](const BuiltControl& control) {
     QStringList texts;
