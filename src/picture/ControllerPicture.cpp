@@ -40,6 +40,11 @@ constexpr int kInputTextMaxSize = 16;
 constexpr int kSmallTextSize = 11;
 // How far a slot's drawing may reach sideways beyond its input and its key name's box.
 constexpr qreal kSlotExtentSide = 120;
+// The mouse's stick: the word under its ring reaches this far to each side of the ring and this
+// far below it; the ring's pen this far around it.
+constexpr qreal kRingTextOverhang = 20;
+constexpr qreal kRingTextBelow = 20;
+constexpr qreal kRingPenRoom = 8;
 
 // The SVGs' own colours, which the palette's replace.
 constexpr const char* kSvgBody = "#f2f2f2";
@@ -277,6 +282,12 @@ QRectF ControllerPicture::SlotExtent(int slot) const {
                                        kSlotExtentSide / 4));
 }
 
+QRectF ControllerPicture::RingExtent(const QRectF& ring) {
+  // The ring drawn 4 beyond the stick with its pen, and the word's box below it.
+  return ring.adjusted(-kRingTextOverhang, -kRingPenRoom, kRingTextOverhang,
+                       kRingTextBelow + kRingPenRoom);
+}
+
 void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const PadContent& content,
                               const PadColours& colours, const QRectF& exposed) {
   if (!m_valid)
@@ -295,15 +306,17 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
   const QRectF visible =
       exposed.isNull() ? ViewBox() : painter.transform().inverted().mapRect(exposed);
 
-  // The stick the mouse drives.
+  // The stick the mouse drives: its dashed ring and the word under it, when they are in view
+  // (the word is in a face of its own, which costs as much as the rest).
   const QRectF& ring = content.rightStickMouse ? m_rightRing : m_leftRing;
-  if (!ring.isEmpty()) {
+  if (!ring.isEmpty() && RingExtent(ring).intersects(visible)) {
     painter.setPen(QPen(colours.highlight, 2.5, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(ring.adjusted(-4, -4, 4, 4));
     painter.setFont(PictureFont(kSmallTextSize, true));
     painter.setPen(colours.highlight);
-    painter.drawText(QRectF(ring.left() - 20, ring.bottom() + 4, ring.width() + 40, 16),
+    painter.drawText(QRectF(ring.left() - kRingTextOverhang, ring.bottom() + 4,
+                            ring.width() + 2 * kRingTextOverhang, kRingTextBelow - 4),
                      Qt::AlignHCenter | Qt::AlignTop, Tr(kMouseMarkText));
   }
 

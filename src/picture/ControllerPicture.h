@@ -104,6 +104,8 @@ class ControllerPicture {
   // Everything drawn for `slot` lies inside this (picture coordinates): its input, the labels
   // on and beside it, its key name, turbo badge and leader line.
   QRectF SlotExtent(int slot) const;
+  // The part of the picture the mouse's stick mark may draw on, around `ring`.
+  static QRectF RingExtent(const QRectF& ring);
   void LayOutLabels();
   QSvgRenderer& RendererFor(const PadColours& colours);
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "picture/PadElements.h"
 #include "profile/DefaultProfileSet.h"
@@ -154,8 +155,13 @@ TEST(PictureTest, FollowsThePaletteItIsGiven) {
 // A widget paints only what the screen shows of it: a band drawn with only what reaches into it
 // must look exactly as the band drawn with everything (the painter clipped to the band in both,
 // as a paint event's is), in every mode, with a key name on every slot, turbo badges and lit
-// inputs; bands over the middle, both label columns and the bottom edge.
+// inputs, the mouse on either stick; bands over the middle, both label columns, the bottom edge,
+// and thin bands every few pixels from top to bottom, whose edges cut through everything drawn.
 TEST(PictureTest, APartPaintedAloneLooksAsInTheWhole) {
+  std::vector<QRect> bands = {QRect(0, 0, 900, 40), QRect(0, 250, 900, 30), QRect(0, 530, 900, 30),
+                              QRect(0, 0, 120, 560), QRect(780, 100, 120, 80)};
+  for (int y = 0; y < 560; y += 23)
+    bands.emplace_back(0, y, 900, 9);
   for (int mode = 0; mode < kModeCount; ++mode) {
     SCOPED_TRACE(mode);
     ControllerPicture picture(mode);
@@ -174,10 +180,13 @@ TEST(PictureTest, APartPaintedAloneLooksAsInTheWhole) {
       picture.Paint(painter, QRectF(image.rect()), content, colours, exposed);
       return image.copy(band);
     };
-    for (const QRect& band : {QRect(0, 0, 900, 40), QRect(0, 250, 900, 30), QRect(0, 530, 900, 30),
-                              QRect(0, 0, 120, 560), QRect(780, 100, 120, 80)}) {
-      SCOPED_TRACE(band.y());
-      EXPECT_EQ(paint(band, QRectF(band)), paint(band, QRectF()));
+    for (const bool rightStickMouse : {false, true}) {
+      content.rightStickMouse = rightStickMouse;
+      for (const QRect& band : bands) {
+        SCOPED_TRACE(testing::Message() << "band at " << band.x() << "," << band.y()
+                                        << (rightStickMouse ? ", mouse right" : ", mouse left"));
+        EXPECT_EQ(paint(band, QRectF(band)), paint(band, QRectF()));
+      }
     }
   }
 }
