@@ -2,7 +2,8 @@
 // many widgets of the same kinds and texts as the editor's window, laid out by hand, in the
 // editor's style and font, and nothing of the editor behind it (it links Qt Widgets alone).
 //   bench_ui_bare STYLE FAMILIES PIXELS FD   families separated by commas
-// Writes "shown PEAK_KIB PRIVATE_KIB" to descriptor FD once the dialog is on screen and painted.
+// Writes "shown" to descriptor FD once the dialog is on screen and painted, then a line
+// "memory PEAK_KIB PRIVATE_KIB".
 #include <unistd.h>
 
 #include <QApplication>
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
   while (dialog.windowHandle() == nullptr || !dialog.windowHandle()->isExposed())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   QCoreApplication::processEvents();
-  const std::string line = "shown " + quenvar::bench::OwnMemoryFigures() + "\n";
-  [[maybe_unused]] const ssize_t n = write(fd, line.data(), line.size());
+  const auto say = [fd](const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t n = write(fd, text.data(), text.size());
+  };
+  say("shown");
+  say("memory " + quenvar::bench::OwnMemoryFigures());
   return 0;
 }

@@ -2,9 +2,10 @@
 //
 // StartupSideBySide: process start to main window shown and painted, and memory, for the editor
 //   (as the demo starts it) and for bench_ui_bare, a plain Qt program with one dialog of the same
-//   widgets, style and font, each in a fresh child process, alternating. Each child reads its own
-//   memory from /proc once it is shown: peak RSS (VmHWM) and private pages (smaps_rollup).
-//   Counters: milliseconds, KiB, and the ratios.
+//   widgets, style and font, each in a fresh child process, alternating. Each child says when it
+//   is shown, and then reads its own memory from /proc: peak RSS (VmHWM) and private pages
+//   (smaps_rollup); the time ends when it says so, before that reading, which costs more the
+//   more a process has mapped. Counters: milliseconds, KiB, and the ratios.
 // KeyToNameSideBySide: a key pressed on an armed slot until its button is painted with the key's
 //   name, against a bare dialog whose key handler sets the same text on a button (in-process,
 //   real timers running). Counters: medians in milliseconds, the editor's slowest, the ratio.
@@ -117,7 +118,8 @@ int RunEditorChild(int argc, char** argv, int fd, int idleMs) {
   dlg.show();
   WaitUntilExposed(dlg);
   if (idleMs <= 0) {
-    Report(fd, "shown " + bench::OwnMemoryFigures());
+    Report(fd, "shown");
+    Report(fd, "memory " + bench::OwnMemoryFigures());
     return 0;
   }
   // The first paint and the caches it fills are startup, not idle: let them settle first.
@@ -142,12 +144,12 @@ std::string g_self;
 std::string g_bare;  // bench_ui_bare beside this program
 
 struct ChildResult {
-  double seconds = 0;  // spawn to the child's report
-  std::string report;
+  double seconds = 0;  // spawn to the first line of the child's report
+  std::string report;  // all of it
 };
 
 // Runs `program` with `args` and the write end of a pipe as the last argument, on the offscreen
-// platform, until it has written one line to that pipe and ended.
+// platform, until it has ended; the time is until it wrote its first line to that pipe.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0)
@@ -177,29 +179,35 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   close(pipeFds[1]);
   ChildResult result;
   char buffer[256];
+  bool timed = false;
   for (;;) {
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n <= 0)
       break;
     result.report.append(buffer, static_cast<std::size_t>(n));
-    if (result.report.find('\n') != std::string::npos)
-      break;
+    if (!timed && result.report.find('\n') != std::string::npos) {
+      result.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      timed = true;
+    }
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!timed)
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return result;
 }
 
-// The figures of a start-up child's "shown PEAK_KIB PRIVATE_KIB".
+// The figures of a start-up child's "shown", "memory PEAK_KIB PRIVATE_KIB".
 struct Memory {
   double peakKib = 0;
   double privateKib = 0;
 };
 Memory ParseMemory(const std::string& report) {
   long peak = 0, own = 0;
-  std::sscanf(report.c_str(), "shown %ld %ld", &peak, &own);
+  std::sscanf(report.c_str(), "shown\nmemory %ld %ld", &peak, &own);
   return {static_cast<double>(peak), static_cast<double>(own)};
 }
 
