@@ -1,5 +1,9 @@
 #include "ui/AppIcon.h"
 
+#include <algorithm>
+
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -55,11 +59,48 @@ QImage PaintAppIcon(int size) {
   return image;
 }
 
+namespace {
+
+// Draws the icon at a size when that size is first asked for: a window system that never shows
+// a window's own icon (Wayland takes it from the desktop entry) spends nothing on it at start,
+// and a size between the shipped ones is drawn at that size, not scaled from another.
+class AppIconEngine final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0)
+      return {};
+    QPixmap& drawn = m_drawn[side];
+    if (drawn.isNull())
+      drawn = QPixmap::fromImage(PaintAppIcon(side));
+    if (mode == QIcon::Normal || mode == QIcon::Active)
+      return drawn;
+    // A disabled or selected look as Qt makes it for any icon of pictures.
+    return QIcon(drawn).pixmap(drawn.size(), mode);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : kAppIconSizes)
+      sizes << QSize(size, size);
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new AppIconEngine(*this); }
+  QString key() const override { return QStringLiteral("AppIconEngine"); }
+
+ private:
+  QHash<int, QPixmap> m_drawn;  // by side
+};
+
+}  // namespace
+
 QIcon AppIcon() {
-  QIcon icon;
-  for (int size : kAppIconSizes)
-    icon.addPixmap(QPixmap::fromImage(PaintAppIcon(size)));
-  return icon;
+  return QIcon(new AppIconEngine);
 }
 
 }  // namespace quenvar

@@ -234,7 +234,15 @@ TEST(AppIconTest, ShipsEverySizeDrawn) {
     EXPECT_EQ(image.size(), QSize(size, size));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                  // a rounded tile: corners clear
     EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);  // the middle drawn
+    // The icon's own picture at that size is the drawing, asked for again or not.
+    for (int ask = 0; ask < 2; ++ask)
+      EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(image.format()), image);
   }
+  // A size between those shipped is drawn at that size; a disabled one is still a picture.
+  EXPECT_EQ(icon.pixmap(40).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            PaintAppIcon(40));
+  EXPECT_EQ(icon.pixmap(32, QIcon::Disabled).size(), QSize(32, 32));
+  EXPECT_NE(icon.pixmap(32, QIcon::Disabled).toImage(), icon.pixmap(32).toImage());
 }
 
 // A strip let in at x moves what starts at or right of x and widens what spans it.
