@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -84,6 +85,47 @@ QColor WithAlpha(QColor colour, int alpha) {
 }
 
 }  // namespace
+
+// The picture's texts, each at the size it is wanted at. On a raster device they are drawn in two
+// fonts of one size, regular and bold, scaled: each size of a font is a font engine of its own,
+// and making one costs a lookup in the font configuration, which at a dozen sizes was most of the
+// picture's first paint on screen. In a vector file each text keeps its own font size.
+class PictureText {
+ public:
+  explicit PictureText(const QPainter& painter)
+      : m_scaled(painter.paintEngine() != nullptr &&
+                 painter.paintEngine()->type() == QPaintEngine::Raster) {}
+
+  qreal Width(const QString& text, int size, bool bold) const {
+    if (!m_scaled)
+      return QFontMetricsF(PictureFont(size, bold)).horizontalAdvance(text);
+    return (bold ? m_boldMetrics : m_regularMetrics).horizontalAdvance(text) * size / kDrawnSize;
+  }
+
+  void Draw(QPainter& painter, const QRectF& rect, int flags, const QString& text, int size,
+            bool bold) const {
+    if (!m_scaled) {
+      painter.setFont(PictureFont(size, bold));
+      painter.drawText(rect, flags, text);
+      return;
+    }
+    const qreal scale = static_cast<qreal>(size) / kDrawnSize;
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.scale(scale, scale);
+    painter.setFont(bold ? m_bold : m_regular);
+    painter.drawText(QRectF(0, 0, rect.width() / scale, rect.height() / scale), flags, text);
+    painter.restore();
+  }
+
+ private:
+  static constexpr int kDrawnSize = 16;
+  bool m_scaled;
+  QFont m_regular = PictureFont(kDrawnSize);
+  QFont m_bold = PictureFont(kDrawnSize, true);
+  QFontMetricsF m_regularMetrics{m_regular};
+  QFontMetricsF m_boldMetrics{m_bold};
+};
 
 PadContent ContentOf(ConstProfileRecord record, int mode, int armedSlot) {
   PadContent content;
@@ -244,31 +286,28 @@ QRectF ControllerPicture::FittedRect(const QRectF& target) {
 }
 
 void ControllerPicture::PaintInputLabel(QPainter& painter, int slot, int mode, bool lit,
-                                        const PadColours& colours, const QFont& smallFont) const {
+                                        const PadColours& colours, const PictureText& texts) const {
   // The mode's label on its input, or beside it where it does not fit.
   const QRectF& element = m_elements[static_cast<std::size_t>(slot)];
   QString text = Tr(SlotLabel(slot, mode));
   if (GroupOf(slot) == SlotGroup::Special)
     text = text.right(1);  // "①" of "特殊動作①", "1" of "Special 1"
   const int size = std::min(kInputTextMaxSize, static_cast<int>(element.height() * 0.6));
-  QFont inputFont = PictureFont(std::max(size, 8), true);
-  const qreal width = QFontMetricsF(inputFont).horizontalAdvance(text);
+  const qreal width = texts.Width(text, std::max(size, 8), true);
   painter.setPen(lit ? colours.highlightText : colours.text);
   if (width <= element.width() * 0.92 && size >= 9) {
-    painter.setFont(inputFont);
-    painter.drawText(element, Qt::AlignCenter, text);
+    texts.Draw(painter, element, Qt::AlignCenter, text, size, true);
     return;
   }
-  painter.setFont(smallFont);
   painter.setPen(colours.text);
-  const qreal w = QFontMetricsF(smallFont).horizontalAdvance(text) + 4;
+  const qreal w = texts.Width(text, kSmallTextSize, false) + 4;
   QRectF below(element.center().x() - w / 2, element.bottom() + 2, w, kSmallTextSize + 3);
   QRectF above = below.translated(0, -(element.height() + below.height() + 4));
   bool belowFree = true;
   for (const QRectF& other : m_elements)
     if (&other != &element && !other.isEmpty() && other.intersects(below))
       belowFree = false;
-  painter.drawText(belowFree ? below : above, Qt::AlignCenter, text);
+  texts.Draw(painter, belowFree ? below : above, Qt::AlignCenter, text, kSmallTextSize, false);
 }
 
 QRectF ControllerPicture::SlotExtent(int slot) const {
@@ -306,6 +345,7 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
   const QRectF visible =
       exposed.isNull() ? ViewBox() : painter.transform().inverted().mapRect(exposed);
 
+  const PictureText texts(painter);
   // The stick the mouse drives: its dashed ring and the word under it, when they are in view
   // (the word is in a face of its own, which costs as much as the rest).
   const QRectF& ring = content.rightStickMouse ? m_rightRing : m_leftRing;
@@ -313,16 +353,13 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
     painter.setPen(QPen(colours.highlight, 2.5, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(ring.adjusted(-4, -4, 4, 4));
-    painter.setFont(PictureFont(kSmallTextSize, true));
     painter.setPen(colours.highlight);
-    painter.drawText(QRectF(ring.left() - kRingTextOverhang, ring.bottom() + 4,
-                            ring.width() + 2 * kRingTextOverhang, kRingTextBelow - 4),
-                     Qt::AlignHCenter | Qt::AlignTop, Tr(kMouseMarkText));
+    texts.Draw(painter,
+               QRectF(ring.left() - kRingTextOverhang, ring.bottom() + 4,
+                      ring.width() + 2 * kRingTextOverhang, kRingTextBelow - 4),
+               Qt::AlignHCenter | Qt::AlignTop, Tr(kMouseMarkText), kSmallTextSize, true);
   }
 
-  const QFont labelFont = PictureFont(kLabelTextSize, true);
-  const QFont badgeFont = PictureFont(kBadgeTextSize);
-  const QFont smallFont = PictureFont(kSmallTextSize);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const auto index = static_cast<std::size_t>(slot);
     const QRectF& element = m_elements[index];
@@ -340,7 +377,7 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
     }
 
     if (LabelledOnInput(slot))
-      PaintInputLabel(painter, slot, content.mode, view.lit, colours, smallFont);
+      PaintInputLabel(painter, slot, content.mode, view.lit, colours, texts);
 
     // The leader line from the label to its input.
     const QPointF from(left ? label.right() + 3 : label.left() - 3, label.center().y());
@@ -353,29 +390,26 @@ void ControllerPicture::Paint(QPainter& painter, const QRectF& target, const Pad
 
     // The key name, and the turbo badge on the outer side.
     const QString keyText = view.keyName.isEmpty() ? QStringLiteral("—") : view.keyName;
-    const qreal keyWidth = QFontMetricsF(labelFont).horizontalAdvance(keyText);
-    const qreal badgeWidth = view.turboText.isEmpty()
-                                 ? 0
-                                 : QFontMetricsF(badgeFont).horizontalAdvance(view.turboText) + 8;
+    const qreal keyWidth = texts.Width(keyText, kLabelTextSize, true);
+    const qreal badgeWidth =
+        view.turboText.isEmpty() ? 0 : texts.Width(view.turboText, kBadgeTextSize, false) + 8;
     const qreal textLeft = left ? label.right() - keyWidth : label.left();
     QRectF keyRect(textLeft, label.top(), keyWidth, label.height());
     if (view.lit) {
       painter.setBrush(colours.highlight);
       painter.drawRoundedRect(keyRect.adjusted(-4, 0, 4, 0), 4, 4);
     }
-    painter.setFont(labelFont);
     painter.setPen(view.lit ? colours.highlightText
                             : (view.keyName.isEmpty() ? colours.muted : colours.text));
-    painter.drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, keyText);
+    texts.Draw(painter, keyRect, Qt::AlignVCenter | Qt::AlignLeft, keyText, kLabelTextSize, true);
     if (badgeWidth > 0) {
       const qreal badgeLeft = left ? keyRect.left() - 8 - badgeWidth : keyRect.right() + 8;
       const QRectF badge(badgeLeft, label.center().y() - 8, badgeWidth, 16);
       painter.setPen(QPen(colours.highlight, 1.2));
       painter.setBrush(Qt::NoBrush);
       painter.drawRoundedRect(badge, 5, 5);
-      painter.setFont(badgeFont);
       painter.setPen(colours.highlight);
-      painter.drawText(badge, Qt::AlignCenter, view.turboText);
+      texts.Draw(painter, badge, Qt::AlignCenter, view.turboText, kBadgeTextSize, false);
     }
   }
   painter.restore();

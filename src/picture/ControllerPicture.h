@@ -23,6 +23,8 @@ class QSvgRenderer;
 
 namespace quenvar {
 
+class PictureText;
+
 // What the picture shows of one slot.
 struct PadSlotView {
   QString keyName;    // the key's name as the page shows it; empty for no key
@@ -100,7 +102,7 @@ class ControllerPicture {
  private:
   // The mode's label of `slot` drawn on its input, or beside it where it does not fit.
   void PaintInputLabel(QPainter& painter, int slot, int mode, bool lit, const PadColours& colours,
-                       const QFont& smallFont) const;
+                       const PictureText& texts) const;
   // Everything drawn for `slot` lies inside this (picture coordinates): its input, the labels
   // on and beside it, its key name, turbo badge and leader line.
   QRectF SlotExtent(int slot) const;
