@@ -422,6 +422,7 @@ void KeyToNameSideBySide(benchmark::State& state) {
   state.counters["median_ratio"] = editorMedian / bareMedian;
 }
 
+#if QUENVAR_WITH_PICTURE
 // The key tester from a key press with its native scan code to the lit slots on the page and on
 // the picture, both repainted: what must fit in one page tick (15 ms).
 void TesterHighlight(benchmark::State& state) {
@@ -463,6 +464,7 @@ BENCHMARK(SheetRender)
     ->ArgNames({"format", "all"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+#endif
 
 // The restore list opened over a folder of state.range(0) backups: the newest kBackupsListed
 // listed by name and size, the dialog built, shown and painted, the rows in view read.

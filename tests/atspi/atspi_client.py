@@ -8,6 +8,7 @@ Each check prints one line; the exit status is the number of failed checks (at m
 """
 
 import argparse
+import os
 import subprocess
 import sys
 import time
@@ -449,10 +450,12 @@ def tab_order(c):
     c.check("then the page, first button × (%s)" % stops[6][1],
             stops[6][0] == "push button" and stops[6][1].startswith(t["buttons"] + " "))
     bottom = [("push button", t["reset"]), ("push button", t["read"]),
-              ("push button", t["write"]), ("check box", t["test"]),
-              ("push button", t["print"]), ("push button", t["export"])]
+              ("push button", t["write"])]
+    if HAS_PANEL:
+        bottom += [("check box", t["test"]), ("push button", t["print"]),
+                   ("push button", t["export"])]
     c.check("the buttons below the page, then those above the picture, left to right, last",
-            stops[-6:] == bottom, repr(stops[-6:]))
+            stops[-len(bottom):] == bottom, repr(stops[-len(bottom):]))
     roles = {s[0] for s in stops}
     c.check("stops are buttons, the tester's switch, selectors, boxes and the tabs",
             roles <= {"push button", "check box", "combo box", "text", "page tab list"},
@@ -462,6 +465,10 @@ def tab_order(c):
 def tester(c):
     """The key tester speaks the inputs a held key drives, and Esc ends it without a change."""
     t = c.texts
+    if not HAS_PANEL:
+        c.check("an editor without its controller panel has no test button",
+                c._first(c.window, lambda o: o.get_name() == t["test"]) is None)
+        return
     group = "%s %s: " % (t["buttons"], t["circle1"])
     circle = c.slot_button(t["buttons"], t["circle1"])  # E since the capture step
     test = c._wait(lambda: c._first(c.window, lambda o: o.get_role() in (
@@ -482,6 +489,9 @@ def tester(c):
 
 
 STEPS = (capture, slot_menu, key_taken, selectors, boxes, tab_order, tester)
+# Whether the editor has its controller panel (the key tester, the picture and the buttons above
+# it): the build says so.
+HAS_PANEL = os.environ.get("QUENVAR_TEST_PANEL", "1") != "0"
 
 
 def main():
