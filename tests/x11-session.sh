@@ -38,8 +38,25 @@ x11_session() {
 
   /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$work/bus.log" &
   pids+=($!)
-  openbox --sm-disable 2>"$work/openbox.log" &
-  pids+=($!)
+  # The window manager, once a client gets in. Under load openbox has been seen to fail to open
+  # the display it was given and end at once; it is started again then.
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  local wm started=""
+  for _ in 1 2 3 4 5; do
+    openbox --sm-disable 2>>"$work/openbox.log" &
+    wm=$!
+    sleep 0.5
+    if kill -0 "$wm" 2>/dev/null; then
+      started=1
+      break
+    fi
+  done
+  if [ -z "$started" ]; then
+    echo "FAIL  start: openbox would not run on $DISPLAY" >&2
+    cat "$work/openbox.log" "$work/xvfb.log" >&2
+    exit 1
+  fi
+  pids+=($wm)
 
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
   export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
