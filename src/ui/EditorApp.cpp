@@ -6,16 +6,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -44,10 +47,58 @@ constexpr int kNoDisplayExitCode = 2;
 // clip the 13-unit-high buttons.
 constexpr const char* kStyleName = "Fusion";
 
-// The layout's style, with one change: the icon of the menu bar's "more" button (shown only when
-// the window is too narrow for its menus) is read from Qt's own PNGs as PNG alone. Qt reads it
-// asking every image-format plugin whether it knows the bytes, which loads them all: about 1.1 ms
-// of every start, for an icon that is the same either way.
+// The menu bar's "more" icon from Qt's own PNGs, read as PNG alone: Qt reads it asking every
+// image-format plugin whether it knows the bytes, which loads them all (about 1.1 ms).
+QIcon MenuBarExtensionIcon(bool rtl) {
+  QIcon icon;
+  for (const char* size : {"16", "32"}) {
+    const QString name =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1%2.png")
+            .arg(QLatin1String(rtl ? "rtl-" : ""), QLatin1String(size));
+    QImageReader reader(name, "png");
+    reader.setAutoDetectImageFormat(false);  // else every plugin is asked about the bytes
+    const QImage image = reader.read();
+    if (!image.isNull())
+      icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+// An icon made when it is first drawn or measured: every menu bar gets its "more" icon when it
+// is made, and most never show it.
+class DeferredIconEngine final : public QIconEngine {
+ public:
+  explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (m_make) {
+      m_icon = m_make();
+      m_make = nullptr;
+    }
+    return m_icon;
+  }
+
+  std::function<QIcon()> m_make;
+  QIcon m_icon;
+};
+
+// The layout's style, with one change: the menu bar's "more" button (shown only when the window
+// is too narrow for its menus) gets its icon read as PNG alone, and only once it is drawn.
 class ApplicationStyle final : public QProxyStyle {
  public:
   ApplicationStyle() : QProxyStyle(QStyleFactory::create(QString::fromLatin1(kStyleName))) {}
@@ -57,19 +108,14 @@ class ApplicationStyle final : public QProxyStyle {
     if (standardIcon == SP_ToolBarHorizontalExtensionButton) {
       const bool rtl = (option != nullptr ? option->direction
                                           : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
-      QIcon icon;
-      for (const char* size : {"16", "32"}) {
-        const QString name =
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1%2.png")
-                .arg(QLatin1String(rtl ? "rtl-" : ""), QLatin1String(size));
-        QImageReader reader(name, "png");
-        reader.setAutoDetectImageFormat(false);  // else every plugin is asked about the bytes
-        const QImage image = reader.read();
-        if (!image.isNull())
-          icon.addPixmap(QPixmap::fromImage(image));
-      }
-      if (!icon.isNull())
-        return icon;
+      // Fusion's own, should Qt's PNGs ever not be there, while the style that made it lasts.
+      const QPointer<QStyle> base(baseStyle());
+      return QIcon(new DeferredIconEngine([rtl, base] {
+        const QIcon icon = MenuBarExtensionIcon(rtl);
+        if (!icon.isNull() || base.isNull())
+          return icon;
+        return base->standardIcon(SP_ToolBarHorizontalExtensionButton);
+      }));
     }
     return QProxyStyle::standardIcon(standardIcon, option, widget);
   }

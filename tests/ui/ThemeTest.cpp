@@ -5,10 +5,12 @@
 #include <memory>
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include "UiTestSupport.h"
 #include "ui/GroupBox.h"
@@ -105,6 +107,12 @@ TEST(ApplicationStyleTest, TheMenuBarsMoreIconIsFusions) {
       EXPECT_EQ(ours.pixmap(size).toImage(), theirs.pixmap(size).toImage());
     }
   }
+  // A menu bar gets the icon as it is made (read only once drawn), and shows Fusion's.
+  QMenuBar bar;
+  const auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(more->icon().pixmap(16).toImage(),
+            fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage());
 }
 
 }  // namespace
